@@ -1,0 +1,105 @@
+// DOS-style file services over the Linux file system: "\" and "/" both
+// separate directories, a drive prefix "X:" means the current file system,
+// look-up ignores case, wildcards follow DOS rules, errors are DOS numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zynex::platform::dos {
+
+// DOS error numbers used by the file services.
+enum : int {
+  kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyOpen = 4,
+  kAccessDenied = 5, kBadHandle = 6, kGeneralFailure = 31, kDiskFull = 101,
+};
+
+// Maps an errno value to the DOS error number (`writing` makes ENOSPC 101).
+int error_from_errno(int e, bool writing = false);
+
+// Turns a DOS-style name into a host path: separators normalised, drive
+// prefix dropped, and each existing component matched ignoring case. A final
+// component that does not exist is kept as written (so a create uses the name
+// the program formed).
+std::string host_path(std::string_view name);
+
+enum class Mode { Read, Write, ReadWrite };
+
+// A file handle with DOS semantics. Every call returns a DOS error number.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& o) noexcept;
+  File& operator=(File&& o) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  int open(std::string_view name, Mode mode);
+  int create(std::string_view name);           // truncates or creates (0644)
+  int read(void* buf, size_t n, size_t* got);
+  int write(const void* buf, size_t n);        // a short write is error 101
+  int seek(int64_t pos);                       // from the start
+  int seek_end(int64_t* pos);
+  int tell(int64_t* pos) const;
+  int size(int64_t* size) const;
+  int truncate();                              // at the current position
+  int commit();                                // fsync
+  int close();
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+int erase(std::string_view name);
+int rename(std::string_view from, std::string_view to);
+int mkdir(std::string_view name);
+int rmdir(std::string_view name);
+int chdir(std::string_view name);
+std::string getcwd();
+bool exists(std::string_view name);
+bool is_directory(std::string_view name);
+
+// Reads a whole file (bounded by `limit` bytes; larger gives error 8).
+int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit = 64u << 20);
+// Writes a whole file through a temporary in the same directory and a rename,
+// so a failure leaves the old file as it was.
+int write_file_atomic(std::string_view name, const void* data, size_t n);
+
+// DOS file attributes.
+enum : uint8_t {
+  kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+  kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20,
+};
+
+// DOS wildcard match of `name` against `pattern` (* and ? within the 8.3
+// parts, "*.*" matches everything), ignoring case.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+struct FindData {
+  std::string name;   // as on disk
+  uint32_t size = 0;
+  uint16_t date = 0;  // DOS packed date
+  uint16_t time = 0;  // DOS packed time
+  uint8_t attr = 0;
+};
+
+// Find first / next. Hidden, system and directory entries are returned only
+// when `attr` asks for them, as DOS does.
+class Finder {
+ public:
+  int first(std::string_view pattern, uint8_t attr, FindData* out);  // 18 when none
+  int next(FindData* out);                                            // 18 at the end
+ private:
+  std::vector<FindData> found_;
+  size_t pos_ = 0;
+};
+
+uint64_t disk_free(std::string_view path);
+
+}  // namespace zynex::platform::dos

@@ -1,0 +1,398 @@
+// Terminal console: shows video memory on the controlling terminal and reads
+// its keys and mouse. It works on /dev/tty, never on standard input or
+// output, so a program's own output can still be piped or captured.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/ansi_writer.h"
+#include "platform/console.h"
+#include "platform/input_decoder.h"
+#include "platform/machine.h"
+#include "platform/term_info.h"
+#include "platform/term_signals.h"
+
+namespace zynex::platform {
+
+namespace {
+
+// How long a lone Esc waits for the rest of a key sequence.
+constexpr int kEscDelayMs = 40;
+// The bell rings at most this often.
+constexpr uint64_t kBeepGapMs = 250;
+
+constexpr std::string_view kAltOn = "\x1b[?1049h", kAltOff = "\x1b[?1049l";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Bracketed paste, modifyOtherKeys level 1, no autowrap (the last column
+// of the last row can be written without scrolling), cursor hidden.
+constexpr std::string_view kKeysOn = "\x1b[?2004h\x1b[>4;1m";
+constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[>4m";
+constexpr std::string_view kScreenOn = "\x1b[?7l\x1b[?25l";
+constexpr std::string_view kScreenOff = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+
+bool env_on(const char* name) {
+  const char* v = std::getenv(name);
+  return v && (std::strcmp(v, "1") == 0 || strcasecmp(v, "on") == 0 || strcasecmp(v, "yes") == 0 ||
+               strcasecmp(v, "true") == 0);
+}
+
+class TerminalConsole;
+TerminalConsole* g_live = nullptr;
+bool g_atexit_set = false;
+void restore_at_exit();
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(int fd, const TerminalOptions& opt, const TermInfo& info, bool xterm_like)
+      : fd_(fd), opt_(opt), start_(std::chrono::steady_clock::now()) {
+    InputDecoder::Options dopt;
+    dopt.ctrl_h_is_backspace = info.backspace != "\x7f";
+    decoder_ = InputDecoder(dopt);
+    mouse_ = opt.mouse && xterm_like;
+    keys_ = xterm_like;
+    AnsiWriter::Options wopt;
+    wopt.truecolor = env_on("ZYNEX_TRUECOLOR");
+    wopt.centre = opt.alternate_screen;
+    writer_.set_options(wopt);
+    read_size();
+  }
+
+  ~TerminalConsole() override {
+    shutdown(keep_);
+    ::close(fd_);
+  }
+
+  // Takes the terminal: raw input, every mode on.
+  bool start(const termios& saved, std::string* error) {
+    TermGuard& g = term_guard();
+    g.fd = fd_;
+    g.saved = saved;
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g.raw = raw;
+    if (!install_term_signals()) {
+      if (error) *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+      return false;
+    }
+    set_term_sequences(leave_sequence(false), enter_sequence());
+    if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) {
+      if (error) *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
+      remove_term_signals();
+      return false;
+    }
+    live_ = true;
+    g_live = this;
+    g.active = 1;
+    if (!g_atexit_set) {
+      std::atexit(restore_at_exit);
+      g_atexit_set = true;
+    }
+    send(enter_sequence());
+    return true;
+  }
+
+  // Gives the terminal back; with `keep` the last frame stays on the normal
+  // screen with the cursor where the display has it.
+  void shutdown(bool keep) {
+    if (!live_) return;
+    if (suspended_) {
+      resume();
+      if (!live_) return;
+    }
+    std::string out;
+    if (keep) {
+      if (opt_.alternate_screen) {
+        out += kAltOff;
+        AnsiWriter::Options w = writer_.options();
+        w.centre = false;
+        writer_.set_options(w);
+      }
+      if (have_frame_) {
+        out += writer_.frame(last_);
+        out += "\x1b[0m";
+        const int col = std::clamp(writer_.origin_col(last_) + last_.cursor_col, 0, std::max(cols_ - 1, 0));
+        const int row = std::clamp(writer_.origin_row(last_) + last_.cursor_row, 0, std::max(rows_ - 1, 0));
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+      }
+      out += kMouseOff;
+      out += kKeysOff;
+      out += kScreenOff;
+    } else {
+      out += leave_sequence(true);
+    }
+    TermGuard& g = term_guard();
+    g.active = 0;
+    send(out);
+    tcsetattr(fd_, TCSADRAIN, &g.saved);
+    remove_term_signals();
+    live_ = false;
+    if (g_live == this) g_live = nullptr;
+  }
+
+  void present(const Display& d) override {
+    last_ = d;
+    have_frame_ = true;
+    if (!live_ || suspended_) return;
+    send(writer_.frame(d));
+  }
+
+  bool wait(InputEvent& ev, int timeout_ms) override;
+
+  uint64_t now_ms() override {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+  }
+
+  void beep() override {
+    const uint64_t t = now_ms();
+    if (beeped_ && t - last_beep_ < kBeepGapMs) return;
+    beeped_ = true;
+    last_beep_ = t;
+    send("\a");
+  }
+
+  bool has_mouse() const override { return mouse_; }
+  int rows() const override { return rows_; }
+  int cols() const override { return cols_; }
+
+  void suspend() override {
+    if (!live_ || suspended_) return;
+    TermGuard& g = term_guard();
+    g.active = 0;
+    send(leave_sequence(true));
+    tcsetattr(fd_, TCSADRAIN, &g.saved);
+    suspended_ = true;
+  }
+
+  void resume() override {
+    if (!live_ || !suspended_) return;
+    TermGuard& g = term_guard();
+    suspended_ = false;
+    tcsetattr(fd_, TCSADRAIN, &g.raw);
+    g.active = 1;
+    decoder_.reset();
+    read_size();
+    std::string out(enter_sequence());
+    if (have_frame_) out += writer_.frame(last_);
+    send(out);
+  }
+
+  void set_keep_screen_on_exit(bool on) override { keep_ = on; }
+  bool keep_screen() const { return keep_; }
+
+ private:
+  std::string enter_sequence() const {
+    std::string s;
+    if (opt_.alternate_screen) s += kAltOn;
+    s += kScreenOn;
+    if (mouse_) s += kMouseOn;
+    if (keys_) s += kKeysOn;
+    return s;
+  }
+
+  // Every mode off; `clear` also wipes a main screen the program drew on.
+  std::string leave_sequence(bool clear) const {
+    std::string s;
+    if (mouse_) s += kMouseOff;
+    if (keys_) s += kKeysOff;
+    s += kScreenOff;
+    if (opt_.alternate_screen) s += kAltOff;
+    else s += clear ? "\x1b[H\x1b[2J" : "\r\n";
+    return s;
+  }
+
+  void read_size() {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows_ = ws.ws_row;
+      cols_ = ws.ws_col;
+    } else {
+      rows_ = 25;
+      cols_ = 80;
+    }
+    writer_.resize(rows_, cols_);
+  }
+
+  void send(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno == EAGAIN) {
+        pollfd pf{fd_, POLLOUT, 0};
+        ::poll(&pf, 1, 100);
+        continue;
+      }
+      if (w <= 0) return;  // the terminal is gone; input reports the hang-up
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+
+  // Mouse cells are the terminal's; the program wants display cells.
+  void to_display(InputEvent& ev) const {
+    if (ev.kind != InputEvent::Mouse) return;
+    const int rows = have_frame_ ? std::clamp(last_.rows, 1, kMaxRows) : 25;
+    const int ox = have_frame_ ? writer_.origin_col(last_) : 0;
+    const int oy = have_frame_ ? writer_.origin_row(last_) : 0;
+    ev.col = std::clamp(ev.col - ox, 0, kCols - 1);
+    ev.row = std::clamp(ev.row - oy, 0, rows - 1);
+  }
+
+  bool take(InputEvent& ev) {
+    if (!decoder_.next(ev)) return false;
+    to_display(ev);
+    return true;
+  }
+
+  // Reads what the wake pipe says: true after a resize.
+  bool drain_wake() {
+    bool resized = false, continued = false;
+    char buf[64];
+    for (;;) {
+      const ssize_t n = ::read(term_guard().wake_read, buf, sizeof buf);
+      if (n <= 0) break;
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] == 'W') resized = true;
+        if (buf[i] == 'C') continued = true;
+      }
+    }
+    if (continued || resized) {
+      read_size();  // also forgets what the terminal shows
+      if (have_frame_ && live_ && !suspended_) send(writer_.frame(last_));
+    }
+    return resized;
+  }
+
+  [[noreturn]] void hang_up() {
+    // Nobody can answer any more: end the program through its exit
+    // procedures so that open files are closed properly.
+    term_guard().active = 0;
+    live_ = false;
+    if (g_live == this) g_live = nullptr;
+    remove_term_signals();
+    std::exit(128 + SIGHUP);
+  }
+
+  int fd_;
+  TerminalOptions opt_;
+  std::chrono::steady_clock::time_point start_;
+  InputDecoder decoder_;
+  AnsiWriter writer_;
+  Display last_;
+  bool have_frame_ = false;
+  bool live_ = false, suspended_ = false, keep_ = false;
+  bool mouse_ = false, keys_ = false;
+  int rows_ = 25, cols_ = 80;
+  bool beeped_ = false;
+  uint64_t last_beep_ = 0;
+  uint64_t last_input_ = 0;
+};
+
+bool TerminalConsole::wait(InputEvent& ev, int timeout_ms) {
+  if (take(ev)) return true;
+  const uint64_t start = now_ms();
+  for (;;) {
+    const uint64_t now = now_ms();
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      const uint64_t spent = now - start;
+      wait_ms = spent >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(spent);
+    }
+    if (decoder_.pending()) {
+      const uint64_t due = last_input_ + kEscDelayMs;
+      const int esc_ms = now >= due ? 0 : static_cast<int>(due - now);
+      if (wait_ms < 0 || esc_ms < wait_ms) wait_ms = esc_ms;
+    }
+    if (!live_ || suspended_) {
+      // Nothing to read from a terminal that has been given back.
+      if (timeout_ms < 0) hang_up();
+      if (wait_ms > 0) ::poll(nullptr, 0, wait_ms);
+      return false;
+    }
+    pollfd pf[2] = {{fd_, POLLIN, 0}, {term_guard().wake_read, POLLIN, 0}};
+    const int r = ::poll(pf, 2, wait_ms);
+    if (r < 0 && errno != EINTR) hang_up();
+    if (r > 0 && (pf[1].revents & POLLIN) && drain_wake()) {
+      ev = InputEvent{};
+      ev.kind = InputEvent::Resize;
+      ev.row = rows_;
+      ev.col = cols_;
+      return true;
+    }
+    if (r > 0 && (pf[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        last_input_ = now_ms();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        hang_up();
+      }
+    }
+    if (decoder_.pending() && now_ms() >= last_input_ + kEscDelayMs) decoder_.flush();
+    if (take(ev)) return true;
+    if (timeout_ms >= 0 && now_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
+  }
+}
+
+void restore_at_exit() {
+  if (g_live) g_live->shutdown(g_live->keep_screen());
+}
+
+}  // namespace
+
+std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<Console> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (g_live) return fail("the terminal is already in use by this program");
+  const char* term_env = std::getenv("TERM");
+  const std::string term = term_env ? term_env : "";
+  if (term.empty()) return fail("TERM is not set; cannot drive the terminal");
+  if (term == "dumb") return fail("the terminal type \"dumb\" cannot show full screens");
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno));
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail(std::string("/dev/tty is not a terminal: ") + std::strerror(e));
+  }
+  // Terminal types without terminfo entry are driven as xterm-compatible,
+  // which nearly every terminal is; the Linux console lacks the xterm
+  // mouse and key reports.
+  const TermInfo info = load_terminfo(term);
+  const bool xterm_like = term.rfind("linux", 0) != 0;
+  auto console = std::make_unique<TerminalConsole>(fd, options, info, xterm_like);
+  if (!console->start(saved, error)) return nullptr;
+  return console;
+}
+
+std::unique_ptr<Console> make_terminal_console(std::string* error) {
+  return make_terminal_console(TerminalOptions{}, error);
+}
+
+void restore_terminal(bool keep_screen) {
+  if (g_live) g_live->shutdown(keep_screen || g_live->keep_screen());
+}
+
+}  // namespace zynex::platform

@@ -1,0 +1,32 @@
+// trovex: shows a screen from an SQZ file or a screen library on the
+// terminal, runs its menu and ends with the chosen item as exit code.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "popper/args.h"
+#include "popper/trovex.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> params(argv + 1, argv + argc);
+  const trovex::Options options = trovex::ParseArgs(params);
+  if (options.help) {
+    for (const std::string& line : trovex::HelpLines()) std::cout << line << '\n';
+    std::cout.flush();
+    return 0;
+  }
+  const int code = trovex::Run(
+      options,
+      [](std::string* error) {
+        zynex::platform::TerminalOptions terminal;
+        return zynex::platform::make_terminal_console(terminal, error);
+      },
+      std::cout);
+  // Ending the machine hands the terminal back with the popped screen left
+  // on it.
+  if (zynex::platform::has_machine()) zynex::platform::remove_machine();
+  std::cout.flush();
+  return code;
+}

@@ -1,0 +1,69 @@
+// Whole-file operations of the DBF engine on the selected work area:
+// removing deleted records, appending another file's records with field
+// conversion, searching the file's text, raw field access by record number,
+// and the helpers that read numbers and dates typed in the country format.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zynex::db {
+
+struct BulkState {
+  // Set to 27 when Esc stopped a Search (browse reads it); cleared by Search.
+  uint8_t esc_flag = 0;
+  // Test probe: called at each step of Pack (see PackStep) so a test can
+  // interrupt the operation there. Empty in programs.
+  std::function<void(int step)> pack_probe;
+};
+BulkState& Bulk();
+void ResetBulk();
+
+// Steps of Pack reported to BulkState::pack_probe.
+enum PackStep : int {
+  kPackCopying = 1,   // after each chunk of kept records was written to the copy
+  kPackCopied = 2,    // the packed copy is complete and on disk
+  kPackReplaced = 3,  // the copy has replaced the file
+  kPackDone = 4,      // after the memo file was packed
+};
+
+// Removes the records marked deleted. The packed file is written as a copy
+// beside the original and then replaces it, so an interrupted pack (Esc and
+// "Y", an I/O error, the process killed) leaves either the old file or the
+// packed one, never a mixture.
+void Pack();
+
+// Appends the records of another DBF file (open in a work area or on disk),
+// from its current record to its end, while `condition` (if given) holds.
+// Fields are matched by name and converted by type.
+void AppendFrom(std::string_view name, const std::function<bool()>& condition = {});
+
+// Finds the next record whose raw text contains `text` (case-insensitive,
+// accented letters included). `field` in: the wanted field or 0 for any; out:
+// the field where the text was found, 0 when not found. On a match the
+// record becomes current. Returns true on a match.
+bool Search(std::string_view text, bool from_top, int& field);
+
+// Raw text of field `field` (0: the deletion flag) of record `recno`, read
+// straight from the file; empty when the numbers are out of range.
+std::string Peek(int field, int32_t recno);
+// Writes the first min(text length, field length) characters of `text` into
+// field `field` (0: the deletion flag byte) of record `recno` in the file.
+void Poke(std::string_view text, int field, int32_t recno);
+
+// Reads a number typed in the country format ("$", "+", blanks, thousands
+// separators tolerated); text that is not a number gives 0.
+double TextToReal(std::string_view text);
+// TextToReal clamped to the 32-bit range and truncated.
+int32_t TextToLong(std::string_view text);
+// True for a date text in the country format (two- or four-digit year) that
+// names a real day, or for the all-blank date.
+bool ValidDate(std::string_view text);
+
+// The case folding Search uses: a-z and the code page 437 letters
+// ü é ä å ç æ ö ñ map to their capitals; every other byte is itself.
+uint8_t SearchFold(uint8_t ch);
+
+}  // namespace zynex::db

@@ -1,0 +1,62 @@
+// Dates and times as display texts: today's date in the country's date style,
+// the time of day from the tick counter, durations as HH:MM:SS, leap years.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zynex {
+
+// A moment of the wall clock, as DOS reports date and time.
+struct CivilTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Units of TimeText.
+enum TimeUnit : int { kHours = 0, kMinutes = 1, kSeconds = 2, kTicks = 3 };
+
+// BIOS timer rate: 1193180 / 65536 ticks per second.
+inline constexpr double kTicksPerSecond = 18.20648193;
+
+struct DateTimeState {
+  // Error of the last TimeText call: 0, or 242 for a negative amount (241 for
+  // an amount that is not a finite number). Not the library error state.
+  int16_t time_error = 0;
+  // Wall clock; empty means the system clock. Tests install a fixed one.
+  std::function<CivilTime()> clock;
+  // Ticks added to the machine's tick counter so that it counts from
+  // midnight (set by InitDateTime).
+  int64_t tick_offset = 0;
+  bool aligned = false;
+};
+
+DateTimeState& DateTime();
+void ResetDateTime();
+
+// Start-up: reads the time of day and aligns the tick count with it.
+void InitDateTime();
+
+// The current wall-clock time (the installed clock or the system's).
+CivilTime Now();
+
+// Today's date in the date style: 8 characters, or 10 with four-digit years.
+std::string Today();
+// The time of day as HH:MM:SS from the tick count.
+std::string TimeNow();
+// HH:MM:SS for an amount in hours, minutes, seconds or ticks (TimeUnit).
+// A negative amount gives "  :  :  " and sets the time error to 242.
+std::string TimeText(double amount, int unit);
+int TimeError();
+// The current year rounded down to a multiple of 100.
+int Century();
+bool LeapYear(int year);
+
+// The date text of (year, month, day) in the country's date style (with four
+// digits for the year when the engine's four-digit years are on). A year below 100
+// gets the current century. Invalid parts raise 220 "[DateFrom(y,m,d)]";
+// valid ones clear the error number.
+std::string DateFrom(int year, int month, int day);
+
+}  // namespace zynex

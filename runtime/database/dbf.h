@@ -1,0 +1,128 @@
+// dBASE III record engine: 33 numbered work areas, each holding an open DBF
+// file (dBASE II files are read too) or a virtual file, with one raw record
+// image and one typed application buffer per area. Every navigation reads the
+// record and unpacks it into the application buffer; every write packs the
+// buffer back. Failures go through the library error state (RaiseError): with
+// halting off the routine returns a neutral value and the caller tests
+// ErrorNumber().
+//
+// Application buffer layout: one byte deletion flag (0 or 1), then each field
+// in file order:
+//   C        length-prefixed string, length + 1 bytes
+//   D        length-prefixed date text in the country format, 11 bytes
+//   N, F     with decimals: 6-byte real (see real48.h); without: int32, 4 bytes
+//   M        int32 memo block number (0 = no memo text), 4 bytes
+//   L        one boolean byte
+// Numbers are stored in the machine's byte order; use the Get/Put helpers
+// below or FieldAddress with real48.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zynex::db {
+
+inline constexpr int kWorkAreas = 33;      // areas application code selects
+inline constexpr int kEngineSlots = 35;    // 34 and 35 are the engine's own
+inline constexpr int kAppendFromSlot = 35;
+inline constexpr int kMaxFields = 128;
+inline constexpr int kHeaderBlock = 4130;  // the header is read in one block of this size
+
+// Library settings read by the engine.
+struct DbfSettings {
+  bool four_digit_years = false;  // D fields and LUpdate with 10-character dates
+  int date_format = 0;            // country date style (0 MM/DD/YY, 1 YY.MM.DD, 3 DD-MM-YY, 4-6 DD.MM.YY, else DD/MM/YY)
+  char decimal_point = '.';
+  char thousands_separator = ',';
+  char answer_yes = 'Y';
+  char answer_no = 'N';
+  bool skip_deleted = false;      // navigation skips records flagged "*"
+  bool confirm_pack = false;
+  bool show_progress = false;
+  bool esc_abort = false;         // Pack and Search poll the keyboard for Esc
+  bool commit_writes = false;     // each record write is followed by FlushFile
+};
+DbfSettings& Settings();
+
+// Starts the engine: fresh state, settings taken from the country layer.
+void InitDbfEngine();
+// Program exit: closes slots 34 and 35, then areas 1 to 33 (headers updated).
+void ExitDbfEngine();
+// Test helper: closes every file without header updates and starts afresh.
+void ResetDbfEngine();
+
+// One field of CreateDbf.
+struct FieldSpec {
+  std::string name;
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+};
+
+// ---- work areas and opening ----
+// Closes the selected area, then opens the file named by the command text
+// ("NAME [ALIAS X]", or "... LINKED LIST" / "... VIRTUAL FILE"). An empty text
+// only closes. Without a buffer (nullptr, 0) the engine allocates one.
+void USE(std::string_view command, void* buffer = nullptr, uint16_t size = 0);
+void Select(int area);                  // 1..33, or 0 for the lowest free area
+void SelectAlias(std::string_view alias);
+int SelectedArea();
+std::string Alias();
+std::string DbfName();
+void CloseDatabases();
+void CreateDbf(std::string_view name, const std::vector<FieldSpec>& fields);
+
+// ---- records ----
+void GoTop();
+void GoBottom();
+void SKIP(int32_t n = 1);
+void GO(int32_t n);
+void Replace();
+void Append();
+void DeleteRec();
+void RecallRec();
+void ClearRecord();
+bool dEOF();
+bool dBOF();
+bool Deleted();
+int32_t RecCount();
+int32_t RecNo();
+std::string LUpdate();
+void GetDbfRecord(int32_t n);   // raw read into the record image
+void PutDbfRecord(int32_t n);   // raw write of the record image (n > count appends)
+
+// ---- fields (1-based numbers) ----
+int FieldCount();
+std::string Field(int n);
+int FieldNo(std::string_view name);
+char FieldType(int n);
+int FieldLen(int n);
+int FieldDec(int n);
+void* FieldAddress(int n);       // 0: the buffer itself (deletion flag)
+std::string FieldText(int n);    // display text
+// Size of the selected area's application buffer (0 when not in use).
+uint16_t BufferSize();
+// Application buffer size for a list of fields (as USE computes it).
+uint16_t BufferSizeFor(const std::vector<FieldSpec>& fields);
+
+// Typed access to the selected area's application buffer.
+std::string GetFieldStr(int n);                 // C and D text
+void PutFieldStr(int n, std::string_view text); // C (cut to the length) and D
+double GetFieldReal(int n);                     // N and F, with or without decimals
+void PutFieldReal(int n, double value);         // integers are truncated
+int32_t GetFieldLong(int n);                    // N and F without decimals, M
+void PutFieldLong(int n, int32_t value);
+bool GetFieldBool(int n);                       // L
+void PutFieldBool(int n, bool value);
+
+// ---- files ----
+bool ValidFileName(std::string_view name);
+bool FileExists(std::string_view name);
+void EraseFile(std::string_view name);           // a name or a wildcard pattern
+const std::vector<std::string>& EraseFailures(); // names the last EraseFile could not erase
+void RenameFile(std::string_view old_name, std::string_view new_name);
+void FlushFile();                                // commits the selected area's file
+
+}  // namespace zynex::db

@@ -1,0 +1,410 @@
+// Field values: the application buffer layout, packing and unpacking of every
+// field type, field queries and typed buffer access.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/database/datefmt.h"
+#include "runtime/database/dbf_internal.h"
+#include "runtime/database/real48.h"
+#include "runtime/interact/errors.h"
+
+namespace zynex::db {
+
+namespace {
+
+bool HasDecimals(const FieldEntry& f) { return (f.type == 'N' || f.type == 'F') && f.decimals > 0; }
+bool IsInteger(const FieldEntry& f) { return (f.type == 'N' || f.type == 'F') && f.decimals == 0; }
+
+int32_t LoadLong(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void StoreLong(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+
+std::string_view Trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+// A plain decimal number: optional sign, digits, optional fraction.
+bool PlainNumber(std::string_view s, bool allow_fraction) {
+  size_t i = 0, digits = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
+  if (allow_fraction && i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
+  return digits > 0 && i == s.size();
+}
+
+std::string RightAlign(std::string s, int length) {
+  if (static_cast<int>(s.size()) > length) return std::string(std::max(length, 0), '*');
+  s.insert(0, length - s.size(), ' ');
+  return s;
+}
+
+std::string_view FieldBytes(const WorkArea& wa, const FieldEntry& f) {
+  return std::string_view(reinterpret_cast<const char*>(wa.image.data()) + f.offset, f.length);
+}
+
+}  // namespace
+
+// ---- numbers as text ----
+std::optional<double> ParseReal(std::string_view text) {
+  std::string_view s = Trimmed(text);
+  if (!PlainNumber(s, true)) return std::nullopt;
+  if (s[0] == '+') s.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<int32_t> ParseLong(std::string_view text) {
+  std::string_view s = Trimmed(text);
+  if (!PlainNumber(s, false)) return std::nullopt;
+  if (s[0] == '+') s.remove_prefix(1);
+  int32_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::string FormatNumber(double value, int length, int decimals) {
+  if (!std::isfinite(value)) return std::string(std::max(length, 0), '*');
+  if (value == 0) value = 0;  // no "-0.00"
+  char buf[512];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 255));
+  if (r.ec != std::errc()) return std::string(std::max(length, 0), '*');
+  std::string s(buf, r.ptr);
+  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // rounded to zero
+  return RightAlign(std::move(s), length);
+}
+
+std::string FormatInteger(int64_t value, int length) { return RightAlign(std::to_string(value), length); }
+
+// ---- layout ----
+uint16_t RepresentationSize(char type, int length, int decimals) {
+  switch (type) {
+    case 'C': return static_cast<uint16_t>(length + 1);
+    case 'D': return 11;
+    case 'N': case 'F': return decimals > 0 ? 6 : 4;
+    case 'M': return 4;
+    case 'L': return 1;
+    default: return 0;
+  }
+}
+
+uint16_t ComputeBufferSize(const std::vector<FieldEntry>& fields) {
+  uint32_t size = 1;
+  for (const auto& f : fields) size += RepresentationSize(f.type, f.length, f.decimals);
+  return static_cast<uint16_t>(size);
+}
+
+uint16_t BufferSizeFor(const std::vector<FieldSpec>& fields) {
+  uint32_t size = 1;
+  for (const auto& f : fields) {
+    char t = f.type >= 'a' && f.type <= 'z' ? static_cast<char>(f.type - 'a' + 'A') : f.type;
+    size += RepresentationSize(t, f.length, (t == 'N' || t == 'F') ? f.decimals : 0);
+  }
+  return static_cast<uint16_t>(size);
+}
+
+uint16_t BufferSize() {
+  WorkArea* wa = Selected();
+  return wa ? wa->buffer_size : 0;
+}
+
+// ---- unpacking and packing ----
+void UnpackRecord(WorkArea& wa) {
+  if (wa.is_virtual || !wa.buffer) return;
+  const DbfSettings& s = Settings();
+  uint8_t* buf = wa.buffer;
+  buf[0] = wa.image[0] == '*' ? 1 : 0;
+  for (const auto& f : wa.fields) {
+    uint8_t* out = buf + f.buf_offset;
+    std::string_view raw = FieldBytes(wa, f);
+    switch (f.type) {
+      case 'C':
+        out[0] = f.length;
+        std::memcpy(out + 1, raw.data(), raw.size());
+        break;
+      case 'D': {
+        std::string t = DateFromStored(raw, s.date_format, s.four_digit_years);
+        out[0] = static_cast<uint8_t>(std::min<size_t>(t.size(), 10));
+        std::memcpy(out + 1, t.data(), out[0]);
+        break;
+      }
+      case 'L':
+        out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
+        break;
+      case 'M':
+        StoreLong(out, ParseLong(raw).value_or(0));
+        break;
+      default:
+        if (HasDecimals(f)) {
+          if (!DoubleToReal48(ParseReal(raw).value_or(0), out)) DoubleToReal48(0, out);
+        } else {
+          StoreLong(out, ParseLong(raw).value_or(0));
+        }
+        break;
+    }
+  }
+}
+
+void PackRecord(WorkArea& wa) {
+  if (wa.is_virtual || !wa.buffer) return;
+  const DbfSettings& s = Settings();
+  const uint8_t* buf = wa.buffer;
+  wa.image[0] = buf[0] ? '*' : ' ';
+  for (const auto& f : wa.fields) {
+    const uint8_t* in = buf + f.buf_offset;
+    char* out = reinterpret_cast<char*>(wa.image.data()) + f.offset;
+    std::string text;
+    switch (f.type) {
+      case 'C':
+        text.assign(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], f.length));
+        break;
+      case 'D':
+        text = DateToStored(std::string_view(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], 10)),
+                            s.date_format, s.four_digit_years, CurrentCentury());
+        break;
+      case 'L': text = in[0] ? "T" : "F"; break;
+      case 'M': text = FormatInteger(LoadLong(in), f.length); break;
+      default:
+        text = HasDecimals(f) ? FormatNumber(Real48ToDouble(in), f.length, f.decimals)
+                              : FormatInteger(LoadLong(in), f.length);
+        break;
+    }
+    text.resize(f.length, ' ');
+    std::memcpy(out, text.data(), f.length);
+  }
+}
+
+void ClearBuffer(WorkArea& wa) {
+  if (!wa.buffer) return;
+  if (wa.is_virtual) {
+    std::fill(wa.buffer, wa.buffer + wa.buffer_size, 0);
+    return;
+  }
+  const DbfSettings& s = Settings();
+  wa.buffer[0] = 0;
+  for (const auto& f : wa.fields) {
+    uint8_t* out = wa.buffer + f.buf_offset;
+    switch (f.type) {
+      case 'C':
+        out[0] = f.length;
+        std::memset(out + 1, ' ', f.length);
+        break;
+      case 'D': {
+        std::string t = BlankDate(s.date_format, s.four_digit_years);
+        out[0] = static_cast<uint8_t>(t.size());
+        std::memcpy(out + 1, t.data(), t.size());
+        break;
+      }
+      default: std::memset(out, 0, RepresentationSize(f.type, f.length, f.decimals)); break;
+    }
+  }
+}
+
+// ---- field queries ----
+const FieldEntry* FieldOf(WorkArea& wa, int n, std::string_view op) {
+  if (n < 1 || n > static_cast<int>(wa.fields.size())) {
+    RaiseError(220, "Invalid field number. [" + std::string(op) + "(" + std::to_string(n) + ")]");
+    return nullptr;
+  }
+  return &wa.fields[n - 1];
+}
+
+int FieldCount() {
+  WorkArea* wa = Current("FieldCount");
+  return wa ? static_cast<int>(wa->fields.size()) : 0;
+}
+
+std::string Field(int n) {
+  WorkArea* wa = Current("Field");
+  const FieldEntry* f = wa ? FieldOf(*wa, n, "Field") : nullptr;
+  return f ? f->name : std::string();
+}
+
+int FieldNo(std::string_view name) {
+  WorkArea* wa = Current("FieldNo");
+  if (!wa) return 0;
+  std::string want(name.substr(0, name.find_last_not_of(' ') + 1));
+  want = want.substr(0, 10);
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  want = upper(want);
+  for (size_t i = 0; i < wa->fields.size(); ++i)
+    if (upper(wa->fields[i].name) == want) return static_cast<int>(i + 1);
+  return 0;
+}
+
+char FieldType(int n) {
+  WorkArea* wa = Current("FieldType");
+  const FieldEntry* f = wa ? FieldOf(*wa, n, "FieldType") : nullptr;
+  return f ? f->type : ' ';
+}
+
+int FieldLen(int n) {
+  WorkArea* wa = Current("FieldLen");
+  const FieldEntry* f = wa ? FieldOf(*wa, n, "FieldLen") : nullptr;
+  if (!f) return 0;
+  if (f->type == 'D') return Settings().four_digit_years ? 10 : 8;
+  return f->length;
+}
+
+int FieldDec(int n) {
+  WorkArea* wa = Current("FieldDec");
+  const FieldEntry* f = wa ? FieldOf(*wa, n, "FieldDec") : nullptr;
+  return f ? f->decimals : 0;
+}
+
+void* FieldAddress(int n) {
+  WorkArea* wa = Current("FieldAddress");
+  if (!wa) return nullptr;
+  if (n == 0) return wa->buffer;
+  const FieldEntry* f = FieldOf(*wa, n, "FieldAddress");
+  return f && wa->buffer ? wa->buffer + f->buf_offset : nullptr;
+}
+
+std::string FieldText(int n) {
+  WorkArea* wa = Current("FieldText");
+  const FieldEntry* f = wa ? FieldOf(*wa, n, "FieldText") : nullptr;
+  if (!f || !wa->buffer) return {};
+  const DbfSettings& s = Settings();
+  const uint8_t* in = wa->buffer + f->buf_offset;
+  switch (f->type) {
+    case 'C': return std::string(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], f->length));
+    case 'D': return std::string(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], 10));
+    case 'L': return std::string(1, in[0] ? s.answer_yes : s.answer_no);
+    case 'M': return LoadLong(in) != 0 ? "MEMO" : "memo";
+    default: break;
+  }
+  if (!HasDecimals(*f)) return FormatInteger(LoadLong(in), f->length);
+  std::string t = FormatNumber(Real48ToDouble(in), f->length, f->decimals);
+  if (size_t p = t.find('.'); p != std::string::npos) t[p] = s.decimal_point;
+  return t;
+}
+
+std::string LUpdate() {
+  WorkArea* wa = Current("LUpdate");
+  if (!wa) return {};
+  const auto& h = wa->header;
+  const int year = 1900 + (wa->dbase2 ? h[5] : h[1]);
+  const int month = wa->dbase2 ? h[3] : h[2];
+  const int day = wa->dbase2 ? h[4] : h[3];
+  return FormatDate(year, month, day, Settings().date_format, Settings().four_digit_years);
+}
+
+// ---- typed buffer access ----
+namespace {
+
+// The field's place in the selected buffer, or nullptr after raising an error.
+uint8_t* Place(int n, std::string_view op, const FieldEntry** entry) {
+  WorkArea* wa = Current(op);
+  const FieldEntry* f = wa ? FieldOf(*wa, n, op) : nullptr;
+  if (!f || !wa->buffer) return nullptr;
+  *entry = f;
+  return wa->buffer + f->buf_offset;
+}
+
+void WrongType(const FieldEntry& f, std::string_view op, int n) {
+  RaiseError(220, "Field " + f.name + " is of type " + std::string(1, f.type) + ". [" + std::string(op) + "(" +
+                      std::to_string(n) + ")]");
+}
+
+}  // namespace
+
+std::string GetFieldStr(int n) {
+  const FieldEntry* f = nullptr;
+  const uint8_t* p = Place(n, "GetFieldStr", &f);
+  if (!p) return {};
+  if (f->type == 'C' || f->type == 'D')
+    return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], f->type == 'C' ? f->length : 10));
+  return FieldText(n);
+}
+
+void PutFieldStr(int n, std::string_view text) {
+  const FieldEntry* f = nullptr;
+  uint8_t* p = Place(n, "PutFieldStr", &f);
+  if (!p) return;
+  if (f->type != 'C' && f->type != 'D') return WrongType(*f, "PutFieldStr", n);
+  const size_t len = std::min<size_t>(text.size(), f->type == 'C' ? f->length : 10);
+  p[0] = static_cast<uint8_t>(len);
+  std::memcpy(p + 1, text.data(), len);
+}
+
+double GetFieldReal(int n) {
+  const FieldEntry* f = nullptr;
+  const uint8_t* p = Place(n, "GetFieldReal", &f);
+  if (!p) return 0;
+  if (HasDecimals(*f)) return Real48ToDouble(p);
+  if (IsInteger(*f) || f->type == 'M') return LoadLong(p);
+  if (f->type == 'L') return p[0] ? 1 : 0;
+  return 0;
+}
+
+void PutFieldReal(int n, double value) {
+  const FieldEntry* f = nullptr;
+  uint8_t* p = Place(n, "PutFieldReal", &f);
+  if (!p) return;
+  if (HasDecimals(*f)) {
+    if (!DoubleToReal48(value, p)) RaiseError(205, "[PutFieldReal(" + std::to_string(n) + ")]");
+    return;
+  }
+  if (!IsInteger(*f) && f->type != 'M') return WrongType(*f, "PutFieldReal", n);
+  if (!std::isfinite(value) || value >= 2147483648.0 || value < -2147483648.0) {
+    RaiseError(201, "[PutFieldReal(" + std::to_string(n) + ")]");
+    return;
+  }
+  StoreLong(p, static_cast<int32_t>(std::trunc(value)));
+}
+
+int32_t GetFieldLong(int n) {
+  const FieldEntry* f = nullptr;
+  const uint8_t* p = Place(n, "GetFieldLong", &f);
+  if (!p) return 0;
+  if (IsInteger(*f) || f->type == 'M') return LoadLong(p);
+  if (HasDecimals(*f)) {
+    double v = std::trunc(Real48ToDouble(p));
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+  }
+  if (f->type == 'L') return p[0] ? 1 : 0;
+  return 0;
+}
+
+void PutFieldLong(int n, int32_t value) {
+  const FieldEntry* f = nullptr;
+  uint8_t* p = Place(n, "PutFieldLong", &f);
+  if (!p) return;
+  if (HasDecimals(*f)) {
+    DoubleToReal48(value, p);
+    return;
+  }
+  if (!IsInteger(*f) && f->type != 'M') return WrongType(*f, "PutFieldLong", n);
+  StoreLong(p, value);
+}
+
+bool GetFieldBool(int n) {
+  const FieldEntry* f = nullptr;
+  const uint8_t* p = Place(n, "GetFieldBool", &f);
+  return p && f->type == 'L' && p[0] != 0;
+}
+
+void PutFieldBool(int n, bool value) {
+  const FieldEntry* f = nullptr;
+  uint8_t* p = Place(n, "PutFieldBool", &f);
+  if (!p) return;
+  if (f->type != 'L') return WrongType(*f, "PutFieldBool", n);
+  p[0] = value ? 1 : 0;
+}
+
+}  // namespace zynex::db

@@ -1,0 +1,201 @@
+// Engine internals shared by the engine's own files, the memo and virtual-file
+// units and the bulk operations (Pack, AppendFrom, Search, Peek, Poke). Not a
+// public header: it exposes the work area descriptors and the raw record I/O.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "runtime/database/dbf.h"
+
+namespace zynex::db {
+
+// ---- little-endian helpers with bounds checks ----
+// Reads return 0 when the field does not lie inside the buffer.
+inline uint16_t GetLE16(const uint8_t* p, size_t size, size_t off) {
+  if (off > size || size - off < 2) return 0;
+  return static_cast<uint16_t>(p[off] | (p[off + 1] << 8));
+}
+inline uint32_t GetLE32(const uint8_t* p, size_t size, size_t off) {
+  if (off > size || size - off < 4) return 0;
+  return static_cast<uint32_t>(p[off]) | (static_cast<uint32_t>(p[off + 1]) << 8) |
+         (static_cast<uint32_t>(p[off + 2]) << 16) | (static_cast<uint32_t>(p[off + 3]) << 24);
+}
+inline void PutLE16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void PutLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Bytes held against the heap budget; released when destroyed.
+class HeapReservation {
+ public:
+  HeapReservation() = default;
+  ~HeapReservation() { release(); }
+  HeapReservation(HeapReservation&& o) noexcept : bytes_(o.bytes_) { o.bytes_ = 0; }
+  HeapReservation& operator=(HeapReservation&& o) noexcept {
+    if (this != &o) { release(); bytes_ = o.bytes_; o.bytes_ = 0; }
+    return *this;
+  }
+  bool add(size_t bytes);   // false (and nothing held) when the budget is short
+  void release();
+  size_t bytes() const { return bytes_; }
+ private:
+  size_t bytes_ = 0;
+};
+
+// One field of an open file, in file order.
+struct FieldEntry {
+  std::string name;       // at most 10 characters, as stored
+  char type = 'C';        // C D F L M N
+  uint8_t length = 0;     // length in the file
+  uint8_t decimals = 0;
+  uint16_t offset = 0;    // in the record image (first field at 1)
+  uint16_t buf_offset = 0;  // in the application buffer (first field at 1)
+};
+
+inline constexpr size_t kDescriptorBytes = 301;
+inline constexpr size_t kFieldEntryBytes = 16;
+
+enum : uint8_t { kStateClosed = 0, kStateOpen = 1, kStateRewritten = 2, kStateAppended = 3 };
+
+// A work area descriptor: an open DBF file or a virtual file.
+struct WorkArea {
+  std::string file_name;              // full path as opened, extension included
+  std::array<uint8_t, 32> header{};   // the first 32 bytes as read
+  bool has_memo = false;
+  bool dbase2 = false;
+  uint16_t header_length = 0;
+  uint16_t record_length = 0;
+  std::vector<FieldEntry> fields;
+  uint8_t state = kStateClosed;
+  std::string last_update;            // MM/DD/YY from the header
+  std::vector<uint8_t> image;         // raw record image (record_length bytes)
+  int32_t count = 0;
+  int32_t recno = 0;
+  bool at_end = false;
+  bool at_start = false;
+  platform::dos::File file;
+  bool is_virtual = false;
+  uint8_t* buffer = nullptr;          // the application buffer
+  uint16_t buffer_size = 0;
+  bool buffer_owned = false;
+  std::vector<uint8_t> owned_buffer;
+  std::string alias;
+  std::shared_ptr<void> memo;         // memo unit state (absent without a DBT)
+  std::shared_ptr<void> vfile;        // virtual-file unit state
+  HeapReservation heap;               // descriptor, image, field table, owned buffer
+};
+
+// Hooks installed by the optional units.
+struct MemoHooks {
+  void (*open)(WorkArea& wa, const std::string& base_name) = nullptr;
+  void (*close)(WorkArea& wa) = nullptr;
+  void (*pack)(WorkArea& wa) = nullptr;
+  // Appends a copy of the memo text at `block` of `source` to `dest`'s DBT
+  // and returns its block number (0 on failure, with the error raised).
+  int32_t (*copy)(WorkArea& dest, WorkArea& source, int32_t block) = nullptr;
+};
+
+// Operation codes passed to the virtual-file unit.
+enum : int { kVClose = 1, kVDelete = 2, kVRead = 3, kVOpen = 4, kVPack = 5, kVWrite = 8, kVRecall = 9 };
+struct VirtualHooks {
+  // The virtual-file form of USE (the selected area is already closed).
+  void (*use)(std::string_view command, void* buffer, uint16_t size) = nullptr;
+  // Record operation on a virtual area; returns false when it failed.
+  bool (*op)(WorkArea& wa, int code, int32_t recno) = nullptr;
+  // Deletion mark of record n of a virtual area.
+  bool (*deleted)(WorkArea& wa, int32_t recno) = nullptr;
+};
+
+// The engine's library-wide state.
+struct DbfEngine {
+  std::array<std::unique_ptr<WorkArea>, kEngineSlots + 1> slots;  // index 1..35
+  int8_t selected = 1;
+  DbfSettings settings;
+  MemoHooks memo;
+  VirtualHooks vfile;
+  std::vector<std::string> erase_failures;
+};
+DbfEngine& Engine();
+
+// ---- work areas ----
+// The selected area's descriptor, or nullptr after raising 215 for `op`.
+WorkArea* Current(std::string_view op);
+// The selected area's descriptor without any check (nullptr when empty).
+WorkArea* Selected();
+WorkArea* Slot(int n);                 // 1..35, nullptr when empty or out of range
+void SelectSlot(int n);                // any of 1..35 (engine use: AppendFrom)
+// Raises 215 "No database in use [op]  WorkArea = nn".
+void RaiseNoDatabase(std::string_view op);
+// Installs an opened descriptor in the selected slot (it must be empty).
+WorkArea& InstallSelected(std::unique_ptr<WorkArea> wa);
+// Closes the selected area as USE does (memo hook, CloseDbf, buffer, slot).
+void CloseSelected();
+// USE text normalisation: trimmed, upper case, one blank appended, no double blanks.
+std::string NormaliseCommand(std::string_view text);
+// Expands a DOS-style name to a full path ("\" becomes "/", drive dropped).
+std::string ExpandPath(std::string_view name);
+// File name without directory and extension (extension rules of strutil.h).
+std::string BaseName(std::string_view path);
+// True when two full names denote the same file (DOS: ignoring case).
+bool SameFile(std::string_view a, std::string_view b);
+// Area 1..33 (other than `except`) holding `full_name` or using `alias`; 0 if none.
+int AreaWithFile(std::string_view full_name, int except);
+int AreaWithAlias(std::string_view alias, int except);
+
+// ---- file layout ----
+// Parses the first bytes of a file (at most kHeaderBlock) into `wa` (fields,
+// lengths, count, date, header copy). Returns 0, or an error number with the
+// context text in `error`. `file_size` bounds the data area checks.
+int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* error);
+// Builds a new dBASE III header with today's date and count 0. Returns 0, or
+// 211 with `error` for a bad type.
+int BuildHeader(const std::vector<FieldSpec>& fields, std::vector<uint8_t>* out, std::string* error);
+// Opens wa.file_name into `wa` (OpenDbf). False with the error raised.
+bool OpenDbf(WorkArea& wa);
+// Header update and close (CloseDbf). False with the error raised.
+bool CloseDbf(WorkArea& wa);
+// Writes the header's first 8 bytes (today's date, count) and, after appends,
+// the 1Ah end byte. False with the error raised under `op`'s context.
+bool UpdateHeader(WorkArea& wa, std::string_view context);
+// Today's date as (year, month, day).
+void Today(int* year, int* month, int* day);
+
+// ---- records ----
+// Byte offset of record n in the file.
+inline int64_t RecordOffset(const WorkArea& wa, int32_t n) {
+  return static_cast<int64_t>(wa.header_length) + static_cast<int64_t>(n - 1) * wa.record_length;
+}
+bool ReadRecord(WorkArea& wa, int32_t n);     // GetDbfRecord on a descriptor
+bool WriteRecord(WorkArea& wa, int32_t n);    // PutDbfRecord on a descriptor
+bool ReadAndUnpack(WorkArea& wa, int32_t n);  // navigation read
+bool IsVisible(WorkArea& wa);                 // the current record under skip deleted
+void ClearBuffer(WorkArea& wa);               // ClearRecord on a descriptor
+bool FlushFile(WorkArea& wa);
+
+// ---- field packing ----
+uint16_t RepresentationSize(char type, int length, int decimals);
+uint16_t ComputeBufferSize(const std::vector<FieldEntry>& fields);
+void UnpackRecord(WorkArea& wa);   // image -> application buffer
+void PackRecord(WorkArea& wa);     // application buffer -> image
+// A number as field text: right-aligned in `length` with `decimals` and "."
+// (all "*" when it does not fit).
+std::string FormatNumber(double value, int length, int decimals);
+std::string FormatInteger(int64_t value, int length);
+// Field text to a number; text that is not a number gives nullopt.
+std::optional<double> ParseReal(std::string_view text);
+std::optional<int32_t> ParseLong(std::string_view text);
+// Field entry n (1-based) of the selected area, or nullptr after raising 220
+// with "Invalid field number. [op(n)]".
+const FieldEntry* FieldOf(WorkArea& wa, int n, std::string_view op);
+
+}  // namespace zynex::db

@@ -1,0 +1,54 @@
+// Start-up and shutdown of the keyboard, mouse and country layer.
+#include <cstdlib>
+
+#include "platform/machine.h"
+#include "runtime/interact/country.h"
+#include "runtime/interact/keys.h"
+#include "runtime/interact/mouse.h"
+
+namespace zynex {
+
+namespace {
+
+void shutdown_at_exit() { ShutdownKeyboardLayer(); }
+
+}  // namespace
+
+void ResetKeyboardLayer() {
+  ResetKeyboardState();
+  ResetMouseState();
+  ResetCountryState();
+}
+
+void InitKeyboardLayer() {
+  // The mouse option is the application's choice made before start-up.
+  const bool mouse_option = Mouse().enabled;
+  ResetKeyboardLayer();
+  MouseState& ms = Mouse();
+  ms.enabled = mouse_option;
+
+  auto& m = platform::machine();
+  if (ms.enabled) {
+    ms.installed = m.mouse_reset();
+    ms.buttons = m.mouse.buttons;
+    if (ms.installed) {
+      m.mouse_set_handler(0, nullptr);
+      ms.visibility = m.mouse.visibility;
+    }
+  }
+
+  InitCountry();
+
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(shutdown_at_exit);
+    registered = true;
+  }
+}
+
+void ShutdownKeyboardLayer() {
+  if (!platform::has_machine()) return;
+  DeactivateZones();
+}
+
+}  // namespace zynex

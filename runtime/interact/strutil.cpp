@@ -1,0 +1,80 @@
+#include "runtime/interact/strutil.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace zynex {
+
+namespace {
+
+// Index where the name part begins (after the last "\", "/" or ":").
+size_t name_start(std::string_view name) {
+  const size_t p = name.find_last_of("\\/:");
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Index of the extension's "." inside `name`, or npos. A leading "." of the
+// name part belongs to the name (".profile" has no extension).
+size_t extension_dot(std::string_view name) {
+  const size_t start = name_start(name);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot <= start) return std::string_view::npos;
+  return dot;
+}
+
+std::string_view bare_ext(std::string_view ext) {
+  if (!ext.empty() && ext.front() == '.') ext.remove_prefix(1);
+  return ext;
+}
+
+// Directory part as given, then the name part right-trimmed.
+std::string with_trimmed_name(std::string_view name) {
+  const size_t start = name_start(name);
+  std::string out(name.substr(0, start));
+  out += RTrim(name.substr(start));
+  return out;
+}
+
+}  // namespace
+
+std::string RTrim(std::string_view s) {
+  const size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+std::string CenturyDigits() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((tm.tm_year + 1900) / 100) % 100);
+  return buf;
+}
+
+bool HasExtension(std::string_view name) {
+  return extension_dot(with_trimmed_name(name)) != std::string_view::npos;
+}
+
+std::string DropExtension(std::string_view name) {
+  std::string s = with_trimmed_name(name);
+  const size_t dot = extension_dot(s);
+  if (dot != std::string::npos) s = with_trimmed_name(std::string_view(s).substr(0, dot));
+  return s;
+}
+
+std::string AddExtension(std::string_view name, std::string_view ext) {
+  std::string s = with_trimmed_name(name);
+  if (extension_dot(s) != std::string::npos) return s;
+  s += '.';
+  s += bare_ext(ext);
+  return s;
+}
+
+std::string ForceExtension(std::string_view name, std::string_view ext) {
+  std::string s = DropExtension(name);
+  s += '.';
+  s += bare_ext(ext);
+  return s;
+}
+
+}  // namespace zynex

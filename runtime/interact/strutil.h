@@ -1,0 +1,31 @@
+// Small string helpers of the runtime: trimming, the century digits of today,
+// and file-name extension handling.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zynex {
+
+// File names handled by the runtime's fields and dialogs hold at most this many
+// characters.
+inline constexpr size_t kMaxFileName = 79;
+
+// The text without trailing blanks.
+std::string RTrim(std::string_view s);
+// First two digits of today's four-digit year, e.g. "20".
+std::string CenturyDigits();
+
+// File-name functions. Each keeps the directory part ("\", "/" or a drive's
+// ":" ends it) and right-trims the name part. The extension starts at the
+// last "." of the name part, unless that "." is the name's first character.
+// `ext` may be given with or without its leading ".".
+std::string DropExtension(std::string_view name);
+// Adds `ext` when the name has no extension ("NAME." has an empty one).
+std::string AddExtension(std::string_view name, std::string_view ext);
+// Replaces the extension with `ext` (adds it when there is none).
+std::string ForceExtension(std::string_view name, std::string_view ext);
+// True when the name part has an extension.
+bool HasExtension(std::string_view name);
+
+}  // namespace zynex

@@ -1,0 +1,12 @@
+#include "runtime/screen/popseam.h"
+
+namespace zynex {
+
+PopSeam& PopHooks() {
+  static PopSeam seam;
+  return seam;
+}
+
+void ResetPopHooks() { PopHooks() = PopSeam{}; }
+
+}  // namespace zynex

@@ -1,0 +1,57 @@
+#include "runtime/interact/strutil.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace zynex {
+namespace {
+
+TEST(StrUtil, RTrim) {
+  EXPECT_EQ(RTrim("abc  "), "abc");
+  EXPECT_EQ(RTrim("  a b "), "  a b");
+  EXPECT_EQ(RTrim("    "), "");
+  EXPECT_EQ(RTrim(""), "");
+  EXPECT_EQ(RTrim("x\x01"), "x\x01");  // screen glyphs are not blanks
+}
+
+TEST(StrUtil, CenturyDigits) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  EXPECT_EQ(CenturyDigits(), std::to_string((tm.tm_year + 1900) / 100));
+}
+
+TEST(StrUtil, FileNameFunctions) {
+  struct Case { const char* name; const char* drop; const char* add; const char* force; };
+  const Case cases[] = {
+      {"MAIN.SQZ", "MAIN", "MAIN.SQZ", "MAIN.TXT"},
+      {"MAIN", "MAIN", "MAIN.TXT", "MAIN.TXT"},
+      {"MAIN   ", "MAIN", "MAIN.TXT", "MAIN.TXT"},
+      {"MAIN  .SQZ  ", "MAIN", "MAIN  .SQZ", "MAIN.TXT"},
+      {"MAIN.", "MAIN", "MAIN.", "MAIN.TXT"},
+      {"C:\\SCR.V1\\MAIN", "C:\\SCR.V1\\MAIN", "C:\\SCR.V1\\MAIN.TXT", "C:\\SCR.V1\\MAIN.TXT"},
+      {"C:\\SCR.V1\\MAIN.SQZ", "C:\\SCR.V1\\MAIN", "C:\\SCR.V1\\MAIN.SQZ", "C:\\SCR.V1\\MAIN.TXT"},
+      {"dir.d/a.b.c", "dir.d/a.b", "dir.d/a.b.c", "dir.d/a.b.TXT"},
+      {"A:X", "A:X", "A:X.TXT", "A:X.TXT"},
+      {"../x", "../x", "../x.TXT", "../x.TXT"},
+      {"/home/u/.profile", "/home/u/.profile", "/home/u/.profile.TXT", "/home/u/.profile.TXT"},
+      {"", "", ".TXT", ".TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DropExtension(c.name), c.drop);
+    EXPECT_EQ(AddExtension(c.name, "TXT"), c.add);
+    EXPECT_EQ(ForceExtension(c.name, ".TXT"), c.force);
+  }
+  EXPECT_TRUE(HasExtension("a.b  "));
+  EXPECT_FALSE(HasExtension("a.d/b"));
+}
+
+TEST(StrUtil, LongNamesAreNotCut) {
+  const std::string dir(100, 'd');
+  EXPECT_EQ(ForceExtension(dir + "/name.sqz", "txt"), dir + "/name.txt");
+}
+
+}  // namespace
+}  // namespace zynex

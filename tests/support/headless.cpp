@@ -1,0 +1,50 @@
+#include "tests/support/headless.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "runtime/interact/errors.h"
+#include "runtime/interact/keys.h"
+
+namespace zynex::test {
+
+void HeadlessTest::SetUp() {
+  auto c = std::make_unique<platform::HeadlessConsole>();
+  console_ = c.get();
+  platform::install_machine(std::make_unique<platform::Machine>(std::move(c)));
+  ResetErrorState();
+  SetHaltThrows(true);
+  ResetKeyboardLayer();
+  InitKeyboardLayer();
+}
+
+void HeadlessTest::TearDown() {
+  SetHaltThrows(false);
+  platform::remove_machine();
+  console_ = nullptr;
+}
+
+std::string HeadlessTest::row_text(int row) const {
+  std::string s;
+  const auto& d = platform::machine().display;
+  for (int c = 0; c < platform::kCols; ++c) s.push_back(static_cast<char>(d.cell(c, row)[0]));
+  return s;
+}
+
+uint8_t HeadlessTest::attr_at(int col, int row) const { return platform::machine().display.cell(col, row)[1]; }
+uint8_t HeadlessTest::char_at(int col, int row) const { return platform::machine().display.cell(col, row)[0]; }
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zynex-test-XXXXXX").string();
+  char* p = mkdtemp(tmpl.data());
+  if (!p) std::abort();
+  path_ = p;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace zynex::test

@@ -342,7 +342,7 @@ void InputDecoder::csi_key(char f, const int* p, int n, bool alt) {
   }
   if (f == 'u') {
     // CSI code ; modifiers u; codes from 57344 up are private-use key names.
-    if (n >= 1 && first < 57344) emit_char(static_cast<char32_t>(first), mods);
+    if (first > 0 && first < 57344) emit_char(static_cast<char32_t>(first), mods);
     return;
   }
   if (f == 'Z') {

@@ -20,9 +20,6 @@ TermInfo load_terminfo(const std::string& term) {
   char name[] = "kbs";
   const char* kbs = tigetstr(name);
   if (kbs && kbs != reinterpret_cast<char*>(-1)) info.backspace = kbs;
-  char colors[] = "colors";
-  const int n = tigetnum(colors);
-  info.colours = n > 0 ? n : 0;
   TERMINAL* mine = set_curterm(saved);
   del_curterm(mine);
   return info;

@@ -9,7 +9,6 @@ namespace zynex::platform {
 struct TermInfo {
   bool found = false;      // the type is in the database
   std::string backspace;   // what the Backspace key sends (kbs)
-  int colours = 0;         // number of colours (0: unknown)
 };
 
 // Looks `term` up without touching the terminal or standard output.

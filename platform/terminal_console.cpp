@@ -110,9 +110,13 @@ class TerminalConsole : public Console {
   // screen with the cursor where the display has it.
   void shutdown(bool keep) {
     if (!live_) return;
+    TermGuard& g = term_guard();
     if (suspended_) {
-      resume();
-      if (!live_) return;
+      // Already handed back (a child program is running or just ended).
+      remove_term_signals();
+      live_ = false;
+      if (g_live == this) g_live = nullptr;
+      return;
     }
     std::string out;
     if (keep) {
@@ -135,7 +139,6 @@ class TerminalConsole : public Console {
     } else {
       out += leave_sequence(true);
     }
-    TermGuard& g = term_guard();
     g.active = 0;
     send(out);
     tcsetattr(fd_, TCSADRAIN, &g.saved);

@@ -82,6 +82,10 @@ int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* err
     wa.record_length = GetLE16(data, size, 10);
     first_desc = 32, step = 32, type_at = 11, len_at = 16, dec_at = 17;
   }
+  if (wa.header_length > kHeaderBlock) {
+    *error = NotDbase(name, "more than 128 fields");
+    return 210;
+  }
   if (size < wa.header_length) {
     *error = NotDbase(name);
     return 210;

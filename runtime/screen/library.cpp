@@ -173,13 +173,16 @@ void OpenLibrary(int slot, std::string_view file, bool keep_open) {
 
   uint8_t dir[kLibDirectorySize];
   const size_t dir_bytes = size_t{s.header.count} * kLibEntrySize;
-  for (int i = 0; i < s.header.count; ++i) {
-    if (Heap().largest_block() < kMinFreeForEntry || !Heap().reserve(kLibEntrySize)) {
+  // One 15-byte block per entry, each needing 16 bytes free when it is taken:
+  // the last one needs 15 x (count - 1) + 16 bytes from the start.
+  if (s.header.count > 0) {
+    const size_t need = kLibEntrySize * (s.header.count - 1u) + kMinFreeForEntry;
+    if (Heap().largest_block() < need || !Heap().reserve(dir_bytes)) {
       FreeSlot(slot);
       RaiseError(217, OpenMemoryText(file));
       return;
     }
-    s.entries.emplace_back();
+    s.entries.resize(s.header.count);
   }
   if (const int rc = ReadExact(s.handle, dir, dir_bytes); rc != dos::kOk) {
     FreeSlot(slot);

@@ -83,12 +83,18 @@ class MenuRun {
   MenuLayout m_;
   size_t current_ = 0;
   bool bar_on_ = false;
+  bool zones_ = false;  // the caller's mouse state is parked and ours is active
   int bar_left_ = 0, bar_right_ = 0, bar_row_ = 0;
   std::vector<uint8_t> bar_cells_;
 };
 
 void MenuRun::SetUpZones() {
+  if (!MouseInstalled()) return;
+  const size_t depth = Mouse().stack.size();
   PushMouse();
+  // Without room to park the caller's zones the menu runs from the keyboard.
+  zones_ = Mouse().stack.size() > depth;
+  if (!zones_) return;
   for (size_t i = 0; i < count(); ++i) {
     const MenuChoice& c = m_.choices[i];
     if (vertical())
@@ -341,8 +347,10 @@ void MenuRun::Run() {
     if (st_.stop) done = true;
   }
 
-  DeactivateZones();
-  PopMouse();
+  if (zones_) {
+    DeactivateZones();
+    PopMouse();
+  }
   HideBar();
   if (escaped) {
     st_.choice_number = 0;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -241,6 +242,46 @@ TEST(TerminalConsole, FatalSignalRestoresTheTerminalAndStillKills) {
   EXPECT_EQ(pty.wait_exit(), 128 + SIGTERM);
   EXPECT_FALSE(pty.alt_screen());
   EXPECT_NE(pty.output().find("\x1b[?1000l", pty.output().rfind("Hello")), std::string::npos);
+}
+
+// Both hand-overs redraw the frame when the program takes the terminal back.
+TEST(TerminalConsole, SuspendAndStopHandTheTerminalOverAndRedrawAfter) {
+  PtyScreen pty(25, 80);
+  ASSERT_TRUE(pty.spawn_fn([&] {
+    auto con = make_terminal_console();
+    if (!con) return 100;
+    con->present(sample_display());
+    con->suspend();
+    const int tty = open("/dev/tty", O_WRONLY);
+    dprintf(tty, "SHELL");
+    close(tty);
+    con->resume();
+    InputEvent ev;
+    while (con->wait(ev, 10000) && ev.kind != InputEvent::Key) {
+    }
+    return ev.kind == InputEvent::Key ? 7 : 101;
+  }));
+  ASSERT_TRUE(pty.wait_until([&] { return pty.output().find("SHELL") != std::string::npos && pty.alt_screen(); }));
+  ASSERT_TRUE(pty.wait_for_text("Hello"));
+  const size_t before = pty.output().size();
+  kill(pty.pid(), SIGTSTP);  // no job control here: stopped and continued at once
+  ASSERT_TRUE(pty.wait_until([&] {
+    const size_t stop = pty.output().find("\x1b[?1049l", before);
+    return stop != std::string::npos && pty.output().find("Hello", stop) != std::string::npos;
+  })) << pty.output().substr(before);
+  pty.send("q");
+  EXPECT_EQ(pty.wait_exit(), 7);
+  const std::string& out = pty.output();
+  const size_t first = out.find("Hello"), shell = out.find("SHELL");
+  ASSERT_NE(shell, std::string::npos);
+  EXPECT_LT(out.find("\x1b[?1049l", first), shell);
+  const size_t again = out.find("\x1b[?1049h", shell);
+  EXPECT_LT(again, out.find("Hello", shell));
+  // The stop left the alternate screen and the continue came back to it.
+  const size_t stop = out.find("\x1b[?1049l", again);
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1049h", stop), std::string::npos);
+  EXPECT_NE(out.find("Hello", stop), std::string::npos);
 }
 
 TEST(TerminalConsole, LeavesStandardOutputAlone) {

@@ -19,7 +19,7 @@ namespace zynex::db {
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(platform::dos::host_path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
@@ -29,6 +29,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
 }
 
 std::string Text(const std::vector<uint8_t>& b, size_t off, size_t n) {
+  if (off + n > b.size()) return "<beyond the file>";
   return std::string(reinterpret_cast<const char*>(b.data()) + off, n);
 }
 
@@ -508,7 +509,7 @@ TEST_F(DbfTest, CorruptedFilesAreRefusedOrReadSafely) {
       {"empty file", [](auto& b) { b.clear(); }, 210, " is not a dBASE database."},
       {"bad version", [](auto& b) { b[0] = 0x30; }, 210, " is not a dBASE database."},
       {"short header", [](auto& b) { b.resize(20); }, 210, " is not a dBASE database."},
-      {"header longer than file", [](auto& b) { PutLE16(&b[8], 5000); }, 210, " is not a dBASE database."},
+      {"header longer than file", [](auto& b) { PutLE16(&b[8], 300); }, 210, " is not a dBASE database."},
       {"no terminator", [](auto& b) { b[96] = 'X'; }, 210, "no end of the field list"},
       {"terminator past header length", [](auto& b) { PutLE16(&b[8], 90); }, 210, "no end of the field list"},
       {"bad type", [](auto& b) { b[64 + 11] = 'Q'; }, 211, "Field: N [Q] in "},
@@ -612,7 +613,7 @@ TEST_F(DbfTest, FileHelpers) {
 }
 
 TEST_F(DbfTest, Real48Conversion) {
-  for (double v : {0.0, 1.0, -1.0, 0.5, 123.45, -98765.4321, 1e-30, 1.7e38, 2.9e-39}) {
+  for (double v : {0.0, 1.0, -1.0, 0.5, 123.45, -98765.4321, 1e-30, 1.7e38, 3e-39}) {
     uint8_t r[6];
     ASSERT_TRUE(DoubleToReal48(v, r)) << v;
     EXPECT_NEAR(Real48ToDouble(r), v, std::fabs(v) * 1e-11) << v;

@@ -463,7 +463,7 @@ TEST_F(LibraryTest, LinkedLibraryBadInput) {
       {"shorter than a header", [](Bytes& b) { b.resize(20); }},
       {"count above 100", [](Bytes& b) { b[22] = 101; }},
       {"directory past the end", [](Bytes& b) { b[22] = 90, b.resize(kLibHeaderSize + 100); }},
-      {"image past the end", [](Bytes& b) { b.resize(b.size() - 1); }},
+      {"image past the end", [](Bytes& b) { b.pop_back(); }},
       {"offset digit above 9", [](Bytes& b) { b[kLibHeaderSize + 10] = 0xB0; }},
   };
   for (const Case& c : cases) {
@@ -500,6 +500,20 @@ TEST_F(LibraryTest, MemoryShortage) {
   PopLib(1, "MAIN");
   EXPECT_EQ(ErrorNumber(), 217);
   EXPECT_EQ(Errors().context, "Insufficient Memory  to load SQZ file from MAIN    ");
+
+  // The directory entries: five of 15 bytes, the last taken with 16 free.
+  heap.set_limit(std::nullopt);
+  CloseLibraries();
+  const std::string five = MakeLibrary({"A", "B", "C", "D", "E"}, "FIVE.TXL");
+  for (const auto& [room, number] : {std::pair<size_t, int>{75, 217}, {76, 0}}) {
+    ClearError();
+    heap.set_limit(used + 599 + 46 + room);
+    OpenLibrary(1, five, false);
+    EXPECT_EQ(ErrorNumber(), number) << room;
+    EXPECT_EQ(LibraryIsOpen(1), number == 0);
+    heap.set_limit(std::nullopt);
+    CloseLibraries();
+  }
 
   // Closing gives every reservation back.
   heap.set_limit(std::nullopt);

@@ -8,6 +8,7 @@
 #include "runtime/interact/errors.h"
 #include "runtime/interact/keys.h"
 #include "runtime/screen/menu_find.h"
+#include "runtime/screen/sqz.h"
 #include "tests/runtime/screen/display_fixture.h"
 
 namespace zynex::test {
@@ -257,6 +258,20 @@ TEST_F(MenuTest, MouseClickSelectsAndRightClickCancels) {
   EXPECT_EQ(Menu().choice_number, 0);
 }
 
+TEST_F(MenuTest, TheCallersMouseZonesComeBackAfterTheMenu) {
+  Mouse().enabled = true;
+  ThreeChoices();
+  AddMouseZone(1, 1, 5, 1, 7, 0x1234, kMouseLeftReleased);
+  ActivateZones();
+  console().click(19, 7);
+  RunThree();
+  EXPECT_EQ(Menu().choice_number, 3);
+  ASSERT_TRUE(ZonesActive());
+  ASSERT_EQ(Mouse().zones.size(), 1u);
+  EXPECT_EQ(Mouse().zones[0].code, 0x1234);
+  DeactivateZones();
+}
+
 TEST_F(MenuTest, HorizontalMenuFindsChoicesAndTriggers) {
   Put(1, 1, " File  Edit  View-Mode ", 0x07);
   SetAttr(9, 1, 0x0F);  // the d of Edit
@@ -398,6 +413,43 @@ TEST_F(MenuTest, PoppedImageRunsItsMenuThroughTheSeam) {
   PopHooks().run_menu(ImageRect{10, 5, 30, 8}, 0x1F, PoppedImage{});
   EXPECT_EQ(Menu().choice_number, 2);
   EXPECT_EQ(Attr(10, 6), 0x1F);
+}
+
+TEST_F(MenuTest, PoppedSubScreenWithOverrideShadowAutoPushAndMenu) {
+  // A working screen with a three-choice menu inside a sub-screen.
+  std::vector<uint8_t> work(25 * 80 * 2);
+  for (size_t i = 0; i < work.size(); i += 2) {
+    work[i] = ' ';
+    work[i + 1] = 0x1E;
+  }
+  const char* lines[] = {"Open", "Save", "Quit"};
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; lines[k][i]; ++i) work[((6 + k - 1) * 80 + 24 + i - 1) * 2] = lines[k][i];
+  SqzSaveOptions opts;
+  opts.bar = 0x4F;
+  opts.has_menu = true;
+  opts.menu = {22, 6, 38, 8};
+  const auto file = BuildSqzFile(CellView{work.data(), 25}, ImageRect{20, 5, 40, 9}, kFull25, {}, opts);
+
+  Pattern();
+  const auto before = display().mem;
+  DisplayOpts().auto_push = true;
+  DisplayOpts().shadow = true;
+  SetPopPosition(10, 10);  // the image moves by -10 columns, +5 rows
+  console().ext(kDown);
+  Enter();
+  PopImage(file);
+  EXPECT_FALSE(PopPositionSet());
+  EXPECT_EQ(Menu().choice_text, "SAVE");
+  EXPECT_EQ(row_text(11).substr(13, 4), "Save");
+  EXPECT_EQ(Attr(12, 12), 0x4F);  // the bar spans the moved menu area, columns 12..28
+  EXPECT_EQ(Attr(28, 12), 0x4F);
+  EXPECT_EQ(Attr(11, 12), 0x1E);
+  EXPECT_EQ(Attr(31, 11), 0x08);  // right shadow
+  EXPECT_EQ(Attr(12, 15), 0x08);  // bottom shadow
+  ASSERT_EQ(WindowDepth(), 1u);
+  PopWindow();
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 25 * 160, display().mem.begin()));
 }
 
 TEST_F(MenuTest, StoredMenuShiftsUpForImagesDrawnHigher) {

@@ -5,7 +5,12 @@
 #include <random>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "runtime/interact/errors.h"
+#include "runtime/screen/menu_find.h"
 #include "runtime/screen/popseam.h"
 #include "tests/support/headless.h"
 
@@ -677,6 +682,29 @@ TEST_F(PopImageTest, MovedImagesAreClippedToVideoMemory) {
   EXPECT_EQ(machine().display.cell(74, 63)[0], 'c');
   EXPECT_EQ(machine().display.cell(79, 65)[0], 'c');
   EXPECT_EQ(machine().display.cell(73, 63)[0], '#');
+}
+
+TEST_F(PopImageTest, DemoMainMenuOffersFourChoices) {
+  const auto path = std::filesystem::path(ZYNEX_SOURCE_DIR) / "examples" / "demo" / "MAIN.SQZ";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ImageRect menu{};
+  uint8_t bar = 0;
+  PopHooks().run_menu = [&](const ImageRect& m, uint8_t b, const PoppedImage&) {
+    menu = m;
+    bar = b;
+  };
+  ASSERT_EQ(pop(file), 0);
+  EXPECT_EQ(bar, 0x2F);
+  const auto& mem = machine().display.mem;
+  MenuLayout layout;
+  ASSERT_TRUE(FindMenuChoices(ScreenView{mem.data(), mem.size(), 25}, menu.left, menu.top, menu.right, menu.bottom,
+                              layout));
+  ASSERT_EQ(layout.choices.size(), 4u);
+  std::string triggers;
+  for (const auto& c : layout.choices) triggers.push_back(static_cast<char>(c.trigger));
+  EXPECT_EQ(triggers, "DLHX");
+  EXPECT_EQ(layout.choices[3].text, "EXIT");
 }
 
 }  // namespace

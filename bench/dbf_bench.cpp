@@ -1,0 +1,214 @@
+// DBF engine on a file of one million records: navigation reading every
+// field, Search, Pack and AppendFrom, each reported as a ratio to a plain
+// sequential read of the same file measured in the same run (counter
+// x_plain_read); Search also as a ratio to `grep -c -F` (counter x_grep).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/database/bulk.h"
+#include "runtime/database/dbf.h"
+#include "runtime/interact/country.h"
+#include "runtime/interact/errors.h"
+
+namespace {
+
+namespace db = zynex::db;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRecords = 1000000;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Reads the whole file with plain 64 KiB reads, touching every byte.
+double plain_read(const std::string& path) {
+  auto t = Clock::now();
+  int fd = ::open(path.c_str(), O_RDONLY);
+  std::vector<char> buf(65536);
+  unsigned sum = 0;
+  for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
+    for (ssize_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(buf[i]);
+  ::close(fd);
+  benchmark::DoNotOptimize(sum);
+  return seconds_since(t);
+}
+
+double best_of(int n, double (*f)(const std::string&), const std::string& arg) {
+  double best = 1e9;
+  for (int i = 0; i < n; ++i) best = std::min(best, f(arg));
+  return best;
+}
+
+// The benchmark files, made once per run in a temporary directory.
+struct Data {
+  std::string dir, people, deleted_tenth;
+  double baseline = 0;  // seconds for a plain read of `people`
+
+  Data() {
+    char tmpl[] = "/tmp/dbf-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    zynex::InitCountry();
+    db::InitDbfEngine();
+    zynex::SetHaltOff();
+    people = dir + "/PEOPLE.DBF";
+    deleted_tenth = dir + "/TENTH.DBF";
+    make(people, false);
+    make(deleted_tenth, true);
+    baseline = best_of(3, plain_read, people);
+  }
+  ~Data() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  static std::vector<db::FieldSpec> fields() {
+    return {{"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"AGE", 'N', 3, 0},
+            {"PAY", 'N', 10, 2},  {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0}};
+  }
+
+  // Writes the records straight after the header the engine created; the
+  // last record's name is the one Search looks for.
+  static void make(const std::string& path, bool every_tenth_deleted) {
+    db::CreateDbf(path, fields());
+    std::string file;
+    {
+      FILE* f = std::fopen(path.c_str(), "rb");
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) file.append(buf, n);
+      std::fclose(f);
+    }
+    file.pop_back();  // the 1Ah after the header
+    char rec[64];
+    for (int i = 1; i <= kRecords; ++i) {
+      const char* name = i == kRecords ? "Zebediah Last" : "Person";
+      int n = std::snprintf(rec, sizeof rec, "%c%-20.20s%-15.15s%3d%10.2f%04d%02d%02d%c",
+                            every_tenth_deleted && i % 10 == 0 ? '*' : ' ', name, "Springfield", i % 100,
+                            i * 1.25, 1950 + i % 50, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
+      file.append(rec, static_cast<size_t>(n));
+    }
+    file.push_back('\x1A');
+    const uint32_t count = kRecords;
+    for (int b = 0; b < 4; ++b) file[4 + b] = static_cast<char>(count >> (8 * b));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+  }
+};
+
+Data& data() {
+  static Data d;
+  return d;
+}
+
+void report(benchmark::State& state, double total_seconds) {
+  const double per_iteration = total_seconds / static_cast<double>(state.iterations());
+  state.counters["x_plain_read"] = per_iteration / data().baseline;
+}
+
+void BM_PlainSequentialRead(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) total += plain_read(data().people);
+  report(state, total);
+}
+BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
+
+void BM_GoTopSkipReadingEveryField(benchmark::State& state) {
+  db::Select(1);
+  db::USE(data().people);
+  double total = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    size_t sum = 0;
+    for (db::GoTop(); !db::dEOF(); db::SKIP(1)) {
+      sum += db::GetFieldStr(1).size() + db::GetFieldStr(2).size() + db::GetFieldStr(5).size();
+      sum += static_cast<size_t>(db::GetFieldLong(3)) + static_cast<size_t>(db::GetFieldReal(4));
+      sum += db::GetFieldBool(6);
+    }
+    benchmark::DoNotOptimize(sum);
+    total += seconds_since(t);
+  }
+  report(state, total);
+  db::USE("");
+}
+BENCHMARK(BM_GoTopSkipReadingEveryField)->Unit(benchmark::kMillisecond);
+
+double grep_count(const std::string& path) {
+  auto t = Clock::now();
+  FILE* p = popen(("grep -c -F 'Zebediah Last' '" + path + "'").c_str(), "r");
+  char buf[64];
+  while (std::fgets(buf, sizeof buf, p)) {
+  }
+  pclose(p);
+  return seconds_since(t);
+}
+
+void BM_SearchTextInLastRecord(benchmark::State& state) {
+  db::Select(1);
+  db::USE(data().people);
+  double total = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    int field = 0;
+    bool found = db::Search("zebediah last", true, field);
+    total += seconds_since(t);
+    if (!found || db::RecNo() != kRecords) state.SkipWithError("the text was not found in the last record");
+  }
+  report(state, total);
+  const double grep = best_of(3, grep_count, data().people);
+  state.counters["x_grep"] = total / static_cast<double>(state.iterations()) / grep;
+  db::USE("");
+}
+BENCHMARK(BM_SearchTextInLastRecord)->Unit(benchmark::kMillisecond);
+
+void BM_PackEveryTenthDeleted(benchmark::State& state) {
+  const std::string work = data().dir + "/PACKME.DBF";
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(data().deleted_tenth, work, fs::copy_options::overwrite_existing);
+    db::Select(1);
+    db::USE(work);
+    state.ResumeTiming();
+    auto t = Clock::now();
+    db::Pack();
+    total += seconds_since(t);
+    if (db::RecCount() != kRecords - kRecords / 10) state.SkipWithError("pack kept the wrong number of records");
+    state.PauseTiming();
+    db::USE("");
+    state.ResumeTiming();
+  }
+  report(state, total);
+}
+BENCHMARK(BM_PackEveryTenthDeleted)->Unit(benchmark::kMillisecond);
+
+void BM_AppendFromOtherStructure(benchmark::State& state) {
+  const std::string dest = data().dir + "/DEST.DBF";
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::CreateDbf(dest, {{"AGE", 'C', 3, 0}, {"NAME", 'C', 10, 0}, {"PAY", 'N', 8, 0},
+                         {"BORN", 'D', 8, 0}, {"EXTRA", 'N', 5, 1}, {"OK", 'C', 1, 0}});
+    db::Select(1);
+    db::USE(dest);
+    state.ResumeTiming();
+    auto t = Clock::now();
+    db::AppendFrom(data().people);
+    total += seconds_since(t);
+    if (db::RecCount() != kRecords) state.SkipWithError("AppendFrom did not append every record");
+    state.PauseTiming();
+    db::USE("");
+    state.ResumeTiming();
+  }
+  report(state, total);
+}
+BENCHMARK(BM_AppendFromOtherStructure)->Unit(benchmark::kMillisecond);
+
+}  // namespace

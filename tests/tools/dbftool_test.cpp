@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/headless.h"
+#include "tests/tools/dbftool_run.h"
+
+namespace zynex::test {
+namespace {
+
+class DbftoolTest : public ::testing::Test {
+ protected:
+  ToolResult run(const std::vector<std::string>& args) { return Dbftool(args, dir_); }
+  // Runs a command that must succeed and returns its standard output.
+  std::string ok(const std::vector<std::string>& args) {
+    ToolResult r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "") << args[0];
+    return r.out;
+  }
+  void people() {
+    ok({"create", "people.dbf", "NAME:C:10", "AGE:N:3", "PAY:n:8:2", "BORN:D", "OK:L", "NOTE:M"});
+    ok({"append", "people.dbf", "M\xC3\xBCller", "42", "$1,234.50", "12/31/1999", "y", "first\nsecond"});
+    ok({"append", "people.dbf", "Ann", "7", "3.5", "02/29/24", "n"});
+    ok({"append", "people.dbf", "Bob, \"B\"", "-1"});
+  }
+  TempDir dir_;
+};
+
+TEST_F(DbftoolTest, ListShowsEveryRecordTabSeparated) {
+  people();
+  EXPECT_EQ(ok({"list", "people.dbf"}),
+            " \tM\xC3\xBCller    \t 42\t 1234.50\t12/31/1999\tY\tMEMO\n"
+            " \tAnn       \t  7\t    3.50\t02/29/2024\tN\tmemo\n"
+            " \tBob, \"B\"  \t -1\t    0.00\t  /  /    \tN\tmemo\n");
+  EXPECT_EQ(ok({"list", "--csv", "people.dbf"}),
+            "DELETED,NAME,AGE,PAY,BORN,OK,NOTE\r\n"
+            ",M\xC3\xBCller,42,1234.50,12/31/1999,Y,\"first\nsecond\"\r\n"
+            ",Ann,7,3.50,02/29/2024,N,\r\n"
+            ",\"Bob, \"\"B\"\"\",-1,0.00,,N,\r\n");
+}
+
+TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
+  people();
+  const std::string out = ok({"struct", "people.dbf"});
+  EXPECT_NE(out.find("Records:     3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Last update: "), std::string::npos);
+  EXPECT_NE(out.find("    3  PAY         N       8    2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    4  BORN        D       8    0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    6  NOTE        M      10    0\n"), std::string::npos) << out;
+}
+
+TEST_F(DbftoolTest, DeleteRecallPackSearchAndMemo) {
+  people();
+  ok({"delete", "people.dbf", "2"});
+  EXPECT_NE(ok({"list", "people.dbf"}).find("*\tAnn"), std::string::npos);
+  ok({"recall", "people.dbf", "2"});
+  EXPECT_EQ(ok({"list", "people.dbf"}).find("*"), std::string::npos);
+  ok({"delete", "people.dbf", "1"});
+  ok({"replace", "people.dbf", "3", "AGE", "77"});
+  ok({"pack", "people.dbf"});
+  const std::string list = ok({"list", "people.dbf"});
+  EXPECT_EQ(list.substr(0, 6), " \tAnn ");
+  EXPECT_NE(list.find("Bob, \"B\"  \t 77"), std::string::npos) << list;
+  EXPECT_EQ(ok({"search", "people.dbf", "ann"}), "1\tNAME\n");
+  EXPECT_EQ(run({"search", "people.dbf", "nobody"}).status, 1);
+
+  ok({"replace", "people.dbf", "1", "NOTE", "new text\n\xC3\xA9t\xC3\xA9"});
+  EXPECT_EQ(ok({"memo", "people.dbf", "1", "NOTE"}), "new text\n\xC3\xA9t\xC3\xA9\n");
+  EXPECT_EQ(ok({"memo", "people.dbf", "2", "6"}), "");
+}
+
+TEST_F(DbftoolTest, AppendFromConvertsByFieldName) {
+  people();
+  ok({"create", "ages.dbf", "AGE:C:5", "NAME:C:4", "OTHER:N:2"});
+  ok({"appendfrom", "ages.dbf", "people"});
+  EXPECT_EQ(ok({"list", "ages.dbf"}),
+            " \t   42\tM\xC3\xBCll\t 0\n"
+            " \t    7\tAnn \t 0\n"
+            " \t   -1\tBob,\t 0\n");
+}
+
+TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
+  struct Case { std::vector<std::string> args; int status; std::string err_start; };
+  people();
+  const std::vector<Case> cases = {
+      {{}, 2, "Usage: dbftool"},
+      {{"frobnicate", "x"}, 2, "Usage: dbftool"},
+      {{"list"}, 2, "Usage: dbftool"},
+      {{"delete", "people.dbf"}, 2, "Usage: dbftool"},
+      {{"list", "missing.dbf"}, 1, "dbftool: File not found: Failure to open " + dir_.path()},
+      {{"delete", "people.dbf", "9"}, 1, "dbftool: no record 9 in "},
+      {{"delete", "people.dbf", "x"}, 1, "dbftool: no record x in "},
+      {{"memo", "people.dbf", "1", "NOPE"}, 1, "dbftool: no field NOPE in "},
+      {{"memo", "people.dbf", "1", "NAME"}, 1, "dbftool: NAME is not a memo field"},
+      {{"append", "people.dbf", "a", "1", "2", "12/31/99", "T", "m", "extra"}, 1, "dbftool: "},
+      {{"append", "people.dbf", "a", "1", "2", "02/30/2024"}, 1, "dbftool: not a date for BORN: 02/30/2024"},
+      {{"create", "people.dbf", "X:C:1"}, 1, "dbftool: people.dbf exists"},
+      {{"create", "new.dbf", "X:C"}, 1, "dbftool: field X needs a length"},
+      {{"create", "new.dbf", "X:Q:3"}, 1, "dbftool: bad type in X:Q:3"},
+      {{"create", "new.dbf", "TOOLONGNAME1:C:3"}, 1, "dbftool: bad field TOOLONGNAME1:C:3"},
+      {{"appendfrom", "people.dbf", "people.dbf"}, 1, "dbftool: File already in use: Attempting to append file to itself."},
+      {{"appendfrom", "people.dbf", "none"}, 1, "dbftool: File not found: [AppendFrom(none)]"},
+  };
+  for (const auto& c : cases) {
+    ToolResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << r.err;
+  }
+  EXPECT_EQ(run({"list", "people.dbf"}).out.find("extra"), std::string::npos) << "a refused append adds nothing";
+  ok({"create", "--force", "people.dbf", "X:C:1"});
+  EXPECT_EQ(ok({"list", "people.dbf"}), "");
+}
+
+}  // namespace
+}  // namespace zynex::test

@@ -1,0 +1,332 @@
+#include "tools/dbftool/commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/database/bulk.h"
+#include "runtime/database/datetime.h"
+#include "runtime/database/dbf.h"
+#include "runtime/database/memo.h"
+#include "runtime/interact/errors.h"
+#include "tools/dbftool/text.h"
+
+namespace dbftool {
+
+namespace {
+
+namespace db = zynex::db;
+
+bool failed() { return zynex::ErrorNumber() != 0; }
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "dbftool: %s\n", message.c_str());
+  return 1;
+}
+
+bool ParseInt(const std::string& s, long* out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, *out);
+  return !s.empty() && ec == std::errc() && p == end;
+}
+
+// Opens FILE in work area 1; false after reporting the error.
+bool Open(const std::string& file) {
+  db::USE(file);
+  return !failed();
+}
+
+// Field number for a name or a number; 0 after reporting that there is none.
+int FieldArg(const std::string& arg) {
+  long n = 0;
+  if (ParseInt(arg, &n)) {
+    if (n >= 1 && n <= db::FieldCount()) return static_cast<int>(n);
+  } else if (int f = db::FieldNo(arg)) {
+    return f;
+  }
+  Fail("no field " + arg + " in " + db::DbfName());
+  return 0;
+}
+
+// Moves to record RECNO; false after reporting a bad number.
+bool GoArg(const std::string& arg) {
+  long n = 0;
+  if (!ParseInt(arg, &n) || n < 1 || n > db::RecCount()) {
+    Fail("no record " + arg + " in " + db::DbfName() + " (" + std::to_string(db::RecCount()) + " records)");
+    return false;
+  }
+  db::GO(static_cast<int32_t>(n));
+  return !failed();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// A date as the engine holds it here (four-digit years); an eight-character
+// date gets the current century, as the engine does for two-digit years.
+bool DateValue(const std::string& text, std::string* out) {
+  std::string t = Trim(text);
+  if (t.empty()) {
+    *out = "";
+    return true;
+  }
+  if (t.size() == 8 && db::ValidDate(t)) {
+    const std::string century = std::to_string(zynex::Century() / 100);
+    *out = db::Settings().date_format == 1 ? century + t : t.substr(0, 6) + century + t.substr(6);
+  } else {
+    *out = t;
+  }
+  return out->size() == 10 && db::ValidDate(*out);
+}
+
+// Puts a typed value into field n of the buffer; false after reporting.
+bool PutValue(int n, const std::string& value) {
+  switch (db::FieldType(n)) {
+    case 'C': db::PutFieldStr(n, FromUtf8(value)); break;
+    case 'D': {
+      std::string date;
+      if (!DateValue(value, &date)) return Fail("not a date for " + db::Field(n) + ": " + value), false;
+      if (!date.empty()) db::PutFieldStr(n, date);
+      break;
+    }
+    case 'N':
+    case 'F':
+      if (db::FieldDec(n) > 0) db::PutFieldReal(n, db::TextToReal(value));
+      else db::PutFieldLong(n, db::TextToLong(value));
+      break;
+    case 'L': {
+      std::string t = Trim(value);
+      char c = t.empty() ? 'F' : t[0];
+      db::PutFieldBool(n, c == 'T' || c == 't' || c == 'Y' || c == 'y');
+      break;
+    }
+    case 'M': {
+      std::vector<std::string> lines = Lines(FromUtf8(value));
+      db::PutFieldLong(n, lines.empty() ? 0 : db::WriteMemo(lines));
+      break;
+    }
+    default: break;
+  }
+  return !failed();
+}
+
+std::string MemoText(int n) {
+  std::string text;
+  for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) text += line + "\n";
+  return text;
+}
+
+int Struct(const std::vector<std::string>& a) {
+  if (a.size() != 1) return kUsage;
+  if (!Open(a[0])) return 0;
+  std::printf("File:        %s\n", ToUtf8(db::DbfName()).c_str());
+  std::printf("Records:     %d\n", db::RecCount());
+  std::printf("Last update: %s\n", db::LUpdate().c_str());
+  std::printf("Fields:      %d\n", db::FieldCount());
+  std::printf("    #  Name        Type  Len  Dec\n");
+  for (int n = 1; n <= db::FieldCount(); ++n)
+    std::printf("  %3d  %-10s  %c    %4d  %3d\n", n, ToUtf8(db::Field(n)).c_str(), db::FieldType(n),
+                db::FieldType(n) == 'D' ? 8 : db::FieldLen(n), db::FieldDec(n));  // as stored
+  return 0;
+}
+
+int List(std::vector<std::string> a) {
+  bool csv = false;
+  if (!a.empty() && a[0] == "--csv") {
+    csv = true;
+    a.erase(a.begin());
+  } else if (a.size() == 2 && a[1] == "--csv") {
+    csv = true;
+    a.pop_back();
+  }
+  if (a.size() != 1) return kUsage;
+  if (!Open(a[0])) return 0;
+  const int fields = db::FieldCount();
+  if (csv) {
+    std::string head = "DELETED";
+    for (int n = 1; n <= fields; ++n) head += "," + CsvField(ToUtf8(db::Field(n)));
+    std::printf("%s\r\n", head.c_str());
+  }
+  for (int32_t r = 1; r <= db::RecCount(); ++r) {
+    db::GO(r);
+    if (failed()) return 0;
+    std::string line = db::Deleted() ? "*" : (csv ? "" : " ");
+    for (int n = 1; n <= fields; ++n) {
+      if (!csv) {
+        line += "\t" + ToUtf8(db::FieldText(n));
+        continue;
+      }
+      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : Trim(db::FieldText(n));
+      if (!value.empty() && value.back() == '\n') value.pop_back();
+      if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
+      line += "," + CsvField(ToUtf8(value));
+    }
+    std::printf("%s%s", line.c_str(), csv ? "\r\n" : "\n");
+  }
+  return 0;
+}
+
+int Create(const std::vector<std::string>& a) {
+  std::vector<std::string> specs(a);
+  bool force = false;
+  if (!specs.empty() && specs[0] == "--force") {
+    force = true;
+    specs.erase(specs.begin());
+  }
+  if (specs.size() < 2) return kUsage;
+  const std::string file = specs[0];
+  specs.erase(specs.begin());
+  std::vector<db::FieldSpec> fields;
+  for (const std::string& s : specs) {
+    std::vector<std::string> part;
+    for (size_t start = 0;;) {
+      size_t colon = s.find(':', start);
+      part.push_back(s.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+      if (colon == std::string::npos) break;
+      start = colon + 1;
+    }
+    if (part.size() < 2 || part.size() > 4 || part[0].empty() || part[0].size() > 10 || part[1].size() != 1)
+      return Fail("bad field " + s + " (NAME:TYPE[:LEN[:DEC]], names of up to 10 characters)");
+    db::FieldSpec f;
+    f.name = part[0];
+    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(part[1][0])));
+    long len = 0, dec = 0;
+    if (part.size() >= 3 && !ParseInt(part[2], &len)) return Fail("bad length in " + s);
+    if (part.size() == 4 && !ParseInt(part[3], &dec)) return Fail("bad decimals in " + s);
+    switch (f.type) {
+      case 'D': len = 8; break;
+      case 'L': len = 1; break;
+      case 'M': len = 10; break;
+      case 'C':
+        if (len < 1 || len > 254) return Fail("field " + f.name + " needs a length of 1 to 254");
+        break;
+      case 'N':
+      case 'F':
+        if (len < 1 || len > 20 || dec < 0 || (dec > 0 && dec > len - 2))
+          return Fail("field " + f.name + " needs a length of 1 to 20 and fewer decimals than that");
+        break;
+      default: return Fail("bad type in " + s + " (C, N, F, D, L or M)");
+    }
+    f.length = static_cast<int>(len);
+    f.decimals = static_cast<int>(dec);
+    fields.push_back(f);
+  }
+  if (!force && db::FileExists(file)) return Fail(file + " exists (use create --force to replace it)");
+  db::CreateDbf(file, fields);
+  return 0;
+}
+
+int AppendValues(const std::vector<std::string>& a) {
+  if (a.empty()) return kUsage;
+  if (!Open(a[0])) return 0;
+  if (static_cast<int>(a.size()) - 1 > db::FieldCount())
+    return Fail(db::DbfName() + " has " + std::to_string(db::FieldCount()) + " fields, " +
+                std::to_string(a.size() - 1) + " values given");
+  db::ClearRecord();
+  for (size_t i = 1; i < a.size(); ++i)
+    if (!PutValue(static_cast<int>(i), a[i])) return failed() ? 0 : 1;
+  db::Append();
+  return 0;
+}
+
+int ReplaceValue(const std::vector<std::string>& a) {
+  if (a.size() != 4) return kUsage;
+  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  int n = FieldArg(a[2]);
+  if (!n) return 1;
+  if (!PutValue(n, a[3])) return failed() ? 0 : 1;
+  db::Replace();
+  return 0;
+}
+
+int Mark(const std::vector<std::string>& a, bool remove) {
+  if (a.size() != 2) return kUsage;
+  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  if (remove) db::DeleteRec();
+  else db::RecallRec();
+  return 0;
+}
+
+int PackFile(const std::vector<std::string>& a) {
+  if (a.size() != 1) return kUsage;
+  if (Open(a[0])) db::Pack();
+  return 0;
+}
+
+int AppendFile(const std::vector<std::string>& a) {
+  if (a.size() != 2) return kUsage;
+  if (Open(a[0])) db::AppendFrom(a[1]);
+  return 0;
+}
+
+int SearchText(const std::vector<std::string>& a) {
+  if (a.size() != 2) return kUsage;
+  if (!Open(a[0])) return 0;
+  const std::string text = FromUtf8(a[1]);
+  int found = 0;
+  for (bool top = true;; top = false) {
+    int field = 0;
+    if (!db::Search(text, top, field)) break;
+    std::printf("%d\t%s\n", db::RecNo(), ToUtf8(db::Field(field)).c_str());
+    ++found;
+  }
+  if (failed()) return 0;
+  return found ? 0 : 1;
+}
+
+int Memo(const std::vector<std::string>& a) {
+  if (a.size() != 3) return kUsage;
+  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  int n = FieldArg(a[2]);
+  if (!n) return 1;
+  if (db::FieldType(n) != 'M') return Fail(db::Field(n) + " is not a memo field");
+  std::string text = MemoText(n);
+  if (failed()) return 0;
+  std::fputs(ToUtf8(text).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::string& cmd, const std::vector<std::string>& args) {
+  // Dates are read and shown with four-digit years.
+  db::Settings().four_digit_years = true;
+  if (cmd == "struct") return Struct(args);
+  if (cmd == "list") return List(args);
+  if (cmd == "create") return Create(args);
+  if (cmd == "append") return AppendValues(args);
+  if (cmd == "replace") return ReplaceValue(args);
+  if (cmd == "delete") return Mark(args, true);
+  if (cmd == "recall") return Mark(args, false);
+  if (cmd == "pack") return PackFile(args);
+  if (cmd == "appendfrom") return AppendFile(args);
+  if (cmd == "search") return SearchText(args);
+  if (cmd == "memo") return Memo(args);
+  return kUsage;
+}
+
+int ReportError() {
+  const int n = zynex::ErrorNumber();
+  std::string context = zynex::Errors().context;
+  for (char& c : context)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "dbftool: %s", zynex::ErrorMessage(n));
+  if (!context.empty()) std::fprintf(stderr, ": %s", ToUtf8(context).c_str());
+  std::fputc('\n', stderr);
+  return 1;
+}
+
+}  // namespace dbftool

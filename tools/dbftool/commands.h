@@ -1,0 +1,18 @@
+// The commands of dbftool. Each works on the selected work area with
+// halting off and returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dbftool {
+
+inline constexpr int kUsage = -1;  // the arguments do not fit the command
+
+// Runs one command; kUsage for an unknown command or wrong arguments.
+int Run(const std::string& cmd, const std::vector<std::string>& args);
+// Prints the pending library error ("dbftool: message: context") and
+// returns the exit code for it.
+int ReportError();
+
+}  // namespace dbftool

@@ -1,0 +1,66 @@
+// dbftool: inspects and edits dBASE III files from the command line through
+// the runtime's DBF engine.
+//
+//   dbftool struct FILE                          fields, record count, last update
+//   dbftool list [--csv] FILE                    one line per record
+//   dbftool create FILE NAME:TYPE[:LEN[:DEC]]... a new, empty file
+//   dbftool append FILE VALUE...                 a new record, values in field order
+//   dbftool replace FILE RECNO FIELD VALUE       changes one field of a record
+//   dbftool delete FILE RECNO                    marks a record deleted
+//   dbftool recall FILE RECNO                    clears the deletion mark
+//   dbftool pack FILE                            removes the deleted records
+//   dbftool appendfrom DEST SRC                  appends SRC's records to DEST
+//   dbftool search FILE TEXT                     record number and field of each match
+//   dbftool memo FILE RECNO FIELD                prints a memo text
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/database/dbf.h"
+#include "runtime/database/memo.h"
+#include "runtime/interact/country.h"
+#include "runtime/interact/errors.h"
+#include "tools/dbftool/commands.h"
+
+namespace {
+
+int Usage() {
+  std::fputs(
+      "Usage: dbftool struct FILE\n"
+      "       dbftool list [--csv] FILE\n"
+      "       dbftool create FILE NAME:TYPE[:LEN[:DEC]]...\n"
+      "       dbftool append FILE VALUE...\n"
+      "       dbftool replace FILE RECNO FIELD VALUE\n"
+      "       dbftool delete FILE RECNO\n"
+      "       dbftool recall FILE RECNO\n"
+      "       dbftool pack FILE\n"
+      "       dbftool appendfrom DEST SRC\n"
+      "       dbftool search FILE TEXT\n"
+      "       dbftool memo FILE RECNO FIELD\n"
+      "Types: C (LEN required), N and F (LEN, DEC), D, L, M.\n"
+      "Values are read as typed text: numbers in the country format, dates as\n"
+      "the country writes them, logicals T/Y or F/N, memo texts with line ends.\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string cmd = args[0];
+  args.erase(args.begin());
+
+  zynex::InitCountry();
+  zynex::db::InitDbfEngine();
+  zynex::db::InitMemo();
+  zynex::SetHaltOff();
+
+  int rc = dbftool::Run(cmd, args);
+  if (rc == dbftool::kUsage) return Usage();
+  if (zynex::ErrorNumber() != 0) return dbftool::ReportError();
+  zynex::db::CloseDatabases();  // brings the header up to date
+  if (zynex::ErrorNumber() != 0) return dbftool::ReportError();
+  return rc;
+}

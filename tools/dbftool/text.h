@@ -1,0 +1,20 @@
+// Text helpers of dbftool: the terminal speaks UTF-8, DBF files hold code
+// page 437; CSV quoting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dbftool {
+
+// Code page 437 bytes to UTF-8 (printable characters only: control codes
+// stay as they are).
+std::string ToUtf8(std::string_view cp437);
+// UTF-8 to code page 437; characters the code page lacks become "?".
+std::string FromUtf8(std::string_view utf8);
+// One CSV field (RFC 4180): quoted when it holds a comma, quote or line end.
+std::string CsvField(std::string_view text);
+std::string TrimRight(std::string_view s);
+std::string Trim(std::string_view s);
+
+}  // namespace dbftool

@@ -114,6 +114,7 @@ void report(benchmark::State& state, double total_seconds) {
 }
 
 void BM_PlainSequentialRead(benchmark::State& state) {
+  data();  // the files are made before timing starts
   double total = 0;
   for (auto _ : state) total += plain_read(data().people);
   report(state, total);
@@ -121,6 +122,7 @@ void BM_PlainSequentialRead(benchmark::State& state) {
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
 
 void BM_GoTopSkipReadingEveryField(benchmark::State& state) {
+  data();  // the files are made before timing starts
   db::Select(1);
   db::USE(data().people);
   double total = 0;
@@ -151,6 +153,7 @@ double grep_count(const std::string& path) {
 }
 
 void BM_SearchTextInLastRecord(benchmark::State& state) {
+  data();  // the files are made before timing starts
   db::Select(1);
   db::USE(data().people);
   double total = 0;
@@ -169,6 +172,7 @@ void BM_SearchTextInLastRecord(benchmark::State& state) {
 BENCHMARK(BM_SearchTextInLastRecord)->Unit(benchmark::kMillisecond);
 
 void BM_PackEveryTenthDeleted(benchmark::State& state) {
+  data();  // the files are made before timing starts
   const std::string work = data().dir + "/PACKME.DBF";
   double total = 0;
   for (auto _ : state) {
@@ -190,6 +194,7 @@ void BM_PackEveryTenthDeleted(benchmark::State& state) {
 BENCHMARK(BM_PackEveryTenthDeleted)->Unit(benchmark::kMillisecond);
 
 void BM_AppendFromOtherStructure(benchmark::State& state) {
+  data();  // the files are made before timing starts
   const std::string dest = data().dir + "/DEST.DBF";
   double total = 0;
   for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/input_decoder.h"
 #include "platform/machine.h"
 
 namespace zynex::platform {
@@ -11,34 +12,6 @@ namespace {
 
 // Enough for any honest polling loop of a test, few enough to fail in a second.
 constexpr uint64_t kMaxIdlePolls = 1000000;
-
-// PC scan codes (US layout) of the printable ASCII characters 0x20..0x7E,
-// and whether the character needs Shift.
-struct AsciiKey { uint8_t scan; bool shift; };
-
-AsciiKey ascii_key(unsigned char c) {
-  static const char* const kRows[] = {
-      // Unshifted and shifted characters that share one scan code.
-      "1!", "2@", "3#", "4$", "5%", "6^", "7&", "8*", "9(", "0)", "-_", "=+",
-  };
-  static const uint8_t kRowScans[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D};
-  static const char kPunct[] = "[{]};:'\"`~\\|,<.>/?";
-  static const uint8_t kPunctScans[] = {0x1A, 0x1A, 0x1B, 0x1B, 0x27, 0x27, 0x28, 0x28, 0x29,
-                                        0x29, 0x2B, 0x2B, 0x33, 0x33, 0x34, 0x34, 0x35, 0x35};
-  static const uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return {kLetterScans[c - 'a'], false};
-  if (c >= 'A' && c <= 'Z') return {kLetterScans[c - 'A'], true};
-  if (c == ' ') return {0x39, false};
-  for (size_t i = 0; i < sizeof kRowScans; ++i) {
-    if (kRows[i][0] == c) return {kRowScans[i], false};
-    if (kRows[i][1] == c) return {kRowScans[i], true};
-  }
-  for (size_t i = 0; i + 1 < sizeof kPunct; ++i)
-    if (static_cast<unsigned char>(kPunct[i]) == c) return {kPunctScans[i], (i % 2) == 1};
-  return {0, false};
-}
 
 }  // namespace
 
@@ -64,11 +37,11 @@ void HeadlessConsole::text(const std::string& s) {
       case 0x1B: key(0x1B, 0x01); break;
       default: {
         if (c >= 1 && c <= 26) {  // Ctrl-letter
-          key(c, ascii_key(static_cast<unsigned char>('a' + c - 1)).scan, kShiftCtrl);
+          key(c, ascii_scan(static_cast<uint8_t>('a' + c - 1)).scan, kShiftCtrl);
           break;
         }
-        AsciiKey k = ascii_key(c);
-        key(c, k.scan, k.shift ? kShiftLeft : 0);
+        const AsciiScan k = ascii_scan(c);
+        key(c, k.scan, k.shifted ? kShiftLeft : 0);
       }
     }
   }

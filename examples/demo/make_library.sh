@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-txltool="$build/tools/txltool"
+txltool="$build/tools/txltool/txltool"
 [ -x "$txltool" ] || { echo "no $txltool: build first" >&2; exit 1; }
 "$txltool" new "$here/DEMO.TXL"
 "$txltool" add "$here/DEMO.TXL" "$here/MAIN.SQZ" "$here/HELP.SQZ" "$here/ABOUT.SQZ"

@@ -32,7 +32,7 @@ while :; do
         fi ;;
     2)  # Library of screens: what DEMO.TXL holds.
         clear
-        txltool=$here/../../build/tools/txltool
+        txltool=$here/../../build/tools/txltool/txltool
         if [ -x "$txltool" ]; then "$txltool" list "$lib"; else echo "DEMO.TXL: MAIN, HELP, ABOUT"; fi
         printf '\nPress any key to go back to the menu.'
         pause ;;

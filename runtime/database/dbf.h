@@ -48,7 +48,8 @@ DbfSettings& Settings();
 
 // Starts the engine: fresh state, settings taken from the country layer.
 void InitDbfEngine();
-// Program exit: closes slots 34 and 35, then areas 1 to 33 (headers updated).
+// Program exit (programs register it with atexit): closes slots 34 and 35,
+// then areas 1 to 33, updating their headers.
 void ExitDbfEngine();
 // Test helper: closes every file without header updates and starts afresh.
 void ResetDbfEngine();

@@ -31,13 +31,21 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-// A plain decimal number: optional sign, digits, optional fraction.
-bool PlainNumber(std::string_view s, bool allow_fraction) {
+// A plain decimal number: optional sign, digits; for reals also an optional
+// fraction and exponent.
+bool PlainNumber(std::string_view s, bool real) {
   size_t i = 0, digits = 0;
+  auto is_digit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
-  if (allow_fraction && i < s.size() && s[i] == '.')
-    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
+  for (; is_digit(i); ++i) ++digits;
+  if (real && i < s.size() && s[i] == '.')
+    for (++i; is_digit(i); ++i) ++digits;
+  if (real && digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t k = i + 1;
+    if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+    if (!is_digit(k)) return false;
+    for (i = k; is_digit(i); ++i) {}
+  }
   return digits > 0 && i == s.size();
 }
 

@@ -46,41 +46,32 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
     return false;
   }
   wa.at_end = wa.at_start = false;
-  const std::string context = "File:  " + wa.file_name + "  [GetDbfRecord]";
-  if (int e = wa.file.seek(RecordOffset(wa, n))) {
-    RaiseError(e, context);
+  auto fail = [&](int e) {
+    RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
     return false;
-  }
+  };
+  if (int e = wa.file.seek(RecordOffset(wa, n))) return fail(e);
   size_t got = 0;
-  if (int e = wa.file.read(wa.image.data(), wa.record_length, &got)) {
-    RaiseError(e, context);
-    return false;
-  }
-  if (got != wa.record_length) {
-    RaiseError(213, context);
-    return false;
-  }
+  if (int e = wa.file.read(wa.image.data(), wa.record_length, &got)) return fail(e);
+  if (got != wa.record_length) return fail(213);
   wa.recno = n;
   return true;
 }
 
 bool WriteRecord(WorkArea& wa, int32_t n) {
   if (wa.is_virtual) return VirtualOp(wa, kVWrite, n);
-  const std::string context = "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]";
+  auto fail = [&](int e) {
+    RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
+    return false;
+  };
   if (n < 1) {
     RaiseError(212, "Invalid record number = " + std::to_string(n) + " (" + wa.file_name + ")  [PutDbfRecord]");
     return false;
   }
   const bool append = n > wa.count;
   if (append) n = wa.count + 1;
-  if (int e = wa.file.seek(RecordOffset(wa, n))) {
-    RaiseError(e, context);
-    return false;
-  }
-  if (int e = wa.file.write(wa.image.data(), wa.record_length)) {
-    RaiseError(e, context);
-    return false;
-  }
+  if (int e = wa.file.seek(RecordOffset(wa, n))) return fail(e);
+  if (int e = wa.file.write(wa.image.data(), wa.record_length)) return fail(e);
   // The count grows only once the record is on disk.
   if (append) wa.count = n;
   wa.recno = n;

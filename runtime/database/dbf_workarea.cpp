@@ -83,11 +83,15 @@ void InitDbfEngine() {
 }
 
 void ExitDbfEngine() {
+  // Runs at program exit, possibly from a halt: a failing close must not halt again.
+  const bool halt = Errors().halt;
+  SetHaltOff();
   for (int n : {34, 35}) {
     SelectSlot(n);
     CloseSelected();
   }
   CloseDatabases();
+  Errors().halt = halt;
 }
 
 // ---- slots and selection ----
@@ -190,8 +194,11 @@ void CloseDatabases() {
 }
 
 // ---- names ----
-std::string NormaliseCommand(std::string_view text) {
-  std::string s = Upper(Trim(text));
+namespace {
+
+// Trimmed, one blank appended, no two blanks together; the case is kept.
+std::string CollapseBlanks(std::string_view text) {
+  std::string s = Trim(text);
   if (s.empty()) return s;
   s.push_back(' ');
   std::string out;
@@ -202,6 +209,10 @@ std::string NormaliseCommand(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string NormaliseCommand(std::string_view text) { return Upper(CollapseBlanks(text)); }
 
 std::string ExpandPath(std::string_view name) {
   std::string s(name);
@@ -242,7 +253,10 @@ int AreaWithAlias(std::string_view alias, int except) {
 void USE(std::string_view command, void* buffer, uint16_t size) {
   ClearError();
   CloseSelected();
-  const std::string text = NormaliseCommand(command);
+  // Keywords are found in capitals; the file name keeps the case it was
+  // given in (look-up ignores case either way).
+  const std::string plain = CollapseBlanks(command);
+  const std::string text = Upper(plain);
   if (text.empty()) return;
   const std::string shown = text.substr(0, text.size() - 1);  // without the appended blank
 
@@ -267,8 +281,8 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
     alias = alias.substr(0, std::min(alias.find(' '), size_t{10}));
     explicit_alias = true;
   }
-  const std::string name = zynex::AddExtension(ExpandPath(text.substr(0, text.find(' '))), "DBF");
-  if (!explicit_alias) alias = BaseName(name).substr(0, 10);
+  const std::string name = zynex::AddExtension(ExpandPath(plain.substr(0, plain.find(' '))), "DBF");
+  if (!explicit_alias) alias = Upper(BaseName(name)).substr(0, 10);
 
   if (AreaWithFile(name, Engine().selected)) {
     RaiseError(214, "File: " + name + " is already in use. [USE]");

@@ -81,7 +81,13 @@ int32_t AppendText(MemoFile& mf, const std::vector<uint8_t>& text, const std::st
     if (!err) err = mf.file.write(next, sizeof next);
     if (!err) return static_cast<int32_t>(start / kMemoBlock);
   }
-  if (size != kMemoBlock + 1 && mf.file.seek(size) == 0) mf.file.truncate();
+  // Cut back to the old size (a new file gets its lone end byte back).
+  if (size == kMemoBlock + 1) {
+    const uint8_t end = kEnd;
+    if (mf.file.seek(kMemoBlock) == 0 && mf.file.write(&end, 1) == 0) mf.file.truncate();
+  } else if (mf.file.seek(size) == 0) {
+    mf.file.truncate();
+  }
   RaiseError(err, context);
   return 0;
 }
@@ -204,7 +210,9 @@ int32_t CopyHook(WorkArea& dest, WorkArea& source, int32_t block) {
   return AppendText(*to, text, to->name + " [AppendFrom/CopyTo]");
 }
 
-void PackHook(WorkArea&) { PackMemoFile(); }
+void PackMemo(WorkArea& wa);
+
+void PackHook(WorkArea& wa) { PackMemo(wa); }
 
 // Replaces `target` by `temp` in one step (the old file stays until then).
 int ReplaceFile(const std::string& temp, const std::string& target) {
@@ -292,8 +300,18 @@ void EditMemo(int field) {
 
 void PackMemoFile() {
   WorkArea* wa = nullptr;
-  MemoFile* mf = SelectedMemo("PackMemoFile", &wa);
-  if (!mf) return;
+  if (SelectedMemo("PackMemoFile", &wa)) PackMemo(*wa);
+}
+
+namespace {
+
+void PackMemo(WorkArea& area) {
+  WorkArea* wa = &area;
+  MemoFile* mf = HasMemoField(area) ? MemoOf(area) : nullptr;
+  if (!mf) {
+    RaiseError(1019, " No Memo Field [PackMemoFile]");
+    return;
+  }
   int err = 0;
   const int64_t old_size = SizeOf(mf->file, &err);
   if (err) {
@@ -376,5 +394,7 @@ void PackMemoFile() {
   OpenHook(*wa, base);
   if (wa->recno >= 1 && wa->recno <= wa->count) ReadAndUnpack(*wa, wa->recno);
 }
+
+}  // namespace
 
 }  // namespace zynex::db

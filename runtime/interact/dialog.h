@@ -261,4 +261,10 @@ uint8_t HelpContext();
 void SetDbaseCoordinates(bool on);
 bool DbaseCoordinates();
 
+// UTF-8 text (file names, command lines) as code page 437 for the screen:
+// characters without a glyph become "?", bytes that are no valid UTF-8 are
+// kept as they are. And code page 437 text back as UTF-8.
+std::string Cp437FromUtf8(std::string_view utf8);
+std::string Utf8FromCp437(std::string_view cp437);
+
 }  // namespace zynex

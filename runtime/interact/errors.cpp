@@ -300,7 +300,8 @@ void HaltOnError() {
   // Context rows and the wait line; an error line that wraps adds its extra rows.
   const int lines = panel_rows(ctx, ctx_len) + (s.wait ? 1 : 0) + panel_rows(error_line, elen) - 1;
 
-  if (platform::has_machine()) {
+  const bool drawn = platform::has_machine();
+  if (drawn) {
     platform::Machine& m = platform::machine();
     m.beep();
     m.mouse_hide();
@@ -330,14 +331,10 @@ void HaltOnError() {
   }
 
   if (g_halt_throws) throw HaltException{number};
-  // Hand the terminal back first so that the panel's text stays readable
-  // after the program's screen is gone.
-  bool echo = true;
-  if (platform::has_machine()) {
-    echo = dynamic_cast<platform::HeadlessConsole*>(&platform::machine().console()) == nullptr;
-    platform::remove_machine().reset();
-  }
-  if (echo) {
+  // The terminal goes back to normal with the panel left visible on it; a
+  // standard error that is not the terminal (a log) gets the panel's text.
+  platform::restore_terminal(/*keep_screen=*/true);
+  if (!drawn || !::isatty(2)) {
     write_all(2, "\nProgram halted.\n", 17);
     write_all(2, error_line, elen);
     write_all(2, "\n", 1);

@@ -124,6 +124,18 @@ TEST_F(TrovexTest, MouseClickOnAChoice) {
   EXPECT_EQ(pty_.wait_exit(), 4);
 }
 
+TEST_F(TrovexTest, SlashMShowsBlackAndWhite) {
+  // Attribute 17h (grey on blue) becomes 07h under the popper's colour map.
+  for (const bool mono : {false, true}) {
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(pty.spawn({kTrovex, mono ? "plain/m" : "plain"}, {}, dir_.path()));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    pty.pump(50);
+    const auto bg = pty.bg(0, 2);
+    EXPECT_EQ(bg.index == 4 || (bg.b > 100 && bg.r < 50), !mono) << bg.index;
+  }
+}
+
 TEST_F(TrovexTest, ScreenWithoutMenuEndsWithZero) {
   Start({"plain", "app"});
   EXPECT_EQ(pty_.wait_exit(), 0);
@@ -160,6 +172,18 @@ TEST_F(TrovexTest, MessagesAndExitCodes) {
     pty.pump(50);
     EXPECT_NE(pty.screen_text().find(c.message), std::string::npos) << pty.screen_text();
     EXPECT_FALSE(pty.alt_screen());
+  }
+}
+
+TEST_F(TrovexTest, DemoLibraryMainMenu) {
+  // The bundled demo: "Help" is the third choice, "eXit" triggered by X.
+  const std::string demo = std::string(ZYNEX_SOURCE_DIR) + "/examples/demo/DEMO.TXL";
+  for (const auto& [key, code] : {std::pair<std::string, int>{"h", 3}, {"x", 4}}) {
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(pty.spawn({kTrovex, "main", demo}, {}, dir_.path()));
+    ASSERT_TRUE(pty.wait_for_text("Main Menu")) << pty.screen_text();
+    pty.send(key);
+    EXPECT_EQ(pty.wait_exit(), code) << key;
   }
 }
 

@@ -295,7 +295,7 @@ TEST_F(DbfTest, LogicalAndNumberReadingOfForeignText) {
   } rows[] = {
       {"T  1.50  12", true, 1.5, 12}, {"t -1.00 -12", true, -1, -12}, {"Y   .25    ", true, 0.25, 0},
       {"y      1e3", true, 0, 0},     {"Fabcdef 1.5", false, 0, 0},   {"?  1.2.3 x1", false, 0, 0},
-      {"N 99999 999", false, 99999, 999},
+      {"N 99999 999", false, 99999, 999}, {"T1.5e2   1", true, 150, 1}, {"F9e999   1", false, 0, 1},
   };
   for (const auto& r : rows) {
     WorkArea* wa = Selected();
@@ -323,19 +323,17 @@ TEST_F(DbfTest, UseErrors) {
   uint8_t small[20];
   USE(p, small, sizeof small);
   EXPECT_EQ(ErrorNumber(), 216);
-  const std::string name = ExpandPath(p);
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(toupper(c));
+  const std::string name = ExpandPath(p);  // as given: the case is kept
   EXPECT_EQ(Errors().context,
-            "Database record/buffer size mismatch: " + upper + " [USE]\n\rRecord Size=38, Buffer Size=20");
+            "Database record/buffer size mismatch: " + name + " [USE]\n\rRecord Size=38, Buffer Size=20");
   EXPECT_EQ(Selected(), nullptr);  // the area ends up closed
 
   USE(p, buf, sizeof buf);
   ASSERT_EQ(ErrorNumber(), 0);
   Select(2);
-  USE(p);
+  USE(Path("people.dbf"));  // the same file in another case
   EXPECT_EQ(ErrorNumber(), 214);
-  EXPECT_EQ(Errors().context, "File: " + upper + " is already in use. [USE]");
+  EXPECT_EQ(Errors().context, "File: " + ExpandPath(Path("people.dbf")) + " is already in use. [USE]");
 
   CreateDbf(Path("OTHER"), {{"A", 'C', 1, 0}});
   USE(Path("other") + " alias people");
@@ -355,6 +353,19 @@ TEST_F(DbfTest, UseErrors) {
   EXPECT_EQ(ErrorNumber(), 2);
   EXPECT_NE(Errors().context.find("Failure to open "), std::string::npos);
   EXPECT_NE(Errors().context.find("MISSING.DBF [OpenDbf]"), std::string::npos);
+}
+
+TEST_F(DbfTest, HaltingFailureLeavesTheAreaClosed) {
+  const std::string p = MakePeople();
+  uint8_t small[5];
+  SetHaltOn();
+  EXPECT_THROW(USE(p, small, sizeof small), HaltException);
+  EXPECT_EQ(Errors().number, 216);
+  EXPECT_EQ(Selected(), nullptr);
+  EXPECT_THROW(USE(Path("NOPE")), HaltException);
+  SetHaltOff();
+  USE(p);  // nothing was left open
+  EXPECT_EQ(ErrorNumber(), 0);
 }
 
 TEST_F(DbfTest, NoDatabaseAndFieldNumberErrors) {

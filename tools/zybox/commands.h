@@ -1,0 +1,37 @@
+// Subcommands of zybox and what they share. Each subcommand is called with
+// its own name as argv[0] and the words after it, like a main, and returns
+// the exit status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+int zybox_msg(int argc, char** argv);
+int zybox_menu(int argc, char** argv);
+int zybox_pick(int argc, char** argv);
+int zybox_get(int argc, char** argv);
+
+namespace zybox {
+
+// Exit status for bad arguments and for a terminal that cannot be used.
+inline constexpr int kUsageStatus = 2;
+
+// Installs a machine on the controlling terminal (alternate screen, so the
+// dialog is gone when zybox ends) and starts the runtime units the dialogs
+// need. On failure prints the reason on standard error and returns false.
+bool OpenTerminal();
+// Hands the terminal back as it was found.
+void CloseTerminal();
+
+// Text from the command line (UTF-8) as code page 437. With `escapes`,
+// "\0" to "\5" stand for the control characters 0 to 5 (message colour codes
+// and the one-character options) and "\\" for a backslash.
+std::string FromShell(std::string_view utf8, bool escapes);
+// Code page 437 text as UTF-8 for standard output.
+std::string ToShell(std::string_view cp437);
+
+// Prints "zybox: <message>" and a pointer to --help on standard error;
+// returns kUsageStatus.
+int Usage(std::string_view message);
+
+}  // namespace zybox

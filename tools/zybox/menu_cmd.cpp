@@ -1,0 +1,72 @@
+// zybox menu: a string menu.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/interact/dialog.h"
+#include "tools/zybox/commands.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: zybox menu [--initial N] MENU\n"
+    "Shows a menu built from MENU and lets the user choose one item.\n"
+    "\n"
+    "MENU holds the items separated by ';'. In an item, [x] makes x the hot\n"
+    "letter (drawn in colour, brackets not shown); [[x]] shows [x] and makes x\n"
+    "the hot letter. Without any ';' the menu is one line whose choices are its\n"
+    "words. Directives: CENTERTEXT centres the items, HEADING=\"text\" puts a\n"
+    "heading in the frame.\n"
+    "\n"
+    "Keys: arrows, Space and Tab move the bar, Enter or a hot letter chooses,\n"
+    "Esc or a right click cancels.\n"
+    "\n"
+    "  --initial N   start with the bar on item N\n"
+    "\n"
+    "Prints the chosen item's hot letter, a tab and its text. The exit status\n"
+    "is the item number, 0 when nothing was chosen.\n";
+
+}  // namespace
+
+int zybox_menu(int argc, char** argv) {
+  std::vector<std::string> words;
+  int initial = 1;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (!options_end && (a == "--help" || a == "-h")) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (!options_end && a == "--") {
+      options_end = true;
+      continue;
+    }
+    if (!options_end && a == "--initial") {
+      if (i + 1 >= argc) return zybox::Usage("menu: --initial needs a number");
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || n < 1 || n > 50)
+        return zybox::Usage("menu: --initial needs an item number from 1 to 50");
+      initial = static_cast<int>(n);
+      continue;
+    }
+    words.emplace_back(a);
+  }
+  if (words.empty()) return zybox::Usage("menu: missing MENU");
+  if (words.size() > 1) return zybox::Usage("menu: too many arguments (quote the menu)");
+
+  const std::string menu = zybox::FromShell(words[0], false);
+  if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
+  zynex::SetMenuInitialChoice(initial);
+  zynex::StringMenu(menu);
+  const zynex::StringMenuResult result = zynex::MenuResult();
+  zybox::CloseTerminal();
+  if (result.choice > 0)
+    std::printf("%s\t%s\n", zybox::ToShell(std::string(1, static_cast<char>(result.key))).c_str(),
+                zybox::ToShell(result.text).c_str());
+  std::fflush(stdout);
+  return result.choice;
+}

@@ -1,0 +1,69 @@
+// What the zybox subcommands share: the terminal machine and text from and
+// to the shell.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/interact/keys.h"
+#include "runtime/screen/display.h"
+#include "tools/zybox/commands.h"
+
+namespace zybox {
+
+bool OpenTerminal() {
+  namespace platform = zynex::platform;
+  platform::TerminalOptions options;
+  options.alternate_screen = true;
+  std::string error;
+  std::unique_ptr<platform::Console> console = platform::make_terminal_console(options, &error);
+  if (!console) {
+    std::fprintf(stderr, "zybox: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
+    return false;
+  }
+  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
+  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
+  platform::HeapBudget::instance().load_from_env();
+  zynex::InitKeyboardLayer();
+  zynex::InitScreenDisplay();
+  return true;
+}
+
+void CloseTerminal() {
+  if (zynex::platform::has_machine()) zynex::platform::remove_machine();
+}
+
+std::string FromShell(std::string_view utf8, bool escapes) {
+  std::string raw;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (escapes && utf8[i] == '\\' && i + 1 < utf8.size()) {
+      const char next = utf8[i + 1];
+      if (next >= '0' && next <= '5') {
+        raw.push_back(static_cast<char>(next - '0'));
+        ++i;
+        continue;
+      }
+      if (next == '\\') {
+        raw.push_back('\\');
+        ++i;
+        continue;
+      }
+    }
+    raw.push_back(utf8[i]);
+  }
+  return zynex::Cp437FromUtf8(raw);
+}
+
+std::string ToShell(std::string_view cp437) { return zynex::Utf8FromCp437(cp437); }
+
+int Usage(std::string_view message) {
+  std::fprintf(stderr, "zybox: %.*s\nTry 'zybox --help' for more information.\n", static_cast<int>(message.size()),
+               message.data());
+  return kUsageStatus;
+}
+
+}  // namespace zybox

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,14 +18,22 @@ namespace {
 
 namespace db = zynex::db;
 
-const std::string& work_dir() {
-  static const std::string dir = [] {
+// A scratch directory for the files, removed when the fuzzer ends.
+struct WorkDir {
+  std::string path;
+  WorkDir() {
     char tmpl[] = "/tmp/dbfbulk-fuzz-XXXXXX";
-    std::string d = mkdtemp(tmpl);
-    std::atexit([] { std::filesystem::remove_all(work_dir()); });
-    return d;
-  }();
-  return dir;
+    path = mkdtemp(tmpl);
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string& work_dir() {
+  static const WorkDir dir;
+  return dir.path;
 }
 
 void write_file(const std::string& path, const uint8_t* data, size_t size) {

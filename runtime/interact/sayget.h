@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ struct ColorNode {
 struct GetLevel {
   std::vector<GetRecord> gets;
   bool has_table = true;  // false: the level could not be opened (no room)
+  bool reading = false;   // a READ runs over this level: its GETs stay as they are
   size_t reserved = 0;    // heap budget held by the table
 };
 
@@ -177,7 +179,7 @@ struct ReadResult {
 // The engine's whole state; ResetSayGetState gives the start-up state.
 struct SayGetState {
   SayGetSettings settings;
-  std::vector<GetLevel> levels;   // levels[0] is level 1
+  std::deque<GetLevel> levels = std::deque<GetLevel>(1);  // levels[0] is level 1
   int level = 1;                  // current level (7: beyond the limit)
   std::vector<ColorNode> colors;  // colour stack, top at the back
   uint8_t text_attr = 0x07;       // text colour

@@ -14,6 +14,10 @@
 namespace zynex::sayget {
 
 // ---- types (sayget_types.cpp) ----
+// The template whose literals the field shows: none for "@M" choice lists.
+inline std::string_view FieldTemplate(const GetRecord& g) {
+  return g.function == 'M' ? std::string_view() : std::string_view(g.tmpl);
+}
 bool VarFitsType(int type, const GetVar& var);
 // Date template of a date format: "99/99/99", "99.99.99", "99-99-99", with
 // four-digit years "99/99/9999" (format 1: "9999.99.99").
@@ -35,6 +39,10 @@ std::string FieldTextFromVar(const GetRecord& g, const SayGetSettings& s);
 bool ValueParses(const GetRecord& g, std::string_view text, const SayGetSettings& s);
 // Stores the field text into the variable (nothing for Static and Memo).
 void StoreFieldText(const GetRecord& g, std::string_view text, const SayGetSettings& s);
+
+// Block number of a Memo GET's variable.
+uint32_t MemoBlock(const GetRecord& g);
+void SetMemoBlock(const GetRecord& g, uint32_t block);
 
 bool DateValid(std::string_view text, int date_format, bool fuzzy);
 bool TimeValid(std::string_view text, bool hours);

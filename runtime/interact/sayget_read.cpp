@@ -1,0 +1,564 @@
+// The READ: edits every GET of the current level with WordStar-style keys,
+// checks each field as it is left, stores it, and ends with an exit code.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/machine.h"
+#include "runtime/interact/country.h"
+#include "runtime/interact/country_upcase.h"
+#include "runtime/interact/keys.h"
+#include "runtime/interact/mouse.h"
+#include "runtime/interact/sayget_internal.h"
+
+namespace zynex {
+
+namespace sayget {
+
+void RunProcedure(const GetProc& proc, int get_number, uint8_t type, std::string& text) {
+  SayGetState& st = SayGetEngine();
+  const int level = st.level;
+  ReadGets();
+  st.vars.current_get = get_number;
+  st.vars.type = type;
+  st.vars.edit_text = text;
+  st.vars.end_read = false;
+  st.vars.skip = false;
+  const size_t depth = Mouse().stack.size();
+  PushMouse();
+  const bool pushed = Mouse().stack.size() > depth;
+  if (proc) proc();
+  if (pushed) {
+    DeactivateZones();
+    PopMouse();
+  }
+  while (st.level > level) CloseGetLevel();
+  text = st.vars.edit_text;
+}
+
+}  // namespace sayget
+
+namespace {
+
+using picture::FieldEdit;
+
+// Zone codes of the fields: base + GET number.
+constexpr uint16_t kZoneBase = 0x4000;
+
+// Control codes of the editing keys.
+enum : uint8_t {
+  kCtrlA = 0x01, kCtrlC = 0x03, kCtrlD = 0x04, kCtrlE = 0x05, kCtrlF = 0x06, kCtrlG = 0x07,
+  kBackspace = 0x08, kTab = 0x09, kCtrlJ = 0x0A, kCtrlK = 0x0B, kCtrlL = 0x0C, kEnter = 0x0D,
+  kCtrlN = 0x0E, kCtrlO = 0x0F, kCtrlP = 0x10, kCtrlQ = 0x11, kCtrlR = 0x12, kCtrlS = 0x13,
+  kCtrlT = 0x14, kCtrlU = 0x15, kCtrlV = 0x16, kCtrlW = 0x17, kCtrlX = 0x18, kCtrlY = 0x19,
+  kEsc = 0x1B,
+};
+
+// A key as the editor sees it.
+struct EditKey {
+  enum Kind { Ignored, Control, Function, Char } kind = Ignored;
+  uint8_t code = 0;  // control code, scan code (Function) or character
+};
+
+EditKey MapKey(uint8_t ch, uint8_t scan) {
+  if (ch != 0) {
+    if (ch == kTab) return {EditKey::Control, kCtrlX};
+    if (ch < 0x20) return {EditKey::Control, ch};
+    return {EditKey::Char, ch};
+  }
+  switch (scan) {
+    case 0x48: case 0x0F: return {EditKey::Control, kCtrlE};  // Up, Shift-Tab
+    case 0x50: return {EditKey::Control, kCtrlX};             // Down
+    case 0x4B: return {EditKey::Control, kCtrlS};             // Left
+    case 0x4D: return {EditKey::Control, kCtrlD};             // Right
+    case 0x52: return {EditKey::Control, kCtrlV};             // Ins
+    case 0x53: return {EditKey::Control, kCtrlG};             // Del
+    case 0x47: return {EditKey::Control, kCtrlK};             // Home
+    case 0x4F: return {EditKey::Control, kCtrlO};             // End
+    case 0x49: return {EditKey::Control, kCtrlP};             // PgUp
+    case 0x51: return {EditKey::Control, kCtrlN};             // PgDn
+    case 0x75: return {EditKey::Control, kCtrlW};             // Ctrl-End
+    case 0x77: return {EditKey::Control, kCtrlL};             // Ctrl-Home
+    default:
+      if (scan >= 0x3B && scan <= 0x71) return {EditKey::Function, scan};
+      return {};
+  }
+}
+
+// Last key of a READ ended by `code`.
+uint8_t LastKeyOf(const EditKey& k) {
+  if (k.kind == EditKey::Control) {
+    switch (k.code) {
+      case kCtrlW: return kLastKeyEnd;
+      case kCtrlN: return kLastKeyPgDn;
+      case kCtrlP: return kLastKeyPgUp;
+      default: break;
+    }
+  }
+  return k.code;
+}
+
+class Reader {
+ public:
+  Reader(SayGetState& st, GetLevel& lvl) : st_(st), s_(st.settings), lvl_(lvl) {}
+  void Run();
+
+ private:
+  // Where a move leads: a GET, or (get 0) the end of the READ with `code`.
+  struct Target {
+    int get = 0;
+    uint8_t code = kReadDone;
+  };
+  int count() const { return static_cast<int>(lvl_.gets.size()); }
+  GetRecord& get(int n) { return lvl_.gets[static_cast<size_t>(n - 1)]; }
+
+  // Edits GET n; returns the next GET, or 0 when the READ ends.
+  int Edit(int n, std::optional<std::string> text);
+  int End(uint8_t code, uint8_t last_key) {
+    exit_code_ = code;
+    last_key_ = last_key;
+    return 0;
+  }
+  Target ForwardOf(int n);
+  Target BackwardOf(int n) { return n <= 1 ? Target{0, kReadBackward} : Target{n - 1}; }
+  // Leaves GET n (checks and store) for `t`; nullopt while the field refuses.
+  std::optional<int> LeaveTo(int n, picture::FieldEdit& f, Target t, uint8_t last_key);
+
+  enum class Leave { Refused, Stored, StoredEnd };
+  Leave TryLeave(int n, FieldEdit& f);
+
+  void Redraw(const GetRecord& g, const FieldEdit& f) { sayget::DrawGet(g, f.text(), false); }
+  void Cursor(const GetRecord& g, const FieldEdit& f) {
+    sayget::PlaceCursor(g.field_col + static_cast<int>(f.cursor()), g.row);
+  }
+  // Takes a procedure's edit text back into the field.
+  void TakeText(const GetRecord& g, FieldEdit& f, const std::string& text);
+  void RangeMessage(const GetRecord& g);
+  // Types `c`; true when the cursor ran past the end of the field.
+  bool Type(GetRecord& g, FieldEdit& f, uint8_t c, bool& first_key);
+  void SetShape() {
+    if (!platform::has_machine()) return;
+    platform::machine().display.cursor_shape = s_.insert ? st_.insert_shape : st_.overwrite_shape;
+  }
+  void AddZones();
+
+  SayGetState& st_;
+  SayGetSettings& s_;
+  GetLevel& lvl_;
+  uint8_t exit_code_ = kReadDone;
+  uint8_t last_key_ = 0;
+  uint8_t move_key_ = 0;  // key of the last move between GETs
+  std::optional<size_t> click_pos_;  // field position a click chose in the next GET
+  bool changed_ = false;
+};
+
+void Reader::AddZones() {
+  for (int n = 1; n <= count(); ++n) {
+    const GetRecord& g = get(n);
+    int p = g.field_col;
+    while (p <= g.end_col) {
+      const int line_end = std::min(g.end_col, ((p - 1) / platform::kCols + 1) * platform::kCols);
+      const int row = g.row + (p - 1) / platform::kCols;
+      if (row <= platform::kMaxRows)
+        AddMouseZone((p - 1) % platform::kCols + 1, row, (line_end - 1) % platform::kCols + 1, row,
+                     static_cast<uint8_t>(n), static_cast<uint16_t>(kZoneBase + n), kMouseLeftReleased);
+      p = line_end + 1;
+    }
+  }
+  ActivateZones();
+}
+
+void Reader::Run() {
+  const GetProcVars saved_vars = st_.vars;
+  lvl_.reading = true;
+  for (GetRecord& g : lvl_.gets) sayget::DrawGet(g, sayget::FieldTextFromVar(g, s_), false);
+  const size_t mouse_depth = Mouse().stack.size();
+  PushMouse();
+  const bool pushed = Mouse().stack.size() > mouse_depth;
+  AddZones();
+
+  int n = s_.start_field >= 1 && s_.start_field <= count() ? s_.start_field : 1;
+  s_.start_field = 0;
+  uint16_t old_shape = 0;
+  if (platform::has_machine()) old_shape = platform::machine().display.cursor_shape;
+  SetShape();
+
+  int prev = 0;
+  while (n != 0) {
+    GetRecord& g = get(n);
+    const bool forward = prev < n;
+    std::optional<std::string> text;
+    if (g.before) {
+      std::string t = sayget::FieldTextFromVar(g, s_);
+      sayget::RunProcedure(g.before, n, g.type, t);
+      g.skip = st_.vars.skip;
+      if (st_.vars.end_read) {
+        End(kReadForward, move_key_);
+        break;
+      }
+      if (!t.empty()) text = picture::ApplyLiterals(t, sayget::FieldTemplate(g), static_cast<size_t>(g.length()));
+    }
+    prev = n;
+    if (g.skip) {
+      n = forward ? n + 1 : n - 1;
+      if (n < 1) n = End(kReadBackward, move_key_);
+      else if (n > count()) n = End(kReadDone, move_key_);
+      continue;
+    }
+    n = Edit(n, std::move(text));
+  }
+
+  if (pushed) {
+    DeactivateZones();
+    PopMouse();
+  }
+  if (s_.redraw_as_say)
+    for (GetRecord& g : lvl_.gets) sayget::DrawGet(g, sayget::FieldTextFromVar(g, s_), true);
+  if (platform::has_machine()) platform::machine().display.cursor_shape = old_shape;
+  lvl_.reading = false;
+  sayget::ReleaseGets(lvl_);
+  st_.text_attr = s_.say_attr;
+  st_.vars = saved_vars;
+  st_.result.exit_code = exit_code_;
+  st_.result.last_key = last_key_;
+  st_.result.changed = changed_;
+}
+
+void Reader::TakeText(const GetRecord& g, FieldEdit& f, const std::string& text) {
+  const size_t len = static_cast<size_t>(g.length());
+  if (text.empty()) f.set_text(sayget::FieldTextFromVar(g, s_));
+  else f.set_text(picture::ApplyLiterals(text, f.tmpl(), len));
+}
+
+void Reader::RangeMessage(const GetRecord& g) {
+  if (!platform::has_machine()) return;
+  auto& d = platform::machine().display;
+  int row = s_.message_row + (s_.relative_coordinates ? 1 : 0);
+  row = std::clamp(row, 1, std::min(25, d.rows));
+  uint8_t saved[platform::kCols * 2];
+  std::copy_n(d.cell(0, row - 1), sizeof saved, saved);
+  std::string msg = sayget::RangeMessage(g);
+  msg.resize(platform::kCols, ' ');
+  sayget::PutText(1, row, msg, s_.say_attr);
+  if (ReadKey() == 0) ReadKey();
+  while (KeyPressed()) ReadKey();
+  std::copy_n(saved, sizeof saved, d.cell(0, row - 1));
+}
+
+Reader::Leave Reader::TryLeave(int n, FieldEdit& f) {
+  GetRecord& g = get(n);
+  const std::string text = f.text();
+  bool ok = true;
+  if (g.required && !sayget::RequiredSatisfied(g, text)) ok = false;
+  else if (g.type == kGetDate && !sayget::DateValid(text, s_.date_format, g.decimals == kFuzzyDate)) ok = false;
+  else if (g.type == kGetTime && !sayget::TimeValid(text, g.hours)) ok = false;
+  else if (!sayget::ValueParses(g, text, s_)) ok = false;
+  if (!ok) {
+    sayget::ErrorTone();
+    f.home();
+    return Leave::Refused;
+  }
+  if (!sayget::InRange(g, text, s_)) {
+    sayget::ErrorTone();
+    f.home();
+    if (s_.show_range_message) RangeMessage(g);
+    return Leave::Refused;
+  }
+  bool end = false;
+  if (g.after) {
+    st_.vars.field_valid = true;
+    std::string t = text;
+    sayget::RunProcedure(g.after, n, g.type, t);
+    TakeText(g, f, t);
+    Redraw(g, f);
+    if (!st_.vars.field_valid) {
+      f.home();
+      return Leave::Refused;
+    }
+    g.validated = true;
+    end = st_.vars.end_read;
+  }
+  sayget::StoreFieldText(g, f.text(), s_);
+  return end ? Leave::StoredEnd : Leave::Stored;
+}
+
+Reader::Target Reader::ForwardOf(int n) {
+  const GetRecord& g = get(n);
+  const int t = g.next_field != n && g.next_field >= 1 && g.next_field <= count() ? g.next_field : n + 1;
+  if (t > count()) return Target{0, kReadDone};
+  return Target{t};
+}
+
+std::optional<int> Reader::LeaveTo(int n, picture::FieldEdit& f, Target t, uint8_t last_key) {
+  switch (TryLeave(n, f)) {
+    case Leave::Refused:
+      sayget::DrawGet(get(n), f.text(), false);
+      return std::nullopt;
+    case Leave::StoredEnd:
+      return End(kReadForward, last_key);
+    case Leave::Stored:
+      break;
+  }
+  move_key_ = last_key;
+  if (t.get == 0) return End(t.code, last_key);
+  return t.get;
+}
+
+bool Reader::Type(GetRecord& g, FieldEdit& f, uint8_t c, bool& first_key) {
+  auto refuse = [] {
+    sayget::ErrorTone();
+    return false;
+  };
+  if (s_.printable_only && (c < 0x20 || c > 0x7E)) return refuse();
+  if (!f.has_editable()) return refuse();
+  if (!sayget::TypeAccepts(g, c, s_)) return refuse();
+  const bool clear = first_key && (g.function == 'K' || g.clear_on_key);
+  if (clear) f.home();
+  const std::string& tmpl = f.tmpl();
+  const char t = f.cursor() < tmpl.size() ? tmpl[f.cursor()] : 'X';
+  int r = picture::FitTemplateChar(t, c, sayget::RulesFor(g, s_));
+  if (r < 0) return refuse();
+  if (g.type == kGetReal) {
+    const char dp = DecimalSeparator();
+    size_t point = std::string::npos;
+    for (size_t i = 0; i < tmpl.size(); ++i)
+      if (tmpl[i] == dp && picture::IsLiteralAt(tmpl, i)) point = i;
+    if (c == static_cast<uint8_t>(dp)) {
+      // The decimal point lines the whole number up before the template's point.
+      if (point == std::string::npos || f.cursor() > point) return refuse();
+      std::string text = f.text();
+      if (clear) text.assign(text.size(), ' '), text[point] = dp;
+      std::string whole = text.substr(0, f.cursor());
+      while (!whole.empty() && whole.back() == ' ') whole.pop_back();
+      size_t lead = 0;
+      while (lead < whole.size() && whole[lead] == ' ') ++lead;
+      whole = whole.substr(lead);
+      std::string aligned(point - whole.size(), ' ');
+      aligned += whole;
+      text.replace(0, point, aligned);
+      f.set_text(text);
+      f.set_cursor(point + 1);
+      first_key = false;
+      changed_ = true;
+      return false;
+    }
+    if (c == '-' && point != std::string::npos && f.cursor() > point) return refuse();
+  }
+  if (clear) f.clear();
+  first_key = false;
+  if (g.function == '!') r = CountryUpCase(static_cast<uint8_t>(r));
+  f.put(static_cast<uint8_t>(r), s_.insert);
+  changed_ = true;
+  if (f.right()) return false;
+  if (s_.confirm) {
+    sayget::ErrorTone();
+    return false;
+  }
+  return true;
+}
+
+int Reader::Edit(int n, std::optional<std::string> text) {
+  GetRecord& g = get(n);
+  const size_t len = static_cast<size_t>(g.length());
+  FieldEdit f(text ? *text : sayget::FieldTextFromVar(g, s_), std::string(sayget::FieldTemplate(g)));
+  if (f.length() != len) f.set_text(picture::ApplyLiterals(f.text(), f.tmpl(), len));
+  if (g.function == 'E') f.end();
+  else f.home();
+  if (click_pos_ && g.type != kGetMemo && g.function != 'M') f.set_cursor(*click_pos_);
+  click_pos_.reset();
+  bool first_key = true;
+  const bool memo = g.type == kGetMemo;
+  const bool choice = g.function == 'M';
+  auto go = [&](bool forward, uint8_t last) { return LeaveTo(n, f, forward ? ForwardOf(n) : BackwardOf(n), last); };
+  auto end_read = [&](uint8_t code, uint8_t last) { return LeaveTo(n, f, Target{0, code}, last); };
+
+  Redraw(g, f);
+  for (;;) {
+    Cursor(g, f);
+    const KeyMouseEvent ev = WaitForKeyOrMouse();
+    std::optional<int> result;
+    if (ev.is_mouse()) {
+      const int k = static_cast<int>(ev.code) - kZoneBase;
+      if (k < 1 || k > count()) continue;
+      const GetRecord& target = get(k);
+      const int pos = (ev.row() - target.row) * platform::kCols + ev.col() - target.field_col;
+      if (k == n) {
+        if (!memo && !choice && pos >= 0) f.set_cursor(static_cast<size_t>(pos));
+      } else {
+        if (pos >= 0) click_pos_ = static_cast<size_t>(pos);
+        result = LeaveTo(n, f, Target{k}, 0);
+        if (!result) click_pos_.reset();
+      }
+      if (result) return *result;
+      continue;
+    }
+    const EditKey key = MapKey(ev.ch(), ev.scan());
+    const uint8_t raw = ev.key_byte();
+    if (std::find(s_.exit_keys.begin(), s_.exit_keys.end(), raw) != s_.exit_keys.end()) {
+      const uint8_t last = key.kind == EditKey::Ignored ? raw : LastKeyOf(key);
+      result = end_read(kReadForward, last);
+      if (result) return *result;
+      continue;
+    }
+    if (key.kind == EditKey::Ignored) continue;
+
+    if (choice) {
+      // A choice list takes Space and the keys that leave it.
+      const bool acts = (key.kind == EditKey::Char && key.code == ' ') ||
+                        (key.kind == EditKey::Control &&
+                         (key.code == kCtrlE || key.code == kCtrlX || key.code == kEnter ||
+                          key.code == kCtrlJ || key.code == kCtrlP || key.code == kCtrlN ||
+                          key.code == kCtrlW || key.code == kEsc));
+      if (!acts) continue;
+      if (key.kind == EditKey::Char) {
+        f.set_text(picture::NextChoice(g.tmpl, f.text(), len));
+        f.home();
+        changed_ = true;
+        Redraw(g, f);
+        continue;
+      }
+    }
+
+    if (key.kind == EditKey::Function) {
+      const GetProc& proc = st_.key_procs[key.code];
+      if (!proc) continue;
+      std::string t = f.text();
+      sayget::RunProcedure(proc, n, g.type, t);
+      TakeText(g, f, t);
+      Redraw(g, f);
+      if (st_.vars.end_read) result = end_read(kReadForward, key.code);
+      else if (st_.vars.skip) result = go(true, key.code);
+      if (result) return *result;
+      continue;
+    }
+
+    if (key.kind == EditKey::Char) {
+      if (memo) continue;
+      if (Type(g, f, key.code, first_key)) result = go(true, key.code);
+      if (result) return *result;
+      Redraw(g, f);
+      continue;
+    }
+
+    const bool keep = s_.keep_cursor_in_field;
+    const bool edits = !memo;  // editing keys do nothing on a Memo GET
+    switch (key.code) {
+      case kCtrlS:
+        if (!memo && f.left()) break;
+        if (!memo && keep) break;
+        result = go(false, key.code);
+        break;
+      case kCtrlD:
+        if (!memo && f.right()) break;
+        if (!memo && keep) break;
+        result = go(true, key.code);
+        break;
+      case kCtrlE:
+        if (!keep) result = go(false, key.code);
+        break;
+      case kCtrlX:
+        if (!keep) result = go(true, key.code);
+        break;
+      case kEnter:
+      case kCtrlJ:
+        result = go(true, key.code);
+        break;
+      case kCtrlK:
+        if (edits) f.home();
+        break;
+      case kCtrlO:
+        if (edits) f.end();
+        break;
+      case kCtrlR:
+        result = LeaveTo(n, f, Target{1}, key.code);
+        break;
+      case kCtrlC:
+        result = LeaveTo(n, f, Target{count()}, key.code);
+        break;
+      case kCtrlW:
+        result = end_read(kReadDone, kLastKeyEnd);
+        break;
+      case kCtrlN:
+        result = end_read(kReadForward, kLastKeyPgDn);
+        break;
+      case kCtrlP:
+        result = end_read(kReadBackward, kLastKeyPgUp);
+        break;
+      case kCtrlQ:
+        return End(kReadQuit, kCtrlQ);
+      case kEsc:
+        if (s_.allow_esc) return End(kReadEscape, kEsc);
+        break;
+      case kBackspace:
+        if (edits && f.backspace()) changed_ = true;
+        break;
+      case kCtrlG:
+        if (edits) f.del(), changed_ = true;
+        break;
+      case kCtrlY:
+        if (edits) f.clear_to_end(), changed_ = true;
+        break;
+      case kCtrlT:
+        if (edits) f.delete_word(), changed_ = true;
+        break;
+      case kCtrlF:
+        if (edits) f.word_right();
+        break;
+      case kCtrlA:
+        if (edits) f.word_left();
+        break;
+      case kCtrlV:
+        if (edits) {
+          s_.insert = !s_.insert;
+          SetShape();
+        }
+        break;
+      case kCtrlU:
+        if (edits) {
+          f.set_text(sayget::FieldTextFromVar(g, s_));
+          f.home();
+        }
+        break;
+      case kCtrlL:
+        if (memo && st_.memo_editor) {
+          ReadGets();
+          const size_t depth = Mouse().stack.size();
+          PushMouse();
+          const bool pushed = Mouse().stack.size() > depth;
+          uint32_t block = sayget::MemoBlock(g);
+          st_.memo_editor(block);
+          sayget::SetMemoBlock(g, block);
+          if (pushed) {
+            DeactivateZones();
+            PopMouse();
+          }
+          CloseGetLevel();
+          f.set_text(sayget::FieldTextFromVar(g, s_));
+        }
+        break;
+      default:
+        // Other control characters are typed like any character.
+        if (!memo && Type(g, f, key.code, first_key)) result = go(true, key.code);
+        break;
+    }
+    if (result) return *result;
+    Redraw(g, f);
+  }
+}
+
+}  // namespace
+
+void Read() {
+  SayGetState& st = SayGetEngine();
+  st.result = ReadResult{};
+  st.vars.end_read = false;
+  st.vars.skip = false;
+  GetLevel* lvl = sayget::CurrentLevel();
+  if (!lvl || lvl->reading || lvl->gets.empty()) {
+    st.settings.start_field = 0;
+    return;
+  }
+  Reader(st, *lvl).Run();
+}
+
+}  // namespace zynex

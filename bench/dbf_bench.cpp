@@ -1,7 +1,8 @@
 // DBF engine on a file of one million records: navigation reading every
 // field, Search, Pack and AppendFrom, each reported as a ratio to a plain
 // sequential read of the same file measured in the same run (counter
-// x_plain_read); Search also as a ratio to `grep -c -F` (counter x_grep).
+// x_plain_read); Search also as a ratio to `grep -c -F` in the C locale
+// (counter x_grep).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,7 +145,7 @@ BENCHMARK(BM_GoTopSkipReadingEveryField)->Unit(benchmark::kMillisecond);
 
 double grep_count(const std::string& path) {
   auto t = Clock::now();
-  FILE* p = popen(("grep -c -F 'Zebediah Last' '" + path + "'").c_str(), "r");
+  FILE* p = popen(("LC_ALL=C grep -c -F 'Zebediah Last' '" + path + "'").c_str(), "r");
   char buf[64];
   while (std::fgets(buf, sizeof buf, p)) {
   }

@@ -27,7 +27,7 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const int kRows[] = {25, 43, 50, 3};
+  static const int kRows[] = {25, 43, 50, 66};
   const int rows = kRows[data[0] & 3];
   const int top = (data[0] & 4) ? kDialogCentre : data[0] >> 3;
   const bool shadows = (data[0] & 0x80) != 0;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MessageLayout L = LayoutMessage(text, opt, rows, top, shadows);
   Check(L.width >= 0 && L.width <= kMaxMessageWidth);
   Check(L.frame_left >= 1 && L.frame_right <= 80);
-  Check(L.top >= 1 && L.bottom <= std::max(rows, 3) && L.top < L.bottom);
+  Check(L.top >= 1 && L.bottom <= rows && L.top < L.bottom);
   Check(L.lines.size() == L.line_cols.size());
   for (size_t i = 0; i < L.lines.size(); ++i) {
     Check(L.line_cols[i] >= L.left && L.line_cols[i] + VisibleWidth(L.lines[i]) <= L.left + L.width);
@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Draw it (left open, so no key is needed) on a fresh machine and take it off.
-  if (rows < 25) return 0;
   platform::install_machine(std::make_unique<platform::Machine>(std::make_unique<platform::HeadlessConsole>()));
   platform::machine().display.rows = rows;
   ResetErrorState();

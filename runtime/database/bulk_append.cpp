@@ -8,7 +8,7 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/bulk_internal.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/database/real48.h"
+#include "runtime/interact/real48.h"
 #include "runtime/interact/errors.h"
 #include "runtime/interact/strutil.h"
 

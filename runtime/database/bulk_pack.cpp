@@ -28,6 +28,8 @@ BulkState g_bulk;
 
 constexpr size_t kPackChunk = 256 * 1024;
 
+std::string pack_context(const WorkArea& wa) { return "Error packing " + wa.file_name; }
+
 void probe(int step) {
   if (g_bulk.pack_probe) g_bulk.pack_probe(step);
 }
@@ -77,7 +79,7 @@ struct PackCopy {
 // ends early: an error was raised, or the user aborted (nothing raised).
 bool copy_kept(WorkArea& wa, PackCopy& copy, int32_t* kept) {
   const DbfSettings& s = Settings();
-  const std::string context = "Error packing " + wa.file_name;
+  const std::string context = pack_context(wa);
   const size_t reclen = wa.record_length;
   const size_t per_chunk = std::max<size_t>(1, kPackChunk / reclen);
   std::vector<uint8_t> in(per_chunk * reclen), out;
@@ -118,7 +120,7 @@ bool copy_kept(WorkArea& wa, PackCopy& copy, int32_t* kept) {
 
 // Creates the copy with the original's header and file mode.
 bool start_copy(WorkArea& wa, PackCopy& copy) {
-  const std::string context = "Error packing " + wa.file_name;
+  const std::string context = pack_context(wa);
   copy.name = wa.file_name + "." + std::to_string(::getpid()) + ".$$$";
   std::vector<uint8_t> header(wa.header_length);
   size_t got = 0;
@@ -149,7 +151,7 @@ bool start_copy(WorkArea& wa, PackCopy& copy) {
 // Completes the copy's header and 1Ah byte, commits it, and renames it over
 // the original; the work area then reads the packed file.
 bool replace_file(WorkArea& wa, PackCopy& copy, int32_t kept) {
-  const std::string context = "Error packing " + wa.file_name;
+  const std::string context = pack_context(wa);
   copy.area.count = kept;
   copy.area.state = kStateAppended;
   int err = 0;
@@ -193,7 +195,7 @@ void ResetBulk() { g_bulk = BulkState{}; }
 void Pack() {
   Errors().number = 0;
   WorkArea* wa = Current("Pack");
-  if (!wa || wa->count <= 0) return;
+  if (!wa || wa->count <= 0 || wa->record_length == 0) return;
   if (Settings().confirm_pack) {
     screen_tty::FreshLine();
     if (!screen_tty::AskYesNo("Pack " + wa->file_name + " ?  [y/n] ")) return;

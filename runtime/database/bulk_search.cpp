@@ -166,7 +166,12 @@ void Poke(std::string_view text, int field, int32_t recno) {
   if (!wa || !raw_place(*wa, field, recno, &pos, &len)) return;
   len = std::min(len, text.size());
   if (len == 0) return;
-  int err = wa->file.seek(pos);
+  // A record the header counts but the file does not hold is not written:
+  // that would grow the file with a hole past its end.
+  int64_t size = 0;
+  int err = wa->file.size(&size);
+  if (err == 0 && RecordOffset(*wa, recno) + wa->record_length > size) err = 213;
+  if (err == 0) err = wa->file.seek(pos);
   if (err == 0) err = wa->file.write(text.data(), len);
   if (err != 0) RaiseError(err, "File:  " + wa->file_name + "  [Poke]");
 }

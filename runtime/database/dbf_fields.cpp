@@ -7,7 +7,7 @@
 
 #include "runtime/database/datefmt.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/database/real48.h"
+#include "runtime/interact/real48.h"
 #include "runtime/interact/errors.h"
 
 namespace zynex::db {

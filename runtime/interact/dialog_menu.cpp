@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
+#include "runtime/interact/dialog_words.h"
 #include "runtime/interact/errors.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/menu_find.h"
@@ -17,13 +18,6 @@ namespace zynex {
 using namespace dialog_detail;
 
 namespace {
-
-std::string Trimmed(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return std::string(s.substr(a, b - a));
-}
 
 void DrawMenu(const MenuSpec& spec, const StringMenuLayout& L, const StringMenuSettings& s) {
   const uint8_t normal = Attr(s.normal_fg, s.normal_bg);
@@ -137,7 +131,7 @@ void StringMenu(std::string_view menu) {
       if (item < spec.items.size()) {
         st.result.choice = static_cast<uint16_t>(item + 1);
         st.result.key = spec.items[item].hot_char != 0 ? spec.items[item].hot_char : menu_state.choice_char;
-        st.result.text = Trimmed(spec.items[item].text);
+        st.result.text = std::string(TrimBlanks(spec.items[item].text));
       }
     }
   }

@@ -6,16 +6,11 @@
 
 #include "runtime/interact/country_upcase.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/interact/dialog_words.h"
 
 namespace zynex {
 
-namespace {
-
-constexpr int kScreenCols = 80;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+namespace dialog_detail {
 
 std::string AsciiUpper(std::string_view s) {
   std::string u(s);
@@ -23,16 +18,29 @@ std::string AsciiUpper(std::string_view s) {
   return u;
 }
 
-// Finds `word` in the upper-case copy at a word boundary, from `from` on.
-size_t FindWord(const std::string& upper, std::string_view word, size_t from = 0) {
+size_t FindWord(const std::string& upper, std::string_view word, size_t from) {
+  const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
   for (size_t at = upper.find(word, from); at != std::string::npos; at = upper.find(word, at + 1)) {
-    const bool before_ok = at == 0 || !IsWordChar(upper[at - 1]);
     const size_t end = at + word.size();
-    const bool after_ok = end >= upper.size() || !IsWordChar(upper[end]);
-    if (before_ok && after_ok) return at;
+    if ((at == 0 || !word_char(upper[at - 1])) && (end >= upper.size() || !word_char(upper[end]))) return at;
   }
   return std::string::npos;
 }
+
+std::string_view TrimBlanks(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && IsBlank(s[a])) ++a;
+  while (b > a && IsBlank(s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
+}  // namespace dialog_detail
+
+using namespace dialog_detail;
+
+namespace {
+
+constexpr int kScreenCols = 80;
 
 // Erases [at, end) together with the blanks right before it.
 void EraseWithBlanks(std::string& s, size_t at, size_t end) {
@@ -190,7 +198,7 @@ MessageOptions ParseOptions(std::string_view options) {
 MessageLayout LayoutMessage(const MessageText& text, const MessageOptions& options, int rows,
                             int top_setting, bool button_shadows) {
   MessageLayout L;
-  rows = std::clamp(rows, 3, 66);
+  rows = std::clamp(rows, 25, 66);  // the display has at least 25 lines
   const bool buttons = options.kind == BoxKind::Buttons && !options.buttons.empty();
   const bool prompt = options.kind == BoxKind::Prompt || options.kind == BoxKind::PromptScroll ||
                       options.kind == BoxKind::PromptInverse;

@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
+#include "runtime/interact/dialog_words.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
 
@@ -37,9 +38,7 @@ void ProgressStart(long total, std::string_view title, int inner_width) {
   DialogState& st = Dialogs();
   if (st.progress_on) ProgressEnd();
   const ProgressTitle t = ParseProgressTitle(title);
-  std::string shown = t.title;
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  while (!shown.empty() && shown.front() == ' ') shown.erase(shown.begin());
+  const std::string shown(TrimBlanks(t.title));
 
   const int inner = inner_width > 0 ? std::clamp(inner_width, 11, 76)
                                     : std::clamp(static_cast<int>(shown.size()) + 4, 40, 76);

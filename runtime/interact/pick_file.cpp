@@ -11,6 +11,7 @@
 #include "runtime/interact/country_upcase.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
+#include "runtime/interact/dialog_words.h"
 #include "runtime/interact/errors.h"
 #include "runtime/interact/keys.h"
 #include "runtime/interact/mouse.h"
@@ -29,23 +30,7 @@ namespace {
 // Heap cost of one file list entry.
 constexpr size_t kEntryBytes = 22;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string AsciiUpper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-bool HasWord(const std::string& upper, std::string_view word) {
-  for (size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at + 1)) {
-    const size_t end = at + word.size();
-    const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
-    const bool after = end >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[end]));
-    if (before && after) return true;
-  }
-  return false;
-}
+bool HasWord(const std::string& upper, std::string_view word) { return FindWord(upper, word) != std::string::npos; }
 
 // Name without its extension (a leading "." starts no extension).
 std::string WithoutExtension(const std::string& name) {
@@ -219,7 +204,7 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
   PickWindow& w = st.window;
   size_t longest = 0;
   for (const Entry& e : entries) longest = std::max(longest, e.shown.size());
-  int inner = std::max(spec.no_extension ? 11 : 15, static_cast<int>(longest) + 1);
+  int inner = std::max(spec.no_extension ? 11 : 15, static_cast<int>(longest) + 2);
   inner = std::max(inner, static_cast<int>(w.heading.size()));
   inner = std::min(inner, 78);
   w.left = std::clamp(w.left, 1, 80 - inner - 1);
@@ -265,10 +250,7 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
 
 PickSpec ParsePickSpec(std::string_view text) {
   PickSpec spec;
-  size_t a = 0, b = text.size();
-  while (a < b && IsBlank(text[a])) ++a;
-  while (b > a && IsBlank(text[b - 1])) --b;
-  const std::string_view s = text.substr(a, b - a);
+  const std::string_view s = TrimBlanks(text);
   size_t rest = 0;
   if (!s.empty() && s[0] == '"') {
     const size_t close = s.find('"', 1);
@@ -281,7 +263,16 @@ PickSpec ParsePickSpec(std::string_view text) {
     rest = i;
   }
   const std::string tail(s.substr(rest));
-  const std::string upper = AsciiUpper(tail);
+  std::string upper = AsciiUpper(tail);
+  size_t at = FindWord(upper, "SEED");
+  while (at != std::string::npos && upper.compare(at + 4, 1, "=") != 0) at = FindWord(upper, "SEED", at + 1);
+  if (at != std::string::npos) {
+    size_t i = at + 5;
+    const size_t start = i;
+    while (i < tail.size() && !IsBlank(tail[i]) && i - start < kMaxFileName) ++i;
+    spec.seed = tail.substr(start, i - start);
+    upper.replace(at, i - at, i - at, ' ');  // a name is no directive
+  }
   spec.no_extension = HasWord(upper, "NOEXTENSION");
   if (HasWord(upper, "READONLY")) spec.attr |= dos::kAttrReadOnly;
   if (HasWord(upper, "HIDDEN")) spec.attr |= dos::kAttrHidden;
@@ -293,14 +284,6 @@ PickSpec ParsePickSpec(std::string_view text) {
   }
   spec.normal = HasWord(upper, "NORMAL");
   spec.add_directories = HasWord(upper, "ADDDIRECTORIES");
-  for (size_t at = upper.find("SEED="); at != std::string::npos; at = upper.find("SEED=", at + 1)) {
-    if (at > 0 && std::isalnum(static_cast<unsigned char>(upper[at - 1]))) continue;
-    size_t i = at + 5;
-    const size_t start = i;
-    while (i < tail.size() && !IsBlank(tail[i]) && i - start < kMaxFileName) ++i;
-    spec.seed = tail.substr(start, i - start);
-    break;
-  }
   return spec;
 }
 

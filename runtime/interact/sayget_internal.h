@@ -62,13 +62,6 @@ std::optional<int64_t> ParseInteger(std::string_view text);
 // the point are allowed, none between digits.
 std::optional<double> ParseReal(std::string_view text, char dp);
 
-// The 6-byte real of Real variables: byte 0 the exponent biased by 129 (0:
-// the value 0), bytes 1 to 5 the 39-bit fraction of 1.f, least significant
-// byte first, sign in the top bit of byte 5 (the database engine's layout).
-double Real6ToDouble(const uint8_t in[6]);
-// False for values beyond its range (about 1.7e38) or not a number.
-bool DoubleToReal6(double value, uint8_t out[6]);
-
 // ---- drawing (sayget.cpp) ----
 // Writes `text` from field position `pos` (1-based, past 80 continues on the
 // next rows) of `row`, clipped to the display and to position 400.

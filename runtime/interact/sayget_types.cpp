@@ -10,6 +10,7 @@
 
 #include "runtime/interact/country.h"
 #include "runtime/interact/country_upcase.h"
+#include "runtime/interact/real48.h"
 #include "runtime/interact/sayget_internal.h"
 #include "runtime/interact/strutil.h"
 
@@ -72,7 +73,7 @@ void WriteInt(const GetVar& v, int64_t n) {
 
 double ReadReal(const GetVar& v) {
   if (v.kind() == GetVar::Kind::Double) return *static_cast<double*>(v.ptr());
-  if (v.kind() == GetVar::Kind::Real6) return Real6ToDouble(static_cast<uint8_t*>(v.ptr()));
+  if (v.kind() == GetVar::Kind::Real6) return Real48ToDouble(static_cast<uint8_t*>(v.ptr()));
   return 0.0;
 }
 
@@ -250,41 +251,6 @@ int TimePair(std::string_view text, size_t at) {
 }
 
 }  // namespace
-
-// ---- 6-byte reals ----
-
-double Real6ToDouble(const uint8_t in[6]) {
-  if (in[0] == 0) return 0.0;
-  uint64_t frac = 0;
-  for (int i = 5; i >= 1; --i) frac = (frac << 8) | in[i];
-  const bool negative = (frac >> 39) & 1;
-  frac &= (uint64_t{1} << 39) - 1;
-  const double v = std::ldexp(1.0 + std::ldexp(static_cast<double>(frac), -39), static_cast<int>(in[0]) - 129);
-  return negative ? -v : v;
-}
-
-bool DoubleToReal6(double value, uint8_t out[6]) {
-  std::memset(out, 0, 6);
-  if (value == 0.0) return true;
-  if (!std::isfinite(value)) return false;
-  int e = 0;
-  const double m = std::frexp(std::fabs(value), &e);  // 0.5 <= m < 1
-  uint64_t frac = static_cast<uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, 39)));
-  int exponent = e - 1 + 129;
-  if (frac >> 39) {  // rounding carried into the hidden bit
-    frac = 0;
-    ++exponent;
-  }
-  if (exponent <= 0) return true;  // underflow: 0
-  if (exponent > 255) return false;
-  out[0] = static_cast<uint8_t>(exponent);
-  if (value < 0) frac |= uint64_t{1} << 39;
-  for (int i = 1; i <= 5; ++i) {
-    out[i] = static_cast<uint8_t>(frac & 0xFF);
-    frac >>= 8;
-  }
-  return true;
-}
 
 // ---- parsing ----
 
@@ -526,7 +492,7 @@ bool ValueParses(const GetRecord& g, std::string_view text, const SayGetSettings
     const auto v = ParseReal(text, DecimalSeparator());
     if (!v) return false;
     uint8_t probe[6];
-    return DoubleToReal6(*v, probe);
+    return DoubleToReal48(*v, probe);
   }
   return true;
 }
@@ -558,7 +524,7 @@ void StoreFieldText(const GetRecord& g, std::string_view text, const SayGetSetti
         *static_cast<double*>(g.var.ptr()) = *v;
       } else {
         uint8_t r[6];
-        if (DoubleToReal6(*v, r)) std::memcpy(g.var.ptr(), r, 6);
+        if (DoubleToReal48(*v, r)) std::memcpy(g.var.ptr(), r, 6);
       }
       break;
     }

@@ -585,6 +585,26 @@ TEST_F(BulkTest, PeekAndPokeWorkOnTheFileDirectly) {
   EXPECT_EQ(Errors().context, "No database in use [Peek]  WorkArea =  5");
 }
 
+TEST_F(BulkTest, PokeRefusesRecordsTheFileDoesNotHold) {
+  const std::string path = people(3);
+  CloseDatabases();
+  {
+    // The header claims 1000 records; the file holds 3.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4);
+    f.put(static_cast<char>(1000 & 0xFF)).put(static_cast<char>(1000 >> 8));
+  }
+  const auto size = fs::file_size(path);
+  USE(path);
+  ClearError();
+  Poke("x", 1, 900);
+  EXPECT_EQ(ErrorNumber(), 213);
+  EXPECT_EQ(Peek(1, 900), "");
+  EXPECT_EQ(ErrorNumber(), 213);
+  CloseDatabases();
+  EXPECT_EQ(fs::file_size(path), size);
+}
+
 // ---- text helpers ----
 
 TEST_F(BulkTest, TextToRealAndLong) {

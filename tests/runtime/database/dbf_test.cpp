@@ -10,7 +10,7 @@
 #include "runtime/database/datefmt.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
-#include "runtime/database/real48.h"
+#include "runtime/interact/real48.h"
 #include "runtime/database/vfile.h"
 #include "runtime/interact/errors.h"
 #include "tests/support/headless.h"

@@ -40,6 +40,9 @@ TEST(PickSpecGrammar, MaskAndDirectives) {
   EXPECT_TRUE(s.add_directories);
   EXPECT_FALSE(s.any_file);
 
+  s = ParsePickSpec("x SEED=Hidden.Sqz");  // the name is no directive
+  EXPECT_EQ(s.seed, "Hidden.Sqz");
+  EXPECT_EQ(s.attr, 0);
   s = ParsePickSpec("x ANYFILE SEED=Main.Sqz");
   EXPECT_EQ(s.attr, 63);
   EXPECT_TRUE(s.any_file);

@@ -1,3 +1,4 @@
+#include "runtime/interact/real48.h"
 #include "runtime/interact/sayget.h"
 
 #include <gtest/gtest.h>
@@ -385,7 +386,7 @@ TEST_F(SayGetTest, RealRulesForMinusAndPoint) {
   EXPECT_EQ(console().beeps, 2);
 
   uint8_t six[6];
-  ASSERT_TRUE(sayget::DoubleToReal6(2.74, six));
+  ASSERT_TRUE(DoubleToReal48(2.74, six));
   SayGet(1, 1, "", GetVar::Real6(six), kGetReal, 6, 1);
   EXPECT_EQ(Row(1).substr(0, 6), "   2.7");
   Keys("1 2");  // a blank between digits does not parse
@@ -394,7 +395,7 @@ TEST_F(SayGetTest, RealRulesForMinusAndPoint) {
   Keys("9");
   Key(Ctrl('W'));
   Read();
-  EXPECT_DOUBLE_EQ(sayget::Real6ToDouble(six), 9.0);
+  EXPECT_DOUBLE_EQ(Real48ToDouble(six), 9.0);
   EXPECT_EQ(console().beeps, 3);
 }
 
@@ -448,6 +449,27 @@ TEST_F(SayGetTest, DefinitionErrors) {
   EXPECT_EQ(GetCount(), 0);
   EXPECT_EQ(machine().display.cursor_col, 4);
   EXPECT_EQ(machine().display.cursor_row, 3);
+}
+
+TEST_F(SayGetTest, ShortOfMemoryForTables) {
+  SetHaltOff();
+  auto& heap = platform::HeapBudget::instance();
+  heap.set_limit(heap.used() + 100);
+  ReadGets();  // the level counts, without a table
+  EXPECT_EQ(ErrorNumber(), 217);
+  EXPECT_EQ(Errors().context, "Preparing for level 2 of nested GETS [ReadGets]");
+  EXPECT_EQ(GetLevelNumber(), 2);
+  std::string s = "x";
+  SayGet(1, 5, "", &s, kGetString, 0, 0);
+  EXPECT_EQ(Row(5).substr(0, 13), "Too many GETs");
+  CloseGetLevel();
+  EXPECT_EQ(GetLevelNumber(), 1);
+
+  ResetSayGetState();
+  heap.set_limit(heap.used() + 100);
+  EXPECT_THROW(InitSayGet(), HaltException);  // the engine stops the program even with halting off
+  EXPECT_EQ(ErrorNumber(), 217);
+  EXPECT_EQ(Errors().context, "For GET table [SAYGET4]");
 }
 
 TEST_F(SayGetTest, NestedLevelsUpToSix) {

@@ -1,4 +1,4 @@
-#include "runtime/database/real48.h"
+#include "runtime/interact/real48.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,0 +1,20 @@
+// Word helpers shared by the parsers of the dialog engine and the file
+// picker (internal to runtime/interact): directives are found as whole words
+// in an upper-case copy of the text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zynex::dialog_detail {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// ASCII letters upper-cased; every other byte kept (positions stay the same).
+std::string AsciiUpper(std::string_view s);
+// Position of `word` in `upper` from `from` on, where neither neighbour is a
+// letter or digit; npos when absent.
+size_t FindWord(const std::string& upper, std::string_view word, size_t from = 0);
+// The text without blanks at either end.
+std::string_view TrimBlanks(std::string_view s);
+
+}  // namespace zynex::dialog_detail

@@ -7,20 +7,14 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/fuzz_workdir.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/interact/errors.h"
 
 namespace {
 
-const std::string& Dir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/dbf-fuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
-  }();
-  return dir;
-}
+const std::string& Dir() { return fuzzing::WorkDir("dbf-fuzz"); }
 
 void ReadFields() {
   const int n = zynex::db::FieldCount();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_workdir.h"
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
@@ -18,23 +19,7 @@ namespace {
 
 namespace db = zynex::db;
 
-// A scratch directory for the files, removed when the fuzzer ends.
-struct WorkDir {
-  std::string path;
-  WorkDir() {
-    char tmpl[] = "/tmp/dbfbulk-fuzz-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
-const std::string& work_dir() {
-  static const WorkDir dir;
-  return dir.path;
-}
+const std::string& work_dir() { return fuzzing::WorkDir("dbfbulk-fuzz"); }
 
 void write_file(const std::string& path, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");

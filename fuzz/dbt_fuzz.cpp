@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/fuzz_workdir.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-const std::string& Dir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/dbt-fuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
-  }();
-  return dir;
-}
+const std::string& Dir() { return fuzzing::WorkDir("dbt-fuzz"); }
 
 }  // namespace
 

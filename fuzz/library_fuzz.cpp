@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_workdir.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "runtime/interact/errors.h"
@@ -25,9 +26,7 @@ std::string g_file;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/library-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  g_file = std::string(dir) + "/FUZZ.TXL";
+  g_file = fuzzing::WorkDir("library-fuzz") + "/FUZZ.TXL";
   zynex::platform::install_machine(
       std::make_unique<zynex::platform::Machine>(std::make_unique<zynex::platform::HeadlessConsole>()));
   zynex::InitScreenDisplay();

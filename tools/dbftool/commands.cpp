@@ -180,17 +180,17 @@ int List(std::vector<std::string> a) {
 }
 
 int Create(const std::vector<std::string>& a) {
-  std::vector<std::string> specs(a);
+  std::vector<std::string> defs(a);
   bool force = false;
-  if (!specs.empty() && specs[0] == "--force") {
+  if (!defs.empty() && defs[0] == "--force") {
     force = true;
-    specs.erase(specs.begin());
+    defs.erase(defs.begin());
   }
-  if (specs.size() < 2) return kUsage;
-  const std::string file = specs[0];
-  specs.erase(specs.begin());
+  if (defs.size() < 2) return kUsage;
+  const std::string file = defs[0];
+  defs.erase(defs.begin());
   std::vector<db::FieldSpec> fields;
-  for (const std::string& s : specs) {
+  for (const std::string& s : defs) {
     std::vector<std::string> part;
     for (size_t start = 0;;) {
       size_t colon = s.find(':', start);

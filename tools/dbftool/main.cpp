@@ -3,7 +3,7 @@
 //
 //   dbftool struct FILE                          fields, record count, last update
 //   dbftool list [--csv] FILE                    one line per record
-//   dbftool create FILE NAME:TYPE[:LEN[:DEC]]... a new, empty file
+//   dbftool create [--force] FILE NAME:TYPE[:LEN[:DEC]]...  a new, empty file
 //   dbftool append FILE VALUE...                 a new record, values in field order
 //   dbftool replace FILE RECNO FIELD VALUE       changes one field of a record
 //   dbftool delete FILE RECNO                    marks a record deleted
@@ -28,7 +28,7 @@ int Usage() {
   std::fputs(
       "Usage: dbftool struct FILE\n"
       "       dbftool list [--csv] FILE\n"
-      "       dbftool create FILE NAME:TYPE[:LEN[:DEC]]...\n"
+      "       dbftool create [--force] FILE NAME:TYPE[:LEN[:DEC]]...\n"
       "       dbftool append FILE VALUE...\n"
       "       dbftool replace FILE RECNO FIELD VALUE\n"
       "       dbftool delete FILE RECNO\n"
@@ -39,7 +39,9 @@ int Usage() {
       "       dbftool memo FILE RECNO FIELD\n"
       "Types: C (LEN required), N and F (LEN, DEC), D, L, M.\n"
       "Values are read as typed text: numbers in the country format, dates as\n"
-      "the country writes them, logicals T/Y or F/N, memo texts with line ends.\n",
+      "the country writes them, logicals T/Y or F/N, memo texts with line ends.\n"
+      "create refuses to replace an existing file without --force; search exits\n"
+      "with status 1 when nothing matches.\n",
       stderr);
   return 2;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "platform/ansi_writer.h"
 #include "platform/input_decoder.h"
 #include "platform/machine.h"
@@ -78,31 +79,8 @@ void BM_DecodeTypedBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTypedBurst);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto base = times_.find("BM_FullRedraw");
-    if (base == times_.end() || base->second <= 0) return;
-    std::printf("\nRatio to BM_FullRedraw (same run):\n");
-    for (const auto& [name, t] : times_) std::printf("  %-22s %6.3f\n", name.c_str(), t / base->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "BM_FullRedraw");
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/console.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
@@ -113,34 +114,9 @@ void BM_OpenLibraryAndPop(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLibraryAndPop);
 
-// Prints the usual table, then every benchmark's time as a ratio to the
-// stand-alone pop measured in the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto base = times_.find("BM_PopStandAloneFile");
-    if (base == times_.end() || base->second <= 0) return;
-    std::printf("\nRatio to BM_PopStandAloneFile (same run):\n");
-    for (const auto& [name, t] : times_) std::printf("  %-24s %6.2f\n", name.c_str(), t / base->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   F();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "BM_PopStandAloneFile");
 }

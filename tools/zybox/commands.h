@@ -3,8 +3,11 @@
 // the exit status.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 int zybox_msg(int argc, char** argv);
 int zybox_menu(int argc, char** argv);
@@ -29,6 +32,16 @@ void CloseTerminal();
 std::string FromShell(std::string_view utf8, bool escapes);
 // Code page 437 text as UTF-8 for standard output.
 std::string ToShell(std::string_view cp437);
+
+// Collects a subcommand's words. "--help" and "-h" print `help` and give
+// status 0; "--" ends the options. Before it, `option` is offered each word
+// that starts with "-" (by its index, which it may advance past the values
+// it takes) and returns kNotAnOption, kOptionTaken or an exit status to end
+// with. Returns the status to end with, or nothing to go on.
+inline constexpr int kNotAnOption = -1;
+inline constexpr int kOptionTaken = -2;
+std::optional<int> CollectWords(int argc, char** argv, const char* help, std::vector<std::string>& words,
+                                const std::function<int(int& i)>& option = nullptr);
 
 // Prints "zybox: <message>" and a pointer to --help on standard error;
 // returns kUsageStatus.

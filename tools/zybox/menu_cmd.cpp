@@ -33,28 +33,17 @@ constexpr char kHelp[] =
 int zybox_menu(int argc, char** argv) {
   std::vector<std::string> words;
   int initial = 1;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (!options_end && (a == "--help" || a == "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!options_end && a == "--") {
-      options_end = true;
-      continue;
-    }
-    if (!options_end && a == "--initial") {
-      if (i + 1 >= argc) return zybox::Usage("menu: --initial needs a number");
-      char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || n < 1 || n > 50)
-        return zybox::Usage("menu: --initial needs an item number from 1 to 50");
-      initial = static_cast<int>(n);
-      continue;
-    }
-    words.emplace_back(a);
-  }
+  const auto status = zybox::CollectWords(argc, argv, kHelp, words, [&](int& i) {
+    if (std::string_view(argv[i]) != "--initial") return zybox::kNotAnOption;
+    if (i + 1 >= argc) return zybox::Usage("menu: --initial needs a number");
+    char* end = nullptr;
+    const long n = std::strtol(argv[++i], &end, 10);
+    if (end == argv[i] || *end != '\0' || n < 1 || n > 50)
+      return zybox::Usage("menu: --initial needs an item number from 1 to 50");
+    initial = static_cast<int>(n);
+    return zybox::kOptionTaken;
+  });
+  if (status) return *status;
   if (words.empty()) return zybox::Usage("menu: missing MENU");
   if (words.size() > 1) return zybox::Usage("menu: too many arguments (quote the menu)");
 

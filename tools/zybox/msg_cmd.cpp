@@ -36,19 +36,7 @@ constexpr char kHelp[] =
 
 int zybox_msg(int argc, char** argv) {
   std::vector<std::string> words;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (!options_end && (a == "--help" || a == "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!options_end && a == "--") {
-      options_end = true;
-      continue;
-    }
-    words.emplace_back(a);
-  }
+  if (const auto status = zybox::CollectWords(argc, argv, kHelp, words)) return *status;
   if (words.empty()) return zybox::Usage("msg: missing MESSAGE");
   if (words.size() > 2) return zybox::Usage("msg: too many arguments (quote the message and the options)");
 

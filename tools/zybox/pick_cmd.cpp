@@ -38,23 +38,13 @@ constexpr char kHelp[] =
 
 int zybox_pick(int argc, char** argv) {
   std::vector<std::string> words;
-  bool tag = false, options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (!options_end && (a == "--help" || a == "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!options_end && a == "--") {
-      options_end = true;
-      continue;
-    }
-    if (!options_end && a == "--tag") {
-      tag = true;
-      continue;
-    }
-    words.emplace_back(a);
-  }
+  bool tag = false;
+  const auto status = zybox::CollectWords(argc, argv, kHelp, words, [&](int& i) {
+    if (std::string_view(argv[i]) != "--tag") return zybox::kNotAnOption;
+    tag = true;
+    return zybox::kOptionTaken;
+  });
+  if (status) return *status;
   if (words.empty()) return zybox::Usage("pick: missing SPEC");
   if (words.size() > 1) return zybox::Usage("pick: too many arguments (quote the spec)");
 

@@ -37,6 +37,29 @@ void CloseTerminal() {
   if (zynex::platform::has_machine()) zynex::platform::remove_machine();
 }
 
+std::optional<int> CollectWords(int argc, char** argv, const char* help, std::vector<std::string>& words,
+                                const std::function<int(int& i)>& option) {
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (!options_end && (a == "--help" || a == "-h")) {
+      std::fputs(help, stdout);
+      return 0;
+    }
+    if (!options_end && a == "--") {
+      options_end = true;
+      continue;
+    }
+    if (!options_end && option && a.size() > 1 && a[0] == '-') {
+      const int r = option(i);
+      if (r == kOptionTaken) continue;
+      if (r != kNotAnOption) return r;
+    }
+    words.emplace_back(argv[i]);
+  }
+  return std::nullopt;
+}
+
 std::string FromShell(std::string_view utf8, bool escapes) {
   std::string raw;
   for (size_t i = 0; i < utf8.size(); ++i) {

@@ -430,10 +430,8 @@ void InputDecoder::emit_char(char32_t cp, uint8_t mods) {
   }
   const auto m = static_cast<uint8_t>(mods | (k.shifted ? kModShift : 0));
   if (alt) {
-    if (c >= '1' && c <= '9') return emit_key(0, static_cast<uint8_t>(0x78 + (c - '1')), m);
-    if (c == '0') return emit_key(0, 0x81, m);
-    if (c == '-') return emit_key(0, 0x82, m);
-    if (c == '=') return emit_key(0, 0x83, m);
+    // The digit row, shifted or not (Alt-1 .. Alt-=, 78h .. 83h).
+    if (k.scan >= 0x02 && k.scan <= 0x0D) return emit_key(0, static_cast<uint8_t>(k.scan + 0x76), m);
     if (c == ' ' || k.scan == 0) return emit_key(c, k.scan, m);
     return emit_key(0, k.scan, m);
   }

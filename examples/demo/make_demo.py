@@ -73,7 +73,7 @@ class Screen:
         self.put(col + trigger, row, ord(word[trigger]), hot_attr)
 
     def rows_hex(self, left, top, right, bottom):
-        return ["".join("%02X%02X" % self.cells[r - 1][c - 1] for c in range(left, right + 1))
+        return ["".join("%02x%02x" % self.cells[r - 1][c - 1] for c in range(left, right + 1))
                 for r in range(top, bottom + 1)]
 
 

@@ -62,7 +62,10 @@ void ApplyCountryCode(int code) {
 
 void InitCountry() {
   int code = platform::dos_country_code();
-  if (const char* v = std::getenv("COUNTRY")) code = ParseCountryValue(v);
+  // DOS has no empty variables (SET COUNTRY= removes it), so an empty value
+  // counts as unset.
+  const char* v = std::getenv("COUNTRY");
+  if (v && *v) code = ParseCountryValue(v);
   ApplyCountryCode(code);
 
   const platform::HardwareFacts f = platform::hardware_facts();

@@ -29,7 +29,7 @@ struct CountryState {
 CountryState& Country();
 void ResetCountryState();
 
-// Reads the DOS country code, lets a set COUNTRY variable override it, and
+// Reads the DOS country code, lets a non-empty COUNTRY variable override it, and
 // sets the date style and separators; also gathers the hardware facts.
 void InitCountry();
 

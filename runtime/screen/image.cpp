@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine.h"
+#include "runtime/interact/country.h"
 
 namespace zynex {
 
@@ -121,10 +122,7 @@ const uint8_t* ReductionTable() { return state().reducing ? state().reduce.data(
 
 uint16_t AdapterClass() { return platform::machine().display.adapter; }
 
-int CurrentLines() {
-  const int row_byte = platform::machine().display.rows - 1;  // BIOS 0040:0084
-  return row_byte > 25 ? row_byte + 1 : 25;
-}
+int CurrentLines() { return ScreenRows(); }
 
 int AdapterMaxLines() {
   const auto& d = platform::machine().display;

@@ -110,7 +110,8 @@ std::string LoadMemoryText(const std::string& key) { return "Insufficient Memory
 
 // How many bytes of an image PopImage needs: a version 4 image without a GET
 // callback is shown from its header and cell stream alone. Returns 0 when the
-// peeked bytes are no SQZ image or the image is shorter than its header says.
+// peeked bytes are no SQZ image, the image is shorter than its header says, or
+// the header and cell stream it names would not cover the header itself.
 size_t LoadSize(const uint8_t* peek, size_t n, size_t entry_size) {
   if (n < 2 || peek[0] != 'S') return 0;
   if (peek[1] == 3) return entry_size;
@@ -118,7 +119,7 @@ size_t LoadSize(const uint8_t* peek, size_t n, size_t entry_size) {
   if (SqzSettings().get_callback) return entry_size;
   if (entry_size < kV4HeaderSize || n < 6) return 0;
   const size_t size = size_t{bytes::get16({peek, n}, 2)} + bytes::get16({peek, n}, 4);
-  return size <= entry_size ? size : 0;
+  return size >= kV4HeaderSize && size <= entry_size ? size : 0;
 }
 
 }  // namespace

@@ -312,7 +312,9 @@ void SetDisplayLines(int lines) {
       d.mem[i] = ' ';
       d.mem[i + 1] = 0x07;
     }
-    d.rows = std::clamp(lines, 25, platform::kMaxRows);
+    // Any count other than 25 is the 8x8 font mode: as many lines as the
+    // adapter shows with it.
+    d.rows = lines == 25 ? 25 : AdapterMaxLines();
     d.cursor_col = d.cursor_row = 0;
     d.cursor_shape = hidden ? platform::kCursorHidden : (d.mode == 7 ? 0x0C0D : 0x0607);
   }

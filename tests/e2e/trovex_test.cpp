@@ -63,6 +63,16 @@ class TrovexTest : public ::testing::Test {
     ASSERT_EQ(lib.Add("PLAIN", Screen("LIBRARY PLAIN", false)), kLibOk);
     ASSERT_EQ(lib.Add("EMPTY", Screen("NO CHOICES", true, false)), kLibOk);
     Write(dir_.file("bad.sqz"), {'S', 9, 1, 2, 3});
+    // Spoilt libraries: a count above 100; MAIN's image offset past the end.
+    std::ifstream in(dir_.file("app.txl"), std::ios::binary);
+    const std::vector<uint8_t> good{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> b = good;
+    b[22] = 101;
+    Write(dir_.file("count.txl"), b);
+    b = good;
+    ASSERT_EQ(lib.Open(dir_.file("app.txl")), kLibOk);
+    b[kLibHeaderSize + kLibEntrySize * lib.Find("MAIN") + 8] = 0x99;
+    Write(dir_.file("past.txl"), b);
   }
 
   // Starts trovex with `args` in the scratch directory.
@@ -156,6 +166,8 @@ TEST_F(TrovexTest, MessagesAndExitCodes) {
       {{"nope", "app"}, "Screen \"NOPE\" not found in library \"APP.TXL\"", 255},
       // A menu area without choices sets the menu's error number.
       {{"empty", "app"}, "Screen \"EMPTY\" not found in library \"APP.TXL\"", 255},
+      {{"main", "count"}, "Library \"COUNT.TXL\" could not be opened", 255},
+      {{"main", "past"}, "Screen \"MAIN\" not found in library \"PAST.TXL\"", 255},
       // A bad stand-alone file halts with the error panel and its number.
       {{"bad"}, "Program halted.", 13},
       {{"/M", "/E"}, "Library \".TXL\" could not be opened", 255},

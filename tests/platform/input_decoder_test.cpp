@@ -74,6 +74,7 @@ TEST(InputDecoder, Table) {
       {"two Esc", "\x1b\x1b", "k 1B 01 00\nk 1B 01 00\n"},
       {"Alt letters", "\x1bq\x1bm\x1bQ", "k 00 10 08\nk 00 32 08\nk 00 10 0A\n"},
       {"Alt digits", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", "k 00 78 08\nk 00 80 08\nk 00 81 08\nk 00 82 08\nk 00 83 08\n"},
+      {"Alt on the shifted digit row", "\x1b!\x1b)\x1b+", "k 00 78 0A\nk 00 81 0A\nk 00 83 0A\n"},
       {"Alt-Enter Alt-Backspace Alt-Esc", "\x1b\r\x1b\x7f\x1b[27;3;27~", "k 00 1C 08\nk 00 0E 08\nk 00 01 08\n"},
       {"Alt-[ cut short", "\x1b[", "k 00 1A 08\n"},
       {"modifyOtherKeys Ctrl-a", "\x1b[27;5;97~", "k 01 1E 04\n"},

@@ -133,6 +133,18 @@ TEST_F(SqzToolTest, BuildFromNamedFieldsAndText) {
   EXPECT_EQ(f.valid, "x>1");
   EXPECT_EQ(f.fg, 7);
 
+  // The dump gives cells in lowercase hex and the bright flag as 0 or 1.
+  Outcome dump = run("dump " + dir.file("s.sqz"), dir);
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find(R"("48074907201e21cf",)"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(R"("c407c407c407c407")"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(R"("bright": 0,)"), std::string::npos) << dump.out;
+  auto bright = file;
+  bright[27] = 2;
+  write(dir.file("b.sqz"), bright);
+  dump = run("dump " + dir.file("b.sqz"), dir);
+  EXPECT_NE(dump.out.find(R"("bright": 1,)"), std::string::npos) << dump.out;
+
   const Outcome text = run("text " + dir.file("s.sqz"), dir);
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(text.out, "HI !\n\u2500\u2500\u2500\u2500\n");
@@ -151,6 +163,23 @@ TEST_F(SqzToolTest, BadInputExitsNonZeroWithTheLibraryText) {
   EXPECT_NE(r.err.find("Invalid Tessora SQZ Format"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
   EXPECT_NE(run("text " + dir.file("missing.sqz"), dir).code, 0);
+  r = run("dump " + dir.path(), dir);  // a directory: an error, not a crash
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Is a directory"), std::string::npos) << r.err;
+  // A data field area that is not whole records: the records cannot be read.
+  std::vector<uint8_t> cells(80 * 66 * 2, 7);
+  auto odd_area = BuildSqzFile(CellView{cells.data(), 66}, {1, 1, 4, 2}, kFull25, {}, {});
+  const size_t end = odd_area.size();
+  odd_area.resize(end + 200, 0);
+  odd_area[6] = static_cast<uint8_t>(end);
+  odd_area[8] = 200;
+  write(dir.file("odd.sqz"), odd_area);
+  for (const char* cmd : {"dump ", "text "}) {
+    r = run(cmd + dir.file("odd.sqz"), dir);
+    EXPECT_NE(r.code, 0) << cmd;
+    EXPECT_NE(r.err.find("The SQZ file has the wrong size GET area. Cannot read the GET records."), std::string::npos)
+        << r.err;
+  }
 
   const struct {
     const char* json;

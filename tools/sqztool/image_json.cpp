@@ -15,10 +15,8 @@ namespace {
 
 constexpr int kCanvasRows = zynex::kMaxScreenRows;
 
-std::string hex(const uint8_t* p, size_t n, bool upper) {
-  static const char* lo = "0123456789abcdef";
-  static const char* up = "0123456789ABCDEF";
-  const char* digits = upper ? up : lo;
+std::string hex(const uint8_t* p, size_t n) {
+  static const char* digits = "0123456789abcdef";
   std::string s;
   s.reserve(n * 2);
   for (size_t i = 0; i < n; ++i) {
@@ -105,7 +103,7 @@ Json field_json(std::span<const uint8_t, zynex::kFieldRecordSize> raw) {
   j.set("valid", text_json(f.valid));
   j.set("when", text_json(f.when));
   j.set("reserved", text_json(f.reserved));
-  j.set("raw", Json::string(hex(raw.data(), raw.size(), false)));
+  j.set("raw", Json::string(hex(raw.data(), raw.size())));
   return j;
 }
 
@@ -221,6 +219,11 @@ bool decode_image(std::span<const uint8_t> data, DecodedImage& out, std::string&
     error = zynex::kUnknownTypeText;
     return false;
   }
+  // The image would show, but its data field records cannot be read.
+  if (out.info.version == 4 && out.info.fields_length % zynex::kFieldRecordSize != 0) {
+    error = zynex::kWrongGetAreaText;
+    return false;
+  }
   out.cells = zynex::SqzCellRect(out.info);
   out.canvas.assign(80 * kCanvasRows * 2, 0);
   if (!zynex::DecodeSqzCells(data, out.info, out.cells.left, out.cells.top,
@@ -241,7 +244,7 @@ Json dump_image(const DecodedImage& img, std::span<const uint8_t> data) {
   j.set("bottom", Json::number(h.rect.bottom));
   j.set("right", Json::number(h.rect.right));
   j.set("border", Json::number(h.border));
-  j.set("bright", Json::number(h.bright));
+  j.set("bright", Json::number(h.bright != 0 ? 1 : 0));  // any non-zero byte: bright
   j.set("bar", Json::number(h.bar));
   j.set("lines", Json::number(h.line_byte));
   if (h.has_menu) {
@@ -257,7 +260,7 @@ Json dump_image(const DecodedImage& img, std::span<const uint8_t> data) {
   Json cells = Json::array(), text = Json::array();
   for (int row = img.cells.top; row <= img.cells.bottom; ++row) {
     const uint8_t* first = img.cell(img.cells.left, row);
-    cells.push(Json::string(hex(first, static_cast<size_t>(img.cells.width()) * 2, true)));
+    cells.push(Json::string(hex(first, static_cast<size_t>(img.cells.width()) * 2)));
     std::string line;
     for (int c = 0; c < img.cells.width(); ++c) zynex::platform::append_cp437_as_utf8(line, first[c * 2]);
     text.push(Json::string(std::move(line)));

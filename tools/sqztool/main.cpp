@@ -37,7 +37,12 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& 
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // a directory, or a read that failed
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
   if (in.bad()) {
     error = path + ": read error";
     return false;

@@ -80,6 +80,12 @@ TEST_F(CountryTest, CountryVariableOverridesTheDosCode) {
     EXPECT_EQ(DateStyle(), 2);
   }
   {
+    ScopedEnv country("COUNTRY", "");  // as unset, the way DOS has it
+    InitKeyboardLayer();
+    EXPECT_EQ(Country().code, 44);
+    EXPECT_EQ(DateStyle(), 2);
+  }
+  {
     ScopedEnv country("COUNTRY", "germany");
     InitKeyboardLayer();
     EXPECT_EQ(DateStyle(), 0);

@@ -421,6 +421,10 @@ TEST_F(LibraryTest, BadInputTable) {
        "Invalid Tessora SQZ Format  found in MAIN    "},
       {"cells longer than the entry", [&](Bytes& b) { b[main_offset + 5] = 0x40; }, false, 13,
        "Invalid Tessora SQZ Format  found in MAIN    "},
+      // Header and cell stream named shorter than the 36-byte header itself.
+      {"cell stream ends inside the header", [&](Bytes& b) { b[main_offset + 2] = 1, b[main_offset + 3] = 0,
+                                                            b[main_offset + 4] = 1, b[main_offset + 5] = 0; },
+       false, 13, "Invalid Tessora SQZ Format  found in MAIN    "},
       {"entry shorter than a header", [&](Bytes& b) { b[main_entry + 11] = 20, b[main_entry + 12] = 0; }, false,
        13, "Invalid Tessora SQZ Format  found in MAIN    "},
   };

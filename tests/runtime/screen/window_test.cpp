@@ -226,6 +226,18 @@ TEST_F(WindowTest, SwitchingLinesKeepsAHiddenCursorHidden) {
   EXPECT_EQ(display().rows, 25);
 }
 
+TEST_F(WindowTest, AnyCountButTwentyFiveSelectsTheAdaptersEightByEightMode) {
+  struct Case { uint16_t adapter; int lines, rows; };
+  for (Case c : {Case{platform::kAdapterVGA, 43, 50}, Case{platform::kAdapterEGA, 50, 43},
+                 Case{platform::kAdapterMCGA, 66, 50}, Case{platform::kAdapterCGA, 43, 25},
+                 Case{platform::kAdapterVGA, 25, 25}}) {
+    display().adapter = c.adapter;
+    display().rows = 25;
+    SetDisplayLines(c.lines);
+    EXPECT_EQ(display().rows, c.rows) << std::hex << c.adapter << std::dec << " " << c.lines;
+  }
+}
+
 TEST_F(WindowTest, BorderAndStatusLineByAdapter) {
   struct Case { uint16_t adapter; uint8_t border, fill; };
   for (Case c : {Case{platform::kAdapterVGA, 12, 0xC0}, Case{platform::kAdapterCGA, 3, 0x30},

@@ -183,7 +183,7 @@ void OpenAlternate(std::string_view raw) {
   if (name.find('.', base) == std::string::npos) name += ".TXT";
   if (!name.empty() && name[0] != '/' && name[0] != '\\' && !(name.size() >= 2 && name[1] == ':'))
     name = platform::dos::getcwd() + "/" + name;
-  if (name.size() > kMaxAlternateName) name.resize(kMaxAlternateName);
+  // The full path is kept whole: cutting it could name another file.
   g_state.alternate_name = name;
 
   const bool exists = platform::dos::exists(name);

@@ -40,7 +40,7 @@ struct OutputState {
   int printer_port = 0;             // 0 = first parallel port
   bool printer_check_off = false;   // the printer counts as always ready
   bool confirm_overwrite = false;   // ask before overwriting an alternate file
-  std::string alternate_name;       // full path, at most 79 characters
+  std::string alternate_name;       // full path (the name given is cut to 79 characters)
   bool alternate_open = false;
   PrinterPort port;
   std::unique_ptr<AlternateFile, AlternateFileCloser> file;

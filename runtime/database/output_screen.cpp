@@ -33,7 +33,10 @@ void Write(std::string_view text) {
   auto& m = platform::machine();
   auto& d = m.display;
   if (d.rows < 1) return;
+  // The cursor may have been left anywhere; keep every write on the screen.
   if (d.cursor_row >= d.rows) d.cursor_row = d.rows - 1;
+  if (d.cursor_row < 0) d.cursor_row = 0;
+  if (d.cursor_col < 0 || d.cursor_col >= platform::kCols) d.cursor_col = 0;
   for (char ch : text) {
     auto c = static_cast<uint8_t>(ch);
     switch (c) {

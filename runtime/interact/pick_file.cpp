@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -87,8 +88,8 @@ class EntryList {
 
   // False (error 217 raised) when memory runs out.
   bool Add(const dos::FindData& fd, bool no_extension) {
-    for (const Entry& e : entries_)
-      if (e.name == fd.name && (e.found.attr & dos::kAttrDirectory) == (fd.attr & dos::kAttrDirectory)) return true;
+    // Only a directory can come twice (from the mask and from ADDDIRECTORIES).
+    if ((fd.attr & dos::kAttrDirectory) && !directories_.insert(fd.name).second) return true;
     if (!platform::HeapBudget::instance().reserve(kEntryBytes)) {
       RaiseError(217, tagging_ ? "[TagFile]" : "[PickFile]");
       return false;
@@ -116,6 +117,7 @@ class EntryList {
   bool tagging_;
   size_t reserved_ = 0;
   std::vector<Entry> entries_;
+  std::unordered_set<std::string> directories_;
 };
 
 // Whether a found entry belongs in the list, by the spec's attributes.

@@ -81,7 +81,7 @@ void PickRun::Place() {
   w_ = g_pick.window;
   shadow_ = (w_.frame_style & 0x80) != 0;
   const int rows = DisplayRows();
-  w_.left = std::clamp(w_.left, 1, 78);
+  w_.left = std::clamp(w_.left, 1, 77);
   w_.right = std::clamp(w_.right, w_.left + 3, 80);
   w_.top = std::clamp(w_.top, 1, std::max(rows - 2, 1));
   w_.bottom = std::clamp(w_.bottom, w_.top + 2, rows);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 namespace zynex::test {
 namespace {
+
+void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class DbftoolTest : public ::testing::Test {
  protected:
@@ -23,7 +28,7 @@ class DbftoolTest : public ::testing::Test {
     ok({"create", "people.dbf", "NAME:C:10", "AGE:N:3", "PAY:n:8:2", "BORN:D", "OK:L", "NOTE:M"});
     ok({"append", "people.dbf", "M\xC3\xBCller", "42", "$1,234.50", "12/31/1999", "y", "first\nsecond"});
     ok({"append", "people.dbf", "Ann", "7", "3.5", "02/29/24", "n"});
-    ok({"append", "people.dbf", "Bob, \"B\"", "-1"});
+    ok({"append", "people.dbf", "Bob, \"B\"", "-1", "", "  /  /    "});
   }
   TempDir dir_;
 };
@@ -41,6 +46,16 @@ TEST_F(DbftoolTest, ListShowsEveryRecordTabSeparated) {
             ",\"Bob, \"\"B\"\"\",-1,0.00,,N,\r\n");
 }
 
+TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
+  ok({"create", "nul.dbf", "X:C:3", "Y:C:2"});
+  ok({"append", "nul.dbf", "abc", "de"});
+  std::string file = ReadWhole(dir_.file("nul.dbf"));
+  ASSERT_EQ(file.substr(98, 5), "abcde");  // header of 97 bytes, then the deletion flag
+  file[99] = '\0';
+  spit(dir_.file("nul.dbf"), file);
+  EXPECT_EQ(ok({"list", "nul.dbf"}), std::string(" \ta\0c\tde\n", 9));
+}
+
 TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
   people();
   const std::string out = ok({"struct", "people.dbf"});
@@ -49,6 +64,10 @@ TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
   EXPECT_NE(out.find("    3  PAY         N       8    2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("    4  BORN        D       8    0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("    6  NOTE        M      10    0\n"), std::string::npos) << out;
+  // File names are the host's UTF-8 already.
+  ok({"create", "gr\xC3\xBC\xC3\x9F" "e.dbf", "X:C:1"});
+  const std::string grosse = ok({"struct", "gr\xC3\xBC\xC3\x9F" "e.dbf"});
+  EXPECT_EQ(grosse.substr(0, grosse.find('\n')), "File:        " + dir_.path() + "/gr\xC3\xBC\xC3\x9F" "e.dbf");
 }
 
 TEST_F(DbftoolTest, DeleteRecallPackSearchAndMemo) {
@@ -90,6 +109,7 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
       {{"list"}, 2, "Usage: dbftool"},
       {{"delete", "people.dbf"}, 2, "Usage: dbftool"},
       {{"list", "missing.dbf"}, 1, "dbftool: File not found: Failure to open " + dir_.path()},
+      {{"list", "n\xC3\xB6ne.dbf"}, 1, "dbftool: File not found: Failure to open " + dir_.path() + "/n\xC3\xB6ne.dbf"},
       {{"delete", "people.dbf", "9"}, 1, "dbftool: no record 9 in "},
       {{"delete", "people.dbf", "x"}, 1, "dbftool: no record x in "},
       {{"memo", "people.dbf", "1", "NOPE"}, 1, "dbftool: no field NOPE in "},
@@ -97,6 +117,11 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
       {{"append", "people.dbf", "a", "1", "2", "12/31/99", "T", "m", "extra"}, 1, "dbftool: "},
       {{"append", "people.dbf", "a", "1", "2", "02/30/2024"}, 1, "dbftool: not a date for BORN: 02/30/2024"},
       {{"create", "people.dbf", "X:C:1"}, 1, "dbftool: people.dbf exists"},
+      {{"create", "people", "X:C:1"}, 1, "dbftool: people.DBF exists"},
+      {{"create", "new.dbf", "A B:C:3"}, 1, "dbftool: bad field name A B"},
+      {{"create", "new.dbf", "1A:C:3"}, 1, "dbftool: bad field name 1A"},
+      {{"create", "new.dbf", "A:C:3", "a:N:2"}, 1, "dbftool: field a given twice"},
+      {{"append", "people.dbf", "a", "9999999999"}, 1, "dbftool: AGE holds whole numbers of -2147483648 to 2147483647"},
       {{"create", "new.dbf", "X:C"}, 1, "dbftool: field X needs a length"},
       {{"create", "new.dbf", "X:Q:3"}, 1, "dbftool: bad type in X:Q:3"},
       {{"create", "new.dbf", "TOOLONGNAME1:C:3"}, 1, "dbftool: bad field TOOLONGNAME1:C:3"},
@@ -109,6 +134,11 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
     EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << r.err;
   }
   EXPECT_EQ(run({"list", "people.dbf"}).out.find("extra"), std::string::npos) << "a refused append adds nothing";
+  EXPECT_EQ(run({"list", "people.dbf"}).out.find("2147483647"), std::string::npos) << "nor a clamped number";
+  // A memo field's DBT counts as well: a stray one is not overwritten.
+  spit(dir_.file("notes.dbt"), "keep");
+  EXPECT_EQ(run({"create", "notes", "N:M"}).status, 1);
+  EXPECT_EQ(ReadWhole(dir_.file("notes.dbt")), "keep");
   ok({"create", "--force", "people.dbf", "X:C:1"});
   EXPECT_EQ(ok({"list", "people.dbf"}), "");
 }

@@ -1,5 +1,6 @@
 #include "tools/dbftool/commands.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/interact/errors.h"
+#include "runtime/interact/strutil.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {
@@ -60,6 +62,19 @@ bool GoArg(const std::string& arg) {
   return !failed();
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// dBASE field names: a letter, then letters, digits or underscores.
+bool ValidFieldName(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -79,7 +94,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // date gets the current century, as the engine does for two-digit years.
 bool DateValue(const std::string& text, std::string* out) {
   std::string t = Trim(text);
-  if (t.empty()) {
+  if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
     *out = "";
     return true;
   }
@@ -104,8 +119,16 @@ bool PutValue(int n, const std::string& value) {
     }
     case 'N':
     case 'F':
-      if (db::FieldDec(n) > 0) db::PutFieldReal(n, db::TextToReal(value));
-      else db::PutFieldLong(n, db::TextToLong(value));
+      if (db::FieldDec(n) > 0) {
+        db::PutFieldReal(n, db::TextToReal(value));
+      } else {
+        // Whole-number fields are held as 32-bit numbers: refuse what would
+        // be clamped rather than store another number.
+        const double v = db::TextToReal(value);
+        if (v >= 2147483648.0 || v <= -2147483649.0)
+          return Fail(db::Field(n) + " holds whole numbers of -2147483648 to 2147483647: " + value), false;
+        db::PutFieldLong(n, db::TextToLong(value));
+      }
       break;
     case 'L': {
       std::string t = Trim(value);
@@ -132,7 +155,7 @@ std::string MemoText(int n) {
 int Struct(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return 0;
-  std::printf("File:        %s\n", ToUtf8(db::DbfName()).c_str());
+  std::printf("File:        %s\n", db::DbfName().c_str());  // a host name
   std::printf("Records:     %d\n", db::RecCount());
   std::printf("Last update: %s\n", db::LUpdate().c_str());
   std::printf("Fields:      %d\n", db::FieldCount());
@@ -174,7 +197,8 @@ int List(std::vector<std::string> a) {
       if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
       line += "," + CsvField(ToUtf8(value));
     }
-    std::printf("%s%s", line.c_str(), csv ? "\r\n" : "\n");
+    line += csv ? "\r\n" : "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);  // fields may hold NUL bytes
   }
   return 0;
 }
@@ -200,6 +224,10 @@ int Create(const std::vector<std::string>& a) {
     }
     if (part.size() < 2 || part.size() > 4 || part[0].empty() || part[0].size() > 10 || part[1].size() != 1)
       return Fail("bad field " + s + " (NAME:TYPE[:LEN[:DEC]], names of up to 10 characters)");
+    if (!ValidFieldName(part[0]))
+      return Fail("bad field name " + part[0] + " (a letter, then letters, digits or _)");
+    for (const db::FieldSpec& other : fields)
+      if (Upper(other.name) == Upper(part[0])) return Fail("field " + part[0] + " given twice");
     db::FieldSpec f;
     f.name = part[0];
     f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(part[1][0])));
@@ -224,7 +252,16 @@ int Create(const std::vector<std::string>& a) {
     f.decimals = static_cast<int>(dec);
     fields.push_back(f);
   }
-  if (!force && db::FileExists(file)) return Fail(file + " exists (use create --force to replace it)");
+  // The engine adds the extension DBF when it is missing, and writes a DBT
+  // beside it when a field is a memo.
+  if (!force) {
+    const std::string dbf = zynex::AddExtension(file, "DBF");
+    bool memo = false;
+    for (const db::FieldSpec& f : fields) memo = memo || f.type == 'M';
+    const std::string dbt = zynex::ForceExtension(dbf, "DBT");
+    for (const std::string& name : {dbf, memo ? dbt : std::string()})
+      if (!name.empty() && db::FileExists(name)) return Fail(name + " exists (use create --force to replace it)");
+  }
   db::CreateDbf(file, fields);
   return 0;
 }
@@ -324,7 +361,7 @@ int ReportError() {
   for (char& c : context)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "dbftool: %s", zynex::ErrorMessage(n));
-  if (!context.empty()) std::fprintf(stderr, ": %s", ToUtf8(context).c_str());
+  if (!context.empty()) std::fprintf(stderr, ": %s", ForTerminal(context).c_str());
   std::fputc('\n', stderr);
   return 1;
 }

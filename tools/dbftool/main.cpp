@@ -61,8 +61,12 @@ int main(int argc, char** argv) {
 
   int rc = dbftool::Run(cmd, args);
   if (rc == dbftool::kUsage) return Usage();
-  if (zynex::ErrorNumber() != 0) return dbftool::ReportError();
-  zynex::db::CloseDatabases();  // brings the header up to date
+  // Closing brings the header up to date, after a failure too, so that
+  // records already written are counted; the first error is the one shown.
+  const zynex::ErrorState first = zynex::Errors();
+  zynex::ClearError();
+  zynex::db::CloseDatabases();
+  if (first.number != 0) zynex::Errors() = first;
   if (zynex::ErrorNumber() != 0) return dbftool::ReportError();
   return rc;
 }

@@ -16,6 +16,24 @@ std::string ToUtf8(std::string_view in) {
   return out;
 }
 
+namespace {
+
+bool IsUtf8(std::string_view in) {
+  for (size_t i = 0; i < in.size();) {
+    auto c = static_cast<uint8_t>(in[i]);
+    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > in.size()) return false;
+    for (int k = 1; k < len; ++k)
+      if ((static_cast<uint8_t>(in[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ForTerminal(std::string_view text) { return IsUtf8(text) ? std::string(text) : ToUtf8(text); }
+
 std::string FromUtf8(std::string_view in) {
   std::string out;
   for (size_t i = 0; i < in.size();) {

@@ -1,6 +1,7 @@
 #include "runtime/database/output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -98,6 +99,19 @@ TEST_F(OutputTest, NameRulesAndOverwrite) {
   OpenAlternate("fresh append");
   EXPECT_TRUE(Output().alternate_open);
   EXPECT_EQ(access(dir_.file("FRESH.TXT").c_str(), F_OK), 0);
+
+  // A current directory that makes the full path longer than 79 characters
+  // still gets the file it was asked for.
+  const std::string deep = dir_.file(std::string(90, 'd'));
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(deep.c_str()), 0);
+  OpenAlternate("deep");
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_EQ(Output().alternate_name, deep + "/DEEP.TXT");
+  AlternateOn();
+  OutputWrite("x");
+  CloseOutput();
+  EXPECT_EQ(slurp(deep + "/DEEP.TXT"), "x");
 }
 
 TEST_F(OutputTest, AlternateOnNeedsAnOpenFile) {
@@ -146,6 +160,11 @@ TEST_F(OutputTest, ConsoleEchoWritesLinesAndScrolls) {
   const int rows = machine().display.rows;
   EXPECT_EQ(row(rows - 2), "line 29");
   EXPECT_EQ(row(0), "line " + std::to_string(30 - rows + 1));
+  // A cursor left off the screen is brought back before anything is written.
+  machine().display.cursor_col = -3;
+  machine().display.cursor_row = -1;
+  OutputWrite("top");
+  EXPECT_EQ(row(0).substr(0, 3), "top");
 }
 
 TEST_F(OutputTest, PrinterStatusDecoding) {

@@ -102,6 +102,16 @@ TEST_F(PickListTest, WindowScrollsToKeepTheBarVisible) {
   EXPECT_EQ(Recorder::AttrOf(f, 12, 14), 0x70);
   EXPECT_EQ(static_cast<uint8_t>(Recorder::RowOf(f, 3)[33]), 30);  // more above
   EXPECT_EQ(static_cast<uint8_t>(Recorder::RowOf(f, 19)[33]), 179);  // none below
+
+  // A window set against the right edge keeps its whole frame on the screen.
+  SetPickWindow("", 1, 79, 2, 80, 10);
+  SetPickInitialItem(1);
+  Enter();
+  EXPECT_EQ(PickList(Numbered(), 30), 1);
+  const auto& edge = rec.frames.back();
+  EXPECT_EQ(static_cast<uint8_t>(Recorder::RowOf(edge, 2)[76]), 218);
+  EXPECT_EQ(static_cast<uint8_t>(Recorder::RowOf(edge, 2)[79]), 191);
+  EXPECT_EQ(Recorder::RowOf(edge, 3).substr(78, 1), "I");
 }
 
 TEST_F(PickListTest, LetterSearchWrapsAndContinues) {

@@ -78,7 +78,9 @@ void InitSayGet() {
   SayGetState& st = Engine();
   if (!Heap().reserve(kTableBytes)) {
     RaiseError(217, "For GET table [SAYGET4]");
-    HaltOnError();  // the engine cannot run without its first table
+    // The engine cannot run without its first table: stop even with halting
+    // off (with halting on, RaiseError has already halted).
+    if (!Errors().halt) HaltOnError();
   } else {
     st.levels[0].reserved = kTableBytes;
   }

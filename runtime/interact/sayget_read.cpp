@@ -320,8 +320,10 @@ bool Reader::Type(GetRecord& g, FieldEdit& f, uint8_t c, bool& first_key) {
   if (r < 0) return refuse();
   if (g.type == kGetReal) {
     const char dp = DecimalSeparator();
+    // Only a point the field shows counts (a field clipped at its last
+    // position may end before the template does).
     size_t point = std::string::npos;
-    for (size_t i = 0; i < tmpl.size(); ++i)
+    for (size_t i = 0; i < std::min(tmpl.size(), f.length()); ++i)
       if (tmpl[i] == dp && picture::IsLiteralAt(tmpl, i)) point = i;
     if (c == static_cast<uint8_t>(dp)) {
       // The decimal point lines the whole number up before the template's point.

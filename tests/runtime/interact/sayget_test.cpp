@@ -470,6 +470,17 @@ TEST_F(SayGetTest, ShortOfMemoryForTables) {
   EXPECT_THROW(InitSayGet(), HaltException);  // the engine stops the program even with halting off
   EXPECT_EQ(ErrorNumber(), 217);
   EXPECT_EQ(Errors().context, "For GET table [SAYGET4]");
+
+  // With halting on the panel (here a hook) comes once.
+  static int halts;
+  halts = 0;
+  ResetSayGetState();
+  SetHaltOn();
+  Errors().hook = [] { ++halts; };
+  heap.set_limit(heap.used() + 100);
+  InitSayGet();
+  Errors().hook = nullptr;
+  EXPECT_EQ(halts, 1);
 }
 
 TEST_F(SayGetTest, NestedLevelsUpToSix) {
@@ -647,6 +658,19 @@ TEST_F(SayGetTest, LongFieldsWrapAndClip) {
   SayGet(390, 1, "", &s, kGetString, 0, 0);  // past position 400 nothing is kept
   EXPECT_EQ(GetAt(2)->end_col, 400);
   EXPECT_EQ(GetAt(2)->length(), 11);
+  ClearGets();
+
+  // A Real field clipped before its decimal point refuses the point, also
+  // when clear-on-first-key empties the field first.
+  double v = 7;
+  SayGet(395, 1, "", &v, kGetReal, 12, 2);
+  ClearOnKey();
+  ASSERT_EQ(GetAt(1)->length(), 6);
+  Keys(".1.2");
+  Key(Ctrl('W'));
+  Read();
+  EXPECT_EQ(console().beeps, 2);
+  EXPECT_DOUBLE_EQ(v, 12.0);
 }
 
 TEST_F(SayGetTest, ColourStack) {

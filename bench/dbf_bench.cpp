@@ -122,8 +122,10 @@ void BM_PlainSequentialRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
 
+// Argument 0: one record image per work area (the default); 1: read-ahead.
 void BM_GoTopSkipReadingEveryField(benchmark::State& state) {
   data();  // the files are made before timing starts
+  db::Settings().read_ahead = state.range(0) != 0;
   db::Select(1);
   db::USE(data().people);
   double total = 0;
@@ -140,8 +142,9 @@ void BM_GoTopSkipReadingEveryField(benchmark::State& state) {
   }
   report(state, total);
   db::USE("");
+  db::Settings().read_ahead = false;
 }
-BENCHMARK(BM_GoTopSkipReadingEveryField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoTopSkipReadingEveryField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double grep_count(const std::string& path) {
   auto t = Clock::now();

@@ -37,7 +37,10 @@ void Pack();
 
 // Appends the records of another DBF file (open in a work area or on disk),
 // from its current record to its end, while `condition` (if given) holds.
-// Fields are matched by name and converted by type.
+// Fields are matched by name and converted by type. The records reach the
+// file in blocks (one at a time with commit writes on), so while it runs the
+// destination counts only those already written; when a write fails, every
+// record before the failing one is kept and counted.
 void AppendFrom(std::string_view name, const std::function<bool()>& condition = {});
 
 // Finds the next record whose raw text contains `text` (case-insensitive,

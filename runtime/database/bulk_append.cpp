@@ -1,6 +1,7 @@
 // AppendFrom: appends the records of another DBF file, matching fields by
 // name and converting them by type.
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 namespace zynex::db {
 
 namespace {
+
+constexpr size_t kAppendBlockBytes = 256 * 1024;
 
 // How one destination field is filled from its source field.
 enum class Conv {
@@ -201,6 +204,30 @@ void AppendFrom(std::string_view raw_name, const std::function<bool()>& conditio
   const bool whole_buffer = same_structure(*dest, *src);
 
   if (!map.empty()) {
+    // Records for a DBF file are collected and written in blocks; with
+    // commit writes on each one is appended on its own, so that the header
+    // follows every record.
+    const bool in_blocks = !dest->is_virtual && !Settings().commit_writes && dest->record_length > 0;
+    const size_t block = std::max<size_t>(1, kAppendBlockBytes / std::max<size_t>(1, dest->record_length)) *
+                         dest->record_length;
+    bool appended = false;
+    const int32_t start_count = dest->count;
+    // A halt that unwinds through here (a test harness) still writes what
+    // was collected; a halt that ends the program writes it when the file
+    // is closed.
+    struct WriteOnUnwind {
+      WorkArea& wa;
+      const int exceptions = std::uncaught_exceptions();
+      ~WriteOnUnwind() {
+        if (std::uncaught_exceptions() <= exceptions) return;
+        const ErrorState saved = Errors();
+        {
+          QuietErrors quiet;
+          WriteUnwritten(wa);
+        }
+        Errors() = saved;
+      }
+    } write_on_unwind{*dest};
     SelectSlot(src_slot);
     while (!src->at_end && src->count > 0 && src->recno >= 1 && src->recno <= src->count) {
       if (condition && !condition()) break;
@@ -213,11 +240,33 @@ void AppendFrom(std::string_view raw_name, const std::function<bool()>& conditio
         for (const Mapping& m : map) convert(m, *dest, *src, dest_slot, src_slot);
       }
       if (ErrorNumber() != 0) break;
-      Append();
-      if (ErrorNumber() != 0) break;
+      if (in_blocks) {
+        PackRecord(*dest);
+        dest->unwritten.insert(dest->unwritten.end(), dest->image.begin(), dest->image.end());
+        appended = true;
+        if (dest->unwritten.size() >= block && !WriteUnwritten(*dest)) break;
+      } else {
+        Append();
+        if (ErrorNumber() != 0) break;
+      }
       SelectSlot(src_slot);
       SKIP(1);
       if (ErrorNumber() != 0) break;
+    }
+    SelectSlot(dest_slot);
+    if (appended) {
+      // What Append leaves: the last record written (or the one that could
+      // not be written) is in the image and the buffer. An error that
+      // stopped the loop stays pending unless writing failed as well.
+      const int pending = ErrorNumber();
+      const std::string pending_context = Errors().context;
+      const bool written = WriteUnwritten(*dest);
+      UnpackRecord(*dest);
+      if (dest->count > start_count) dest->at_end = dest->at_start = false;
+      if (written && pending != 0) {
+        Errors().number = static_cast<int16_t>(pending);
+        Errors().context = pending_context;
+      }
     }
   }
 

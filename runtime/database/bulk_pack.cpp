@@ -178,6 +178,7 @@ bool replace_file(WorkArea& wa, PackCopy& copy, int32_t kept) {
   sync_directory(target);
   wa.file.close();
   err = wa.file.open(wa.file_name, dos::Mode::ReadWrite);
+  ResetReadAhead(wa);
   if (err != 0) {
     RaiseError(err, context);
     return false;

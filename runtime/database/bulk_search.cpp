@@ -171,8 +171,7 @@ void Poke(std::string_view text, int field, int32_t recno) {
   int64_t size = 0;
   int err = wa->file.size(&size);
   if (err == 0 && RecordOffset(*wa, recno) + wa->record_length > size) err = 213;
-  if (err == 0) err = wa->file.seek(pos);
-  if (err == 0) err = wa->file.write(text.data(), len);
+  if (err == 0) err = WriteFileBytes(*wa, pos, text.data(), len);
   if (err != 0) RaiseError(err, "File:  " + wa->file_name + "  [Poke]");
 }
 

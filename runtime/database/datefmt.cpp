@@ -1,6 +1,8 @@
 #include "runtime/database/datefmt.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace zynex::db {
@@ -14,17 +16,36 @@ Order OrderOf(int date_format) {
   return Order::DMY;
 }
 
-std::string Join(Order order, const std::string& y, const std::string& m, const std::string& d, char sep) {
-  switch (order) {
-    case Order::MDY: return m + sep + d + sep + y;
-    case Order::YMD: return y + sep + m + sep + d;
-    case Order::DMY: break;
+// Writes the three parts in the format's order with the separator between
+// them (each part at most 4 characters); returns the length.
+size_t JoinTo(uint8_t* out, Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
+  std::string_view parts[3] = {d, m, y};
+  if (order == Order::MDY) parts[0] = m, parts[1] = d;
+  if (order == Order::YMD) parts[0] = y, parts[2] = d;
+  size_t n = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i) out[n++] = static_cast<uint8_t>(sep);
+    const size_t len = std::min(parts[i].size(), size_t{4});
+    for (size_t k = 0; k < len; ++k) out[n++] = static_cast<uint8_t>(parts[i][k]);
   }
-  return d + sep + m + sep + y;
+  return n;
+}
+
+std::string Join(Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
+  uint8_t buf[16];
+  return std::string(reinterpret_cast<const char*>(buf), JoinTo(buf, order, y, m, d, sep));
 }
 
 std::string Digits(int value, int width) {
   char buf[16];
+  if (value >= 0 && width >= 1 && width <= 10) {
+    // The common case without printf: `width` digits with leading zeros.
+    int n = 0;
+    for (int v = value; v > 0; v /= 10) ++n;
+    n = std::max(n, width);
+    for (int i = n - 1, v = value; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+    return std::string(buf, static_cast<size_t>(n));
+  }
   std::snprintf(buf, sizeof buf, "%0*d", width, value);
   return buf;
 }
@@ -71,16 +92,24 @@ bool IsBlankDateText(std::string_view text) {
   return false;
 }
 
+size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digit_years, uint8_t* out) {
+  if (stored.size() < 8 || !AllDigits(stored.substr(0, 8))) {
+    const std::string blank = BlankDate(date_format, four_digit_years);
+    std::memcpy(out, blank.data(), blank.size());
+    return blank.size();
+  }
+  return JoinTo(out, OrderOf(date_format), four_digit_years ? stored.substr(0, 4) : stored.substr(2, 2),
+                stored.substr(4, 2), stored.substr(6, 2), DateSeparator(date_format));
+}
+
 std::string DateFromStored(std::string_view stored, int date_format, bool four_digit_years) {
-  if (stored.size() < 8 || !AllDigits(stored.substr(0, 8))) return BlankDate(date_format, four_digit_years);
-  const std::string y(four_digit_years ? stored.substr(0, 4) : stored.substr(2, 2));
-  return Join(OrderOf(date_format), y, std::string(stored.substr(4, 2)), std::string(stored.substr(6, 2)),
-              DateSeparator(date_format));
+  uint8_t buf[16];
+  return std::string(reinterpret_cast<const char*>(buf), DateFromStoredTo(stored, date_format, four_digit_years, buf));
 }
 
 std::string DateToStored(std::string_view text, int date_format, bool four_digit_years, int century) {
   const std::string blank(8, ' ');
-  if (IsBlankDateText(text)) return blank;
+  if (text.find_first_of("0123456789") == std::string_view::npos) return blank;  // blank or no date at all
   const size_t yl = four_digit_years ? 4 : 2;
   std::string_view y, m, d;
   switch (OrderOf(date_format)) {
@@ -88,17 +117,33 @@ std::string DateToStored(std::string_view text, int date_format, bool four_digit
     case Order::YMD: y = Part(text, 0, yl); m = Part(text, yl + 1, 2); d = Part(text, yl + 4, 2); break;
     case Order::DMY: y = Part(text, 6, yl); m = Part(text, 3, 2); d = Part(text, 0, 2); break;
   }
-  std::string out = std::string(y) + std::string(m) + std::string(d);
-  if (out.size() == 6) out = Digits(((century % 100) + 100) % 100, 2) + out;
-  if (out.size() != 8 || !AllDigits(out)) return blank;
-  return out;
+  char out[16];
+  size_t n = 0;
+  if (y.size() + m.size() + d.size() == 6) {
+    const int c = ((century % 100) + 100) % 100;
+    out[n++] = static_cast<char>('0' + c / 10);
+    out[n++] = static_cast<char>('0' + c % 10);
+  }
+  for (std::string_view part : {y, m, d}) {
+    std::memcpy(out + n, part.data(), part.size());
+    n += part.size();
+  }
+  if (n != 8 || !AllDigits(std::string_view(out, n))) return blank;
+  return std::string(out, n);
 }
 
 int CurrentCentury() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return (tm.tm_year + 1900) / 100;
+  // Asked for every date written; the local time is looked up once a second.
+  static thread_local std::time_t asked = -1;
+  static thread_local int century = 0;
+  const std::time_t t = std::time(nullptr);
+  if (t != asked) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    century = (tm.tm_year + 1900) / 100;
+    asked = t;
+  }
+  return century;
 }
 
 }  // namespace zynex::db

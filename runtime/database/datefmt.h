@@ -4,6 +4,8 @@
 // DBF form YYYYMMDD.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,8 @@ bool IsBlankDateText(std::string_view text);
 // Stored YYYYMMDD to date text; blanks or anything that is not eight digits
 // give the blank date.
 std::string DateFromStored(std::string_view stored, int date_format, bool four_digit_years);
+// The same written to `out` (room for 10 characters); returns the length.
+size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digit_years, uint8_t* out);
 // Date text to stored YYYYMMDD: parts taken by position in the date format, a
 // two-digit year gets `century` (e.g. 20) in front. A blank date, or parts
 // that are not digits, give eight blanks.

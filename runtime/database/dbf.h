@@ -6,6 +6,11 @@
 // halting off the routine returns a neutral value and the caller tests
 // ErrorNumber().
 //
+// A walk from record to record reads the records ahead in blocks. Writes
+// made through the engine show at once in every area; a change another
+// program makes to the file shows within a fifth of a second, or at once
+// on SKIP(0), which reads the current record from the file again.
+//
 // Application buffer layout: one byte deletion flag (0 or 1), then each field
 // in file order:
 //   C        length-prefixed string, length + 1 bytes
@@ -43,6 +48,12 @@ struct DbfSettings {
   bool show_progress = false;
   bool esc_abort = false;         // Pack and Search poll the keyboard for Esc
   bool commit_writes = false;     // each record write is followed by FlushFile
+  // Off (the default): each work area holds one record image and nothing
+  // else of the file's records. On: a walk from record to record reads the
+  // records ahead in blocks, kept current through every write the engine
+  // makes and read again when older than 200 ms (or on SKIP(0)), for
+  // programs that walk large files.
+  bool read_ahead = false;
 };
 DbfSettings& Settings();
 

@@ -2,7 +2,9 @@
 // field type, field queries and typed buffer access.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/database/datefmt.h"
@@ -25,10 +27,10 @@ int32_t LoadLong(const uint8_t* p) {
 void StoreLong(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 
 std::string_view Trimmed(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
 }
 
 // A plain decimal number: optional sign, digits; for reals also an optional
@@ -49,12 +51,6 @@ bool PlainNumber(std::string_view s, bool real) {
   return digits > 0 && i == s.size();
 }
 
-std::string RightAlign(std::string s, int length) {
-  if (static_cast<int>(s.size()) > length) return std::string(std::max(length, 0), '*');
-  s.insert(0, length - s.size(), ' ');
-  return s;
-}
-
 std::string_view FieldBytes(const WorkArea& wa, const FieldEntry& f) {
   return std::string_view(reinterpret_cast<const char*>(wa.image.data()) + f.offset, f.length);
 }
@@ -62,8 +58,52 @@ std::string_view FieldBytes(const WorkArea& wa, const FieldEntry& f) {
 }  // namespace
 
 // ---- numbers as text ----
+namespace {
+
+// Field text of the usual form (blanks, a sign, digits, at most one "." and
+// no exponent) read directly: `mantissa` holds the digits as one integer of
+// at most 53 bits, `fraction` the count of digits after the point. False
+// for any other text, which then takes the general route.
+bool SimpleDecimal(std::string_view s, bool* negative, uint64_t* mantissa, int* fraction) {
+  size_t i = 0;
+  *negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) *negative = s[i++] == '-';
+  uint64_t m = 0;
+  int digits = 0, after = -1;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (m >= (uint64_t{1} << 49)) return false;  // one more digit could pass 2^53
+      m = m * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      if (after >= 0) ++after;
+    } else if (c == '.' && after < 0) {
+      after = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  *mantissa = m;
+  *fraction = after < 0 ? 0 : after;
+  return true;
+}
+
+}  // namespace
+
 std::optional<double> ParseReal(std::string_view text) {
   std::string_view s = Trimmed(text);
+  // Integer digits and a power of ten up to 10^22 are exact doubles, so one
+  // division gives the correctly rounded value, as from_chars does.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative;
+  uint64_t mantissa;
+  int fraction;
+  if (SimpleDecimal(s, &negative, &mantissa, &fraction) && fraction <= 22) {
+    const double v = static_cast<double>(mantissa) / kPow10[fraction];
+    return negative ? -v : v;
+  }
   if (!PlainNumber(s, true)) return std::nullopt;
   if (s[0] == '+') s.remove_prefix(1);
   double v = 0;
@@ -74,26 +114,73 @@ std::optional<double> ParseReal(std::string_view text) {
 
 std::optional<int32_t> ParseLong(std::string_view text) {
   std::string_view s = Trimmed(text);
-  if (!PlainNumber(s, false)) return std::nullopt;
-  if (s[0] == '+') s.remove_prefix(1);
-  int32_t v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-  return v;
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
+  if (i == s.size()) return std::nullopt;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t{1} << 31) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
+  return static_cast<int32_t>(v);
 }
 
-std::string FormatNumber(double value, int length, int decimals) {
-  if (!std::isfinite(value)) return std::string(std::max(length, 0), '*');
+namespace {
+
+// Writes `text` right-aligned in `length` characters at `out`, or `length`
+// "*" when it does not fit.
+void RightAlignTo(char* out, std::string_view text, int length) {
+  if (length <= 0) return;
+  const size_t len = static_cast<size_t>(length);
+  if (text.size() > len) {
+    std::memset(out, '*', len);
+    return;
+  }
+  std::memset(out, ' ', len - text.size());
+  std::memcpy(out + (len - text.size()), text.data(), text.size());
+}
+
+}  // namespace
+
+void FormatNumberTo(char* out, double value, int length, int decimals) {
+  if (length <= 0) return;
+  if (!std::isfinite(value)) {
+    std::memset(out, '*', static_cast<size_t>(length));
+    return;
+  }
   if (value == 0) value = 0;  // no "-0.00"
   char buf[512];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 255));
-  if (r.ec != std::errc()) return std::string(std::max(length, 0), '*');
-  std::string s(buf, r.ptr);
-  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // rounded to zero
-  return RightAlign(std::move(s), length);
+  if (r.ec != std::errc()) {
+    std::memset(out, '*', static_cast<size_t>(length));
+    return;
+  }
+  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);  // rounded to zero
+  RightAlignTo(out, s, length);
 }
 
-std::string FormatInteger(int64_t value, int length) { return RightAlign(std::to_string(value), length); }
+void FormatIntegerTo(char* out, int64_t value, int length) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  RightAlignTo(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), length);
+}
+
+std::string FormatNumber(double value, int length, int decimals) {
+  std::string s(static_cast<size_t>(std::max(length, 0)), ' ');
+  FormatNumberTo(s.data(), value, length, decimals);
+  return s;
+}
+
+std::string FormatInteger(int64_t value, int length) {
+  std::string s(static_cast<size_t>(std::max(length, 0)), ' ');
+  FormatIntegerTo(s.data(), value, length);
+  return s;
+}
 
 // ---- layout ----
 uint16_t RepresentationSize(char type, int length, int decimals) {
@@ -130,7 +217,7 @@ uint16_t BufferSize() {
 // ---- unpacking and packing ----
 void UnpackRecord(WorkArea& wa) {
   if (wa.is_virtual || !wa.buffer) return;
-  const DbfSettings& s = Settings();
+  const DbfSettings& s = Engine().settings;
   uint8_t* buf = wa.buffer;
   buf[0] = wa.image[0] == '*' ? 1 : 0;
   for (const auto& f : wa.fields) {
@@ -141,12 +228,9 @@ void UnpackRecord(WorkArea& wa) {
         out[0] = f.length;
         std::memcpy(out + 1, raw.data(), raw.size());
         break;
-      case 'D': {
-        std::string t = DateFromStored(raw, s.date_format, s.four_digit_years);
-        out[0] = static_cast<uint8_t>(std::min<size_t>(t.size(), 10));
-        std::memcpy(out + 1, t.data(), out[0]);
+      case 'D':
+        out[0] = static_cast<uint8_t>(DateFromStoredTo(raw, s.date_format, s.four_digit_years, out + 1));
         break;
-      }
       case 'L':
         out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
         break;
@@ -166,30 +250,42 @@ void UnpackRecord(WorkArea& wa) {
 
 void PackRecord(WorkArea& wa) {
   if (wa.is_virtual || !wa.buffer) return;
-  const DbfSettings& s = Settings();
+  const DbfSettings& s = Engine().settings;
   const uint8_t* buf = wa.buffer;
   wa.image[0] = buf[0] ? '*' : ' ';
   for (const auto& f : wa.fields) {
     const uint8_t* in = buf + f.buf_offset;
     char* out = reinterpret_cast<char*>(wa.image.data()) + f.offset;
-    std::string text;
+    const size_t len = f.length;
     switch (f.type) {
-      case 'C':
-        text.assign(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], f.length));
+      case 'C': {
+        const size_t n = std::min<size_t>(in[0], len);
+        std::memcpy(out, in + 1, n);
+        std::memset(out + n, ' ', len - n);
         break;
-      case 'D':
-        text = DateToStored(std::string_view(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], 10)),
-                            s.date_format, s.four_digit_years, CurrentCentury());
+      }
+      case 'D': {
+        const std::string text = DateToStored(
+            std::string_view(reinterpret_cast<const char*>(in + 1), std::min<size_t>(in[0], 10)), s.date_format,
+            s.four_digit_years, CurrentCentury());
+        const size_t n = std::min(text.size(), len);
+        std::memcpy(out, text.data(), n);
+        std::memset(out + n, ' ', len - n);
         break;
-      case 'L': text = in[0] ? "T" : "F"; break;
-      case 'M': text = FormatInteger(LoadLong(in), f.length); break;
+      }
+      case 'L':
+        if (len == 0) break;
+        out[0] = in[0] ? 'T' : 'F';
+        std::memset(out + 1, ' ', len - 1);
+        break;
+      case 'M': FormatIntegerTo(out, LoadLong(in), f.length); break;
       default:
-        text = HasDecimals(f) ? FormatNumber(Real48ToDouble(in), f.length, f.decimals)
-                              : FormatInteger(LoadLong(in), f.length);
+        if (HasDecimals(f))
+          FormatNumberTo(out, Real48ToDouble(in), f.length, f.decimals);
+        else
+          FormatIntegerTo(out, LoadLong(in), f.length);
         break;
     }
-    text.resize(f.length, ' ');
-    std::memcpy(out, text.data(), f.length);
   }
 }
 
@@ -220,12 +316,8 @@ void ClearBuffer(WorkArea& wa) {
 }
 
 // ---- field queries ----
-const FieldEntry* FieldOf(WorkArea& wa, int n, std::string_view op) {
-  if (n < 1 || n > static_cast<int>(wa.fields.size())) {
-    RaiseError(220, "Invalid field number. [" + std::string(op) + "(" + std::to_string(n) + ")]");
-    return nullptr;
-  }
-  return &wa.fields[n - 1];
+void RaiseBadField(int n, std::string_view op) {
+  RaiseError(220, "Invalid field number. [" + std::string(op) + "(" + std::to_string(n) + ")]");
 }
 
 int FieldCount() {

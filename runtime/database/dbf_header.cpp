@@ -227,6 +227,7 @@ bool OpenDbf(WorkArea& wa) {
     return false;
   }
   wa.image.assign(wa.record_length, ' ');
+  ResetReadAhead(wa);
   wa.state = kStateOpen;
   wa.at_end = wa.at_start = wa.count == 0;
   wa.recno = wa.count == 0 ? 0 : 1;
@@ -253,22 +254,21 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
     RaiseError(e, "File:  " + wa.file_name + std::string(context));
     return false;
   };
-  if (int e = wa.file.seek(0)) return fail(e);
-  if (int e = wa.file.write(h, sizeof h)) return fail(e);
+  if (int e = WriteFileBytes(wa, 0, h, sizeof h)) return fail(e);
   std::memcpy(wa.header.data(), h, sizeof h);
   wa.last_update = TwoDigits(m) + "/" + TwoDigits(d) + "/" + TwoDigits(y);
   if (wa.state == kStateAppended) {
     const uint8_t eof = 0x1A;
-    if (int e = wa.file.seek(RecordOffset(wa, wa.count + 1))) return fail(e);
-    if (int e = wa.file.write(&eof, 1)) return fail(e);
+    if (int e = WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), &eof, 1)) return fail(e);
   }
   return true;
 }
 
 bool CloseDbf(WorkArea& wa) {
-  bool ok = true;
+  bool ok = !wa.file.is_open() || WriteUnwritten(wa);
+  wa.unwritten.clear();
   if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended))
-    ok = UpdateHeader(wa, " [CloseDbf(" + wa.file_name + ")]");
+    ok = UpdateHeader(wa, " [CloseDbf(" + wa.file_name + ")]") && ok;
   if (wa.file.is_open()) {
     if (int e = wa.file.close(); e && ok) {
       RaiseError(e, "File:  " + wa.file_name + " [CloseDbf(" + wa.file_name + ")]");
@@ -278,6 +278,7 @@ bool CloseDbf(WorkArea& wa) {
   wa.state = kStateClosed;
   wa.image.clear();
   wa.image.shrink_to_fit();
+  wa.ahead = ReadAhead{};
   wa.fields.clear();
   wa.heap.release();
   return ok;

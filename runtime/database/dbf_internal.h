@@ -67,6 +67,24 @@ inline constexpr size_t kFieldEntryBytes = 16;
 
 enum : uint8_t { kStateClosed = 0, kStateOpen = 1, kStateRewritten = 2, kStateAppended = 3 };
 
+// Records read ahead for a work area (with Settings().read_ahead), exactly
+// as the file holds them; without it the copy holds the current record only. A walk
+// from record to record reads a block of records at a time instead of one
+// system call per record. Every write the engine makes goes through
+// WriteFileBytes, which keeps these copies current in every area open on the
+// same file; copies older than DbfEngine::read_ahead_ms are read again, so a
+// change made by another program shows after that.
+inline constexpr size_t kReadAheadBytes = 64 * 1024;
+struct ReadAhead {
+  std::vector<uint8_t> bytes;  // `held` whole records from record `first` on
+  int32_t first = 0;
+  int32_t held = 0;
+  int64_t filled_ms = 0;       // coarse monotonic time of the read
+  int32_t last = 0;            // the record read last (a walk reads ahead)
+  bool identified = false;     // device and inode of the open file are known
+  uint64_t device = 0, inode = 0;
+};
+
 // A work area descriptor: an open DBF file or a virtual file.
 struct WorkArea {
   std::string file_name;              // full path as opened, extension included
@@ -93,6 +111,8 @@ struct WorkArea {
   std::shared_ptr<void> memo;         // memo unit state (absent without a DBT)
   std::shared_ptr<void> vfile;        // virtual-file unit state
   HeapReservation heap;               // descriptor, image, field table, owned buffer
+  ReadAhead ahead;                    // host memory, outside the heap budget
+  std::vector<uint8_t> unwritten;     // appended record images not yet written
 };
 
 // Hooks installed by the optional units.
@@ -124,18 +144,31 @@ struct DbfEngine {
   MemoHooks memo;
   VirtualHooks vfile;
   std::vector<std::string> erase_failures;
+  int read_ahead_ms = 200;  // age after which records read ahead are read again
 };
-DbfEngine& Engine();
+// Inline: every field access and navigation step goes through it.
+inline DbfEngine& Engine() {
+  static DbfEngine engine;
+  return engine;
+}
 
 // ---- work areas ----
-// The selected area's descriptor, or nullptr after raising 215 for `op`.
-WorkArea* Current(std::string_view op);
-// The selected area's descriptor without any check (nullptr when empty).
-WorkArea* Selected();
-WorkArea* Slot(int n);                 // 1..35, nullptr when empty or out of range
-void SelectSlot(int n);                // any of 1..35 (engine use: AppendFrom)
 // Raises 215 "No database in use [op]  WorkArea = nn".
 void RaiseNoDatabase(std::string_view op);
+// 1..35, nullptr when empty or out of range.
+inline WorkArea* Slot(int n) {
+  if (n < 1 || n > kEngineSlots) return nullptr;
+  return Engine().slots[n].get();
+}
+// The selected area's descriptor without any check (nullptr when empty).
+inline WorkArea* Selected() { return Slot(Engine().selected); }
+// The selected area's descriptor, or nullptr after raising 215 for `op`.
+inline WorkArea* Current(std::string_view op) {
+  WorkArea* wa = Selected();
+  if (!wa) RaiseNoDatabase(op);
+  return wa;
+}
+void SelectSlot(int n);                // any of 1..35 (engine use: AppendFrom)
 // Installs an opened descriptor in the selected slot (it must be empty).
 WorkArea& InstallSelected(std::unique_ptr<WorkArea> wa);
 // Closes the selected area as USE does (memo hook, CloseDbf, buffer, slot).
@@ -177,6 +210,23 @@ inline int64_t RecordOffset(const WorkArea& wa, int32_t n) {
 }
 bool ReadRecord(WorkArea& wa, int32_t n);     // GetDbfRecord on a descriptor
 bool WriteRecord(WorkArea& wa, int32_t n);    // PutDbfRecord on a descriptor
+// Writes `n` bytes at `pos` of a DBF file and brings the records read ahead
+// by every area open on that file up to date (forgets them when the write
+// failed). Every write of the engine to a DBF file goes through here.
+// Returns 0 or the error number (nothing raised).
+int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n);
+// Forgets the records read ahead and notes which file is open; called
+// whenever `wa.file` was (re)opened.
+void ResetReadAhead(WorkArea& wa);
+// Appends `n` packed record images in one write. The count grows only once
+// they are all on disk; when the block write fails, the records are written
+// one by one as PutDbfRecord does, so those that fit are kept and the error
+// raised is the one a single append gives. False with the error raised.
+bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n);
+// Appends the images collected in `wa.unwritten` (see AppendRecords) and
+// empties it. Closing a file writes them first, so a program that halts in
+// the middle of AppendFrom keeps every record it had appended.
+bool WriteUnwritten(WorkArea& wa);
 bool ReadAndUnpack(WorkArea& wa, int32_t n);  // navigation read
 bool IsVisible(WorkArea& wa);                 // the current record under skip deleted
 void ClearBuffer(WorkArea& wa);               // ClearRecord on a descriptor
@@ -191,11 +241,22 @@ void PackRecord(WorkArea& wa);     // application buffer -> image
 // (all "*" when it does not fit).
 std::string FormatNumber(double value, int length, int decimals);
 std::string FormatInteger(int64_t value, int length);
+// The same, written as exactly `length` characters at `out`.
+void FormatNumberTo(char* out, double value, int length, int decimals);
+void FormatIntegerTo(char* out, int64_t value, int length);
 // Field text to a number; text that is not a number gives nullopt.
 std::optional<double> ParseReal(std::string_view text);
 std::optional<int32_t> ParseLong(std::string_view text);
+// Raises 220 with "Invalid field number. [op(n)]".
+void RaiseBadField(int n, std::string_view op);
 // Field entry n (1-based) of the selected area, or nullptr after raising 220
 // with "Invalid field number. [op(n)]".
-const FieldEntry* FieldOf(WorkArea& wa, int n, std::string_view op);
+inline const FieldEntry* FieldOf(WorkArea& wa, int n, std::string_view op) {
+  if (n < 1 || n > static_cast<int>(wa.fields.size())) {
+    RaiseBadField(n, op);
+    return nullptr;
+  }
+  return &wa.fields[static_cast<size_t>(n - 1)];
+}
 
 }  // namespace zynex::db

@@ -1,6 +1,10 @@
-// Record I/O and navigation: raw reads and writes, GoTop, GoBottom, SKIP, GO,
-// Replace, Append, deletion marks.
+// Record I/O and navigation: raw reads and writes with the records read
+// ahead, GoTop, GoBottom, SKIP, GO, Replace, Append, deletion marks.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "runtime/database/dbf_internal.h"
 #include "runtime/interact/errors.h"
@@ -38,6 +42,99 @@ bool VirtualOp(WorkArea& wa, int code, int32_t n) {
 
 }  // namespace
 
+// ---- records read ahead ----
+namespace {
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void Forget(ReadAhead& ra) {
+  ra.held = 0;
+  ra.last = 0;
+}
+
+bool SameOpenFile(const WorkArea& a, const WorkArea& b) {
+  return &a == &b || (a.ahead.identified && b.ahead.identified && a.ahead.device == b.ahead.device &&
+                      a.ahead.inode == b.ahead.inode);
+}
+
+// Copies the bytes of a file write that fall on records read ahead.
+void Patch(WorkArea& wa, int64_t pos, const uint8_t* data, size_t n) {
+  ReadAhead& ra = wa.ahead;
+  if (ra.held == 0) return;
+  const int64_t begin = RecordOffset(wa, ra.first);
+  const int64_t end = begin + static_cast<int64_t>(ra.held) * wa.record_length;
+  const int64_t from = std::max(begin, pos), to = std::min(end, pos + static_cast<int64_t>(n));
+  if (from < to) std::memcpy(ra.bytes.data() + (from - begin), data + (from - pos), static_cast<size_t>(to - from));
+}
+
+// Reads record n into the read-ahead copies: a block of records after (or
+// before) it when the walk comes from its neighbour, else the record alone.
+// Returns 0, or the error number of the read (213 for a short one).
+int Fill(WorkArea& wa, int32_t n) {
+  ReadAhead& ra = wa.ahead;
+  const size_t reclen = wa.record_length;
+  const int32_t per_block =
+      Settings().read_ahead ? static_cast<int32_t>(std::max<size_t>(1, kReadAheadBytes / reclen)) : 1;
+  int32_t first = n, want = 1;
+  if (per_block > 1 && ra.last != 0 && ra.last == n - 1) {
+    want = std::min(per_block, wa.count - n + 1);
+  } else if (per_block > 1 && ra.last != 0 && ra.last == n + 1) {
+    first = std::max(1, n - per_block + 1);
+    want = n - first + 1;
+  }
+  Forget(ra);
+  for (;;) {
+    const size_t bytes = static_cast<size_t>(want) * reclen;
+    if (ra.bytes.size() < bytes) ra.bytes.resize(bytes);
+    size_t got = 0;
+    int e = wa.file.seek(RecordOffset(wa, first));
+    if (e == 0) e = wa.file.read(ra.bytes.data(), bytes, &got);
+    const int32_t whole = static_cast<int32_t>(got / reclen);
+    if (e == 0 && whole > n - first) {
+      ra.first = first;
+      ra.held = whole;
+      ra.filled_ms = NowMs();
+      return 0;
+    }
+    // A block that fails is read again as the one record, so that the
+    // outcome is exactly that of reading the record alone.
+    if (want == 1) return e ? e : 213;
+    first = n;
+    want = 1;
+  }
+}
+
+}  // namespace
+
+void ResetReadAhead(WorkArea& wa) {
+  ReadAhead& ra = wa.ahead;
+  Forget(ra);
+  struct stat st {};
+  ra.identified = wa.file.is_open() && ::fstat(wa.file.fd(), &st) == 0;
+  ra.device = ra.identified ? static_cast<uint64_t>(st.st_dev) : 0;
+  ra.inode = ra.identified ? static_cast<uint64_t>(st.st_ino) : 0;
+}
+
+int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
+  int e = wa.file.seek(pos);
+  if (e == 0) e = wa.file.write(data, n);
+  for (int s = 1; s <= kEngineSlots; ++s) {
+    WorkArea* other = Slot(s);
+    if (other && !other->is_virtual && other != &wa && SameOpenFile(wa, *other)) {
+      if (e) Forget(other->ahead);
+      else Patch(*other, pos, static_cast<const uint8_t*>(data), n);
+    }
+  }
+  // `wa` may be a descriptor outside the slots (Pack's copy).
+  if (e) Forget(wa.ahead);
+  else Patch(wa, pos, static_cast<const uint8_t*>(data), n);
+  return e;
+}
+
 // ---- raw record I/O ----
 bool ReadRecord(WorkArea& wa, int32_t n) {
   if (wa.is_virtual) return VirtualOp(wa, kVRead, n);
@@ -46,32 +143,34 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
     return false;
   }
   wa.at_end = wa.at_start = false;
-  auto fail = [&](int e) {
-    RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
-    return false;
-  };
-  if (int e = wa.file.seek(RecordOffset(wa, n))) return fail(e);
-  size_t got = 0;
-  if (int e = wa.file.read(wa.image.data(), wa.record_length, &got)) return fail(e);
-  if (got != wa.record_length) return fail(213);
+  ReadAhead& ra = wa.ahead;
+  const bool held = Settings().read_ahead && n >= ra.first && n - ra.first < ra.held &&
+                    NowMs() - ra.filled_ms < Engine().read_ahead_ms;
+  if (!held) {
+    if (int e = Fill(wa, n)) {
+      RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
+      return false;
+    }
+  }
+  std::memcpy(wa.image.data(), ra.bytes.data() + static_cast<size_t>(n - ra.first) * wa.record_length,
+              wa.record_length);
+  ra.last = n;
   wa.recno = n;
   return true;
 }
 
 bool WriteRecord(WorkArea& wa, int32_t n) {
   if (wa.is_virtual) return VirtualOp(wa, kVWrite, n);
-  auto fail = [&](int e) {
-    RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
-    return false;
-  };
   if (n < 1) {
     RaiseError(212, "Invalid record number = " + std::to_string(n) + " (" + wa.file_name + ")  [PutDbfRecord]");
     return false;
   }
   const bool append = n > wa.count;
   if (append) n = wa.count + 1;
-  if (int e = wa.file.seek(RecordOffset(wa, n))) return fail(e);
-  if (int e = wa.file.write(wa.image.data(), wa.record_length)) return fail(e);
+  if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
+    RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
+    return false;
+  }
   // The count grows only once the record is on disk.
   if (append) wa.count = n;
   wa.recno = n;
@@ -86,6 +185,31 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   return true;
 }
 
+bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n) {
+  if (n <= 0) return true;
+  const size_t reclen = wa.record_length;
+  if (n > 1 && !wa.is_virtual && !Settings().commit_writes &&
+      WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), images, static_cast<size_t>(n) * reclen) == 0) {
+    wa.count += n;
+    wa.recno = wa.count;
+    wa.state = kStateAppended;
+    std::memcpy(wa.image.data(), images + static_cast<size_t>(n - 1) * reclen, reclen);
+    return true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    std::memcpy(wa.image.data(), images + static_cast<size_t>(i) * reclen, reclen);
+    if (!WriteRecord(wa, wa.count + 1)) return false;
+  }
+  return true;
+}
+
+bool WriteUnwritten(WorkArea& wa) {
+  if (wa.unwritten.empty() || wa.record_length == 0) return true;
+  std::vector<uint8_t> images;
+  images.swap(wa.unwritten);
+  return AppendRecords(wa, images.data(), static_cast<int32_t>(images.size() / wa.record_length));
+}
+
 bool ReadAndUnpack(WorkArea& wa, int32_t n) {
   if (!ReadRecord(wa, n)) return false;
   UnpackRecord(wa);
@@ -93,7 +217,7 @@ bool ReadAndUnpack(WorkArea& wa, int32_t n) {
 }
 
 bool IsVisible(WorkArea& wa) {
-  if (!Settings().skip_deleted) return true;
+  if (!Engine().settings.skip_deleted) return true;
   if (wa.is_virtual) {
     auto deleted = Engine().vfile.deleted;
     return !(deleted && deleted(wa, wa.recno));
@@ -133,10 +257,12 @@ void SKIP(int32_t n) {
   WorkArea* wa = Current("SKIP");
   if (!wa) return;
   if (n == 0) {
-    if (wa->count == 0 || wa->at_end)
+    if (wa->count == 0 || wa->at_end) {
       ClearBuffer(*wa);
-    else
+    } else {
+      wa->ahead.held = 0;  // a re-read reads the file
       ReadAndUnpack(*wa, wa->recno);
+    }
     return;
   }
   if (n > 0 && wa->count == 0) {
@@ -230,14 +356,9 @@ void Mark(bool deleted, std::string_view op) {
     VirtualOp(*wa, deleted ? kVDelete : kVRecall, wa->recno);
     return;
   }
-  const std::string context = "File:  " + wa->file_name + " [DeleteRec/RecallRec]";
   const uint8_t flag = deleted ? '*' : ' ';
-  if (int e = wa->file.seek(RecordOffset(*wa, wa->recno))) {
-    RaiseError(e, context);
-    return;
-  }
-  if (int e = wa->file.write(&flag, 1)) {
-    RaiseError(e, context);
+  if (int e = WriteFileBytes(*wa, RecordOffset(*wa, wa->recno), &flag, 1)) {
+    RaiseError(e, "File:  " + wa->file_name + " [DeleteRec/RecallRec]");
     return;
   }
   if (wa->buffer) wa->buffer[0] = deleted ? 1 : 0;

@@ -57,11 +57,6 @@ void HeapReservation::release() {
 }
 
 // ---- engine state ----
-DbfEngine& Engine() {
-  static DbfEngine engine;
-  return engine;
-}
-
 DbfSettings& Settings() { return Engine().settings; }
 
 void ResetDbfEngine() {
@@ -72,6 +67,7 @@ void ResetDbfEngine() {
   e.memo = MemoHooks{};
   e.vfile = VirtualHooks{};
   e.erase_failures.clear();
+  e.read_ahead_ms = DbfEngine{}.read_ahead_ms;
 }
 
 void InitDbfEngine() {
@@ -95,12 +91,6 @@ void ExitDbfEngine() {
 }
 
 // ---- slots and selection ----
-WorkArea* Slot(int n) {
-  if (n < 1 || n > kEngineSlots) return nullptr;
-  return Engine().slots[n].get();
-}
-
-WorkArea* Selected() { return Slot(Engine().selected); }
 
 void SelectSlot(int n) {
   if (n >= 1 && n <= kEngineSlots) Engine().selected = static_cast<int8_t>(n);
@@ -108,12 +98,6 @@ void SelectSlot(int n) {
 
 void RaiseNoDatabase(std::string_view op) {
   RaiseError(215, "No database in use [" + std::string(op) + "]  WorkArea = " + Pad(Engine().selected, 2));
-}
-
-WorkArea* Current(std::string_view op) {
-  WorkArea* wa = Selected();
-  if (!wa) RaiseNoDatabase(op);
-  return wa;
 }
 
 WorkArea& InstallSelected(std::unique_ptr<WorkArea> wa) {

@@ -385,7 +385,7 @@ void PackMemo(WorkArea& area) {
   }
   for (const auto& rn : renumber) {
     const std::string t = FormatInteger(rn.block, rn.length);
-    if (int e = wa->file.seek(rn.at); e || (e = wa->file.write(t.data(), t.size()))) {
+    if (int e = WriteFileBytes(*wa, rn.at, t.data(), t.size())) {
       RaiseError(e, "File:  " + wa->file_name + " [PackMemoFile]");
       break;
     }

@@ -1,5 +1,6 @@
 #include "runtime/database/dbf.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -654,6 +655,55 @@ TEST_F(DbfTest, ExitClosesEngineSlotsAndAreas) {
   EXPECT_EQ(Slot(3), nullptr);
   auto b = ReadBytes(p);
   EXPECT_EQ(GetLE32(b.data(), b.size(), 4), 1u);
+}
+
+}  // namespace
+}  // namespace zynex::db
+
+namespace zynex::db {
+namespace {
+
+// Field numbers are read by a short route for plain decimals; it must give
+// the same double, bit for bit, as the general conversion.
+TEST(FieldNumberText, ReadsAsTheGeneralConversionDoes) {
+  auto reference = [](std::string_view text) -> std::optional<double> {
+    std::string s(text);
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+  };
+  uint64_t seed = 12345;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(next() >> 60);  // 1 to 16
+    std::string text = (next() >> 63) ? "-" : " ";
+    for (int d = 0; d < digits; ++d) text.push_back(static_cast<char>('0' + (next() >> 33) % 10));
+    const int point = static_cast<int>((next() >> 40) % static_cast<uint64_t>(digits + 1));
+    if (point < digits) text.insert(text.size() - static_cast<size_t>(point), ".");
+    const auto got = ParseReal(text), want = reference(text);
+    ASSERT_TRUE(got.has_value() && want.has_value()) << text;
+    ASSERT_EQ(std::memcmp(&*got, &*want, sizeof(double)), 0) << text;
+  }
+  for (const char* text : {"", " ", ".", "-", "+.", "1e5", "1.5e-3", "  +7.25 ", "5.", ".5", "-.5", "1..2", "1 2",
+                           "99999999999999999999.5", "0.000000000000000000000001"}) {
+    const auto got = ParseReal(text), want = reference(text);
+    ASSERT_EQ(got.has_value(), want.has_value()) << text;
+    if (got) {
+      EXPECT_EQ(*got, *want) << text;
+    }
+  }
+
+  struct Case { const char* text; std::optional<int32_t> value; } cases[] = {
+      {"  42", 42}, {"+7", 7}, {"-0", 0}, {"000000000000012", 12}, {"2147483647", 2147483647},
+      {"2147483648", std::nullopt}, {"-2147483648", INT32_MIN}, {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"1 2", std::nullopt},
+      {"1.0", std::nullopt}, {"+-1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLong(c.text), c.value) << c.text;
 }
 
 }  // namespace

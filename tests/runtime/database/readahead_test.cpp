@@ -1,0 +1,360 @@
+// Records read ahead during navigation and records appended in blocks by
+// AppendFrom: what is read always matches the file, whichever way it was
+// written, and appends that stop half-way keep exactly what reached the disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "runtime/database/bulk.h"
+#include "runtime/database/dbf.h"
+#include "runtime/database/dbf_internal.h"
+#include "runtime/database/memo.h"
+#include "runtime/interact/errors.h"
+#include "tests/support/headless.h"
+
+namespace zynex::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Overwrites `text` at byte `pos` of a file, as another program would.
+void WriteAt(const std::string& path, int64_t pos, const std::string& text) {
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(pos);
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+template <class F>
+int InChild(F child) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    child();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string Trim(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+
+class ReadAheadTest : public test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    InitDbfEngine();
+    Settings().read_ahead = true;
+    InitMemo();
+    ResetBulk();
+    SetHaltOff();
+  }
+  void TearDown() override {
+    CloseDatabases();
+    ResetDbfEngine();
+    ResetBulk();
+    HeadlessTest::TearDown();
+  }
+
+  // NAME C60 "R<i>", NO N6 i, in `n` records of 73 bytes: several blocks
+  // of records read ahead. Left open in the selected area.
+  std::string Numbered(int n, const std::string& file = "NUMS") {
+    const std::string path = dir_.file(file + ".DBF");
+    CreateDbf(path, {{"NAME", 'C', 60, 0}, {"NO", 'N', 6, 0}, {"BORN", 'D', 8, 0}});
+    USE(path);
+    for (int i = 1; i <= n; ++i) {
+      ClearRecord();
+      PutFieldStr(1, "R" + std::to_string(i));
+      PutFieldLong(2, i);
+      PutFieldStr(3, "12/31/99");
+      Append();
+    }
+    EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+    return path;
+  }
+
+  // Record number and name as the engine reads them, against the raw file.
+  void ExpectCurrentMatchesFile() {
+    EXPECT_EQ(GetFieldStr(1), Peek(1, RecNo())) << "record " << RecNo();
+    EXPECT_EQ(Deleted(), Peek(0, RecNo()) == "*") << "record " << RecNo();
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ReadAheadTest, WalksBothWaysReadTheFileAcrossBlocks) {
+  constexpr int kN = 3000;
+  Numbered(kN);
+  for (int i = 3; i <= kN; i += 7) {
+    GO(i);
+    DeleteRec();
+  }
+  for (bool skip_deleted : {false, true}) {
+    SCOPED_TRACE(skip_deleted ? "skip deleted" : "all records");
+    Settings().skip_deleted = skip_deleted;
+    int seen = 0, last = 0;
+    for (GoTop(); !dEOF(); SKIP(1), ++seen) {
+      ASSERT_GT(RecNo(), last);
+      last = RecNo();
+      ASSERT_EQ(GetFieldLong(2), RecNo());
+      ExpectCurrentMatchesFile();
+    }
+    EXPECT_EQ(seen, skip_deleted ? kN - (kN - 3) / 7 - 1 : kN);
+    GoBottom();
+    for (last = kN + 1; !dBOF(); SKIP(-1)) {
+      if (RecNo() == last) break;  // SKIP -1 on the first record stays there
+      ASSERT_LT(RecNo(), last);
+      last = RecNo();
+      ASSERT_EQ(GetFieldLong(2), RecNo());
+      ExpectCurrentMatchesFile();
+    }
+    ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  }
+}
+
+TEST_F(ReadAheadTest, EveryWritePathShowsInTheNextRead) {
+  Numbered(2000);
+  struct Case {
+    const char* what;
+    void (*write)(int32_t n);  // writes record n, current record arbitrary
+    const char* name;          // NAME of record n afterwards
+    bool deleted;
+  } cases[] = {
+      {"Replace", [](int32_t n) { GO(n); PutFieldStr(1, "replaced"); Replace(); }, "replaced", false},
+      {"PutDbfRecord", [](int32_t n) {
+         GO(1);
+         PutFieldStr(1, "put");
+         PutFieldLong(2, n);
+         Replace();  // record 1 becomes "put" too; its image goes to n
+         PutDbfRecord(n);
+       }, "put", false},
+      {"DeleteRec", [](int32_t n) { GO(n); DeleteRec(); }, nullptr, true},
+      {"RecallRec", [](int32_t n) { GO(n); DeleteRec(); RecallRec(); }, nullptr, false},
+      {"Poke", [](int32_t n) { Poke("poked", 1, n); }, "poked", false},
+      {"Poke flag", [](int32_t n) { Poke("*", 0, n); }, nullptr, true},
+  };
+  int32_t n = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    n += 150;
+    const std::string before = Trim(Peek(1, n));
+    // Read records n-50 .. n+50 ahead, then write record n.
+    GO(n - 50);
+    for (int i = 0; i < 100; ++i) SKIP(1);
+    c.write(n);
+    ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+    GO(n - 1);
+    SKIP(1);
+    ASSERT_EQ(RecNo(), n);
+    EXPECT_EQ(Trim(GetFieldStr(1)), c.name ? c.name : before);
+    EXPECT_EQ(Deleted(), c.deleted);
+    ExpectCurrentMatchesFile();
+    GetDbfRecord(n);  // the raw read agrees
+    EXPECT_EQ(Engine().slots[1]->image[0], c.deleted ? '*' : ' ');
+  }
+}
+
+TEST_F(ReadAheadTest, AreasOpenOnTheSameFileSeeEachOthersWrites) {
+  const std::string path = Numbered(1500);
+  const std::string link = dir_.file("ALIAS.DBF");
+  fs::create_symlink(path, link);
+  USE(path);  // the header now counts the records
+  Select(2);
+  USE(link);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  ASSERT_EQ(RecCount(), 1500);
+  for (GoTop(); RecNo() < 800 && !dEOF(); SKIP(1)) {}  // area 2 reads ahead
+  Select(1);
+  GO(700);
+  PutFieldStr(1, "from area 1");
+  Replace();
+  DeleteRec();
+  Poke("poked", 1, 701);
+  Select(2);
+  GO(700);
+  EXPECT_EQ(Trim(GetFieldStr(1)), "from area 1");
+  EXPECT_TRUE(Deleted());
+  SKIP(1);
+  EXPECT_EQ(Trim(GetFieldStr(1)), "poked");
+  // And the other way round.
+  GO(702);
+  PutFieldStr(1, "from area 2");
+  Replace();
+  Select(1);
+  SKIP(2);
+  EXPECT_EQ(RecNo(), 702);
+  EXPECT_EQ(Trim(GetFieldStr(1)), "from area 2");
+}
+
+TEST_F(ReadAheadTest, ChangesByAnotherProgramShowSoonAndOnReRead) {
+  const std::string path = Numbered(1000);
+  Engine().read_ahead_ms = 20;
+  GoTop();
+  SKIP(1);  // records 2 on are read ahead
+  const int64_t at = RecordOffset(*Selected(), 3) + 1;
+  WriteAt(path, at, "changed outside");
+  SKIP(0);  // a re-read reads the file
+  EXPECT_EQ(RecNo(), 2);
+  SKIP(1);
+  EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 15), "changed outside");
+
+  WriteAt(path, RecordOffset(*Selected(), 4) + 1, "changed again");
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  SKIP(1);
+  EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 13), "changed again");
+
+  // The file is cut short underneath: once the copies are old, reading a
+  // record it no longer holds is a short read and the buffer is kept.
+  GO(500);
+  for (int i = 0; i < 10; ++i) SKIP(1);
+  fs::resize_file(path, static_cast<uintmax_t>(RecordOffset(*Selected(), 505)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  GO(504);
+  EXPECT_EQ(ErrorNumber(), 0);
+  SKIP(1);
+  EXPECT_EQ(ErrorNumber(), 213);
+  EXPECT_EQ(Errors().context, "File:  " + DbfName() + "  [GetDbfRecord]");
+  EXPECT_EQ(RecNo(), 504);
+  EXPECT_EQ(GetFieldLong(2), 504);
+}
+
+// Without read-ahead (the default) a work area keeps no copy of the file's
+// records beyond the current one: every step reads the file.
+TEST_F(ReadAheadTest, OffByDefaultEveryStepReadsTheFile) {
+  Settings().read_ahead = false;
+  const std::string path = Numbered(300);
+  GoTop();
+  WriteAt(path, RecordOffset(*Selected(), 2) + 1, "seen at once");
+  SKIP(1);
+  EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 12), "seen at once");
+  EXPECT_EQ(Selected()->ahead.held, 1);
+}
+
+// ---- AppendFrom in blocks ----
+
+class AppendBlocksTest : public ReadAheadTest {
+ protected:
+  // The destination of a different structure, filled from `src`.
+  std::string AppendInto(const std::string& src, const std::string& file) {
+    const std::string dst = dir_.file(file + ".DBF");
+    CreateDbf(dst, {{"NO", 'C', 8, 0}, {"NAME", 'C', 12, 0}, {"BORN", 'D', 8, 0}, {"EXTRA", 'N', 5, 1}});
+    Select(2);
+    USE(dst);
+    AppendFrom(src);
+    EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+    return dst;
+  }
+};
+
+TEST_F(AppendBlocksTest, BlocksWriteTheSameBytesAsRecordByRecord) {
+  constexpr int kN = 30000;  // about 1 MB of destination records
+  const std::string src = Numbered(kN, "SRC");
+  GO(17);
+  DeleteRec();
+  GoTop();
+  const std::string blocks = AppendInto(src, "BLOCKS");
+  EXPECT_EQ(RecCount(), kN);
+  EXPECT_EQ(RecNo(), kN);
+  EXPECT_FALSE(dEOF());
+  EXPECT_EQ(GetFieldStr(1), "   " + std::to_string(kN)) << "the last record is current";
+  USE("");
+  Select(1);
+  GoTop();
+  Settings().commit_writes = true;  // appends one record at a time
+  const std::string single = AppendInto(src, "SINGLE");
+  Settings().commit_writes = false;
+  CloseDatabases();
+  EXPECT_EQ(Slurp(blocks), Slurp(single));
+}
+
+TEST_F(AppendBlocksTest, FullDiskKeepsTheRecordsThatFitAndACountThatMatches) {
+  const std::string src = Numbered(20000, "SRC");
+  CloseDatabases();
+  const std::string dst = dir_.file("DST.DBF");
+  CreateDbf(dst, {{"NO", 'C', 8, 0}, {"NAME", 'C', 12, 0}});
+  constexpr rlim_t kLimit = 100000;
+  const int status = InChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    USE(dst);
+    AppendFrom(src);
+    const bool ok = ErrorNumber() == platform::dos::kDiskFull;
+    const bool context = Errors().context == "File:  " + DbfName() + " [Replace/Append/PutDbfRecord]";
+    USE("");
+    _exit(ok && context ? 0 : 1);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  USE(dst);
+  const int32_t fit = static_cast<int32_t>((kLimit - 97) / 21);
+  EXPECT_EQ(RecCount(), fit);
+  int n = 0;
+  for (GoTop(); !dEOF(); SKIP(1)) ASSERT_EQ(Trim(GetFieldStr(2)), "R" + std::to_string(++n));
+  EXPECT_EQ(n, fit);
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+}
+
+TEST_F(AppendBlocksTest, AHaltHalfWayKeepsWhatWasAppended) {
+  const std::string src = Numbered(5000, "SRC");
+  CloseDatabases();
+  const std::string dst = dir_.file("DST.DBF");
+  CreateDbf(dst, {{"NAME", 'C', 12, 0}});
+  // A halt that ends the program: the engine's exit handler writes them.
+  const int status = InChild([&] {
+    std::atexit(ExitDbfEngine);
+    USE(dst);
+    SetHaltOn();
+    SetHaltThrows(false);
+    int n = 0;
+    AppendFrom(src, [&] {
+      if (++n > 3210) RaiseError(5, "stop");
+      return true;
+    });
+    _exit(2);  // not reached
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  USE(dst);
+  EXPECT_EQ(RecCount(), 3210);
+  GoBottom();
+  EXPECT_EQ(Trim(GetFieldStr(1)), "R3210");
+  USE("");
+
+  // A halt that unwinds (a test harness): written before AppendFrom is left.
+  CreateDbf(dst, {{"NAME", 'C', 12, 0}});
+  USE(dst);
+  SetHaltOn();
+  int n = 0;
+  EXPECT_THROW(AppendFrom(src, [&] {
+                 if (++n > 1234) RaiseError(5, "stop");
+                 return true;
+               }),
+               HaltException);
+  SetHaltOff();
+  SelectSlot(1);
+  EXPECT_EQ(RecCount(), 1234);
+  EXPECT_EQ(static_cast<int64_t>(Slurp(dst).size()), RecordOffset(*Selected(), 1235));
+}
+
+}  // namespace
+}  // namespace zynex::db

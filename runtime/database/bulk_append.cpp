@@ -151,6 +151,13 @@ void convert(const Mapping& m, WorkArea& dest, WorkArea& src, int dest_slot, int
 
 void AppendFrom(std::string_view raw_name, const std::function<bool()>& condition) {
   Errors().number = 0;
+  // The source is read through in one go, like Search's chunks: records are
+  // read ahead in blocks for the length of this call only.
+  struct ReadAheadForThisCall {
+    bool saved = Settings().read_ahead;
+    ReadAheadForThisCall() { Settings().read_ahead = true; }
+    ~ReadAheadForThisCall() { Settings().read_ahead = saved; }
+  } read_ahead;
   const std::string given = RTrim(raw_name);
   const std::string context = "[AppendFrom(" + given + ")]";
   const int dest_slot = SelectedArea();

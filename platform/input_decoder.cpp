@@ -109,6 +109,36 @@ size_t utf8_at(std::string_view s, size_t at, char32_t& cp) {
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
+// Length of the escape sequence that starts pasted text at s[0] (an Esc), or
+// 0 when more bytes are needed. A control character ends the sequence
+// without being part of it, so a line break after a cut sequence still
+// counts.
+size_t pasted_escape_length(std::string_view s) {
+  constexpr size_t kMaxLength = 64;
+  if (s.size() < 2) return 0;
+  const auto c = static_cast<uint8_t>(s[1]);
+  if (c == '[' || c == 'O') {
+    // CSI: parameters and intermediates, then a final byte. SS3: an optional
+    // modifier, then one final byte.
+    auto inside = [c](uint8_t b) {
+      return c == '[' ? b >= 0x20 && b <= 0x3F : (b >= '0' && b <= '9') || b == ';';
+    };
+    size_t i = 2;
+    while (i < s.size() && inside(static_cast<uint8_t>(s[i]))) {
+      if (i >= kMaxLength) return i;  // runaway sequence
+      ++i;
+    }
+    if (i >= s.size()) return 0;
+    const auto f = static_cast<uint8_t>(s[i]);
+    return f >= 0x40 && f <= 0x7E ? i + 1 : i;
+  }
+  if (c < 0x20 || c == 0x7F) return 1;  // the Esc alone
+  // Esc and a character, as Alt with that character sends.
+  char32_t cp;
+  const size_t len = utf8_at(s, 1, cp);
+  return len == 0 ? 0 : 1 + len;
+}
+
 }  // namespace
 
 AsciiScan ascii_scan(uint8_t c) {
@@ -297,17 +327,18 @@ size_t InputDecoder::parse_char(std::string_view s, size_t at, bool alt, bool fi
   return at + len;
 }
 
+// Pasted text is text only: it ends at the end marker, and an escape
+// sequence inside it is dropped whole, so a paste never acts as a cursor,
+// function or command key.
 size_t InputDecoder::parse_paste(std::string_view s, bool final) {
   if (s[0] == '\x1b') {
     if (s.substr(0, kPasteEnd.size()) == kPasteEnd) {
       paste_ = false;
       return kPasteEnd.size();
     }
-    if (!final && kPasteEnd.substr(0, s.size()) == s) return 0;
-    // Any other Esc means the paste is over (terminals strip Esc from
-    // pasted text), so keys are never swallowed by a lost end marker.
-    paste_ = false;
-    return parse_escape(s, final);
+    const size_t n = pasted_escape_length(s);
+    if (n || !final) return n;
+    return s.size();
   }
   char32_t cp;
   const size_t len = utf8_at(s, 0, cp);
@@ -319,8 +350,8 @@ size_t InputDecoder::parse_paste(std::string_view s, bool final) {
 void InputDecoder::paste_char(char32_t cp) {
   const bool after_cr = paste_cr_;
   paste_cr_ = cp == '\r';
-  if (cp == '\r' || (cp == '\n' && !after_cr)) emit_char(0x0D, 0);
-  else if (cp == '\t') emit_char(0x09, 0);
+  if (cp == '\r' || (cp == '\n' && !after_cr)) emit_char(0x0D, 0);  // CR LF is one line end
+  else if (cp == '\t') emit_char(' ', 0);  // Tab would move between fields
   else if (cp >= 0x20 && cp != 0x7F) emit_char(cp, 0);
   // Other control characters in pasted text are dropped.
 }
@@ -413,8 +444,10 @@ void InputDecoder::emit_char(char32_t cp, uint8_t mods) {
   }
   if (cp < 0x20 || cp == 0x7F) return control_byte(static_cast<uint8_t>(cp), mods);
   if (cp > 0x7E) {
+    // Glyphs code page 437 keeps at control codes (☺ ♥ § ¶ → ⌂ ...) are
+    // dropped like those it lacks: only control keys give control codes.
     const int c = unicode_to_cp437(cp);
-    if (c > 0) emit_key(static_cast<uint8_t>(c), 0, mods);
+    if (c >= 0x20 && c != 0x7F) emit_key(static_cast<uint8_t>(c), 0, mods);
     return;
   }
   const auto c = static_cast<uint8_t>(cp);

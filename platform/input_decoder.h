@@ -36,8 +36,11 @@ class InputDecoder {
   void feed(std::string_view bytes);
   // True while the bytes fed so far end inside a sequence that more bytes
   // may complete (a lone Esc, a cut CSI). The caller waits a short while for
-  // more and then calls flush().
-  bool pending() const { return !buf_.empty(); }
+  // more and then calls flush(). Inside a bracketed paste there is nothing
+  // to time out (no key to tell from a sequence): a tail cut between reads
+  // waits for the rest, however slowly the paste comes, so its end marker
+  // is never lost.
+  bool pending() const { return !buf_.empty() && !paste_; }
   // Gives up waiting: a lone Esc becomes the Esc key, Esc + "[" or "O" the
   // Alt key, anything else cut short is dropped.
   void flush();

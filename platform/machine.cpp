@@ -102,7 +102,7 @@ KeyStroke Machine::read_key() {
 void Machine::flush_keys() { keys_.clear(); }
 
 void Machine::refresh() {
-  if (mouse.installed && mouse.visibility == 0) {
+  if (pointer_wanted()) {
     // Put the pointer back if the runtime wrote over it while it was shown.
     if (!pointer_drawn_) {
       draw_pointer(true);
@@ -157,12 +157,12 @@ void Machine::deliver(const InputEvent& ev) {
         if (now && !was) events |= static_cast<uint16_t>(kLeftPressed << (2 * b));
         if (!now && was) events |= static_cast<uint16_t>(kLeftReleased << (2 * b));
       }
-      const bool shown = pointer_drawn_;
-      if (shown) draw_pointer(false);
+      if (pointer_drawn_) draw_pointer(false);
       mouse.x = x;
       mouse.y = y;
       mouse.button_state = ev.buttons & 0x07;
-      if (shown) draw_pointer(true);
+      pointer_placed_ = true;
+      if (pointer_wanted()) draw_pointer(true);
       const uint16_t wanted = events & mouse.handler_mask;
       if (wanted && mouse.handler) {
         // Copy so a handler that replaces itself does not destroy the running one.
@@ -182,6 +182,14 @@ void Machine::deliver(const InputEvent& ev) {
 int Machine::clamp_y(int y) const {
   y = std::clamp(y, mouse.min_y, std::max(mouse.min_y, mouse.max_y));
   return std::clamp(y, 0, (std::clamp(display.rows, 1, kMaxRows) - 1) * 8);
+}
+
+// The pointer shows while the visibility counter is 0, but only once the user
+// has moved or clicked the mouse: before that its position is the driver's
+// start position, not where the user points, and a cell drawn there would
+// look like part of the screen.
+bool Machine::pointer_wanted() const {
+  return mouse.installed && mouse.visibility == 0 && pointer_placed_;
 }
 
 void Machine::draw_pointer(bool on) {
@@ -221,6 +229,7 @@ bool Machine::mouse_reset() {
   mouse.x = (kCols / 2) * 8;
   mouse.y = (display.rows / 2) * 8;
   mouse.button_state = 0;
+  pointer_placed_ = false;
   mouse.handler = nullptr;
   mouse.handler_mask = 0;
   return mouse.installed;
@@ -228,7 +237,7 @@ bool Machine::mouse_reset() {
 
 void Machine::mouse_show() {
   if (mouse.visibility < 0) ++mouse.visibility;
-  if (mouse.visibility == 0 && mouse.installed && !pointer_drawn_) draw_pointer(true);
+  if (pointer_wanted() && !pointer_drawn_) draw_pointer(true);
 }
 
 void Machine::mouse_hide() {

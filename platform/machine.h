@@ -132,12 +132,14 @@ class Machine {
  private:
   void deliver(const InputEvent& ev);
   void draw_pointer(bool on);
+  bool pointer_wanted() const;
   void fit_rows();
   int clamp_y(int y) const;
 
   std::unique_ptr<Console> console_;
   std::deque<KeyStroke> keys_;
   bool pointer_drawn_ = false;
+  bool pointer_placed_ = false;     // a mouse event has come since the reset
   int pointer_col_ = 0, pointer_row_ = 0;
   uint16_t saved_cell_ = 0;
   uint16_t drawn_cell_ = 0;         // what the pointer left in its cell

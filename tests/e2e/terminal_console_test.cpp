@@ -138,7 +138,7 @@ TEST(TerminalConsole, DeliversKeysAndDisplayRelativeMouseCells) {
   const int w = child.report_write;
   Display d = sample_display();
   d.border = 1;
-  ASSERT_TRUE(pty.spawn_fn([&] { return run_console(d, 11, w); }));
+  ASSERT_TRUE(pty.spawn_fn([&] { return run_console(d, 13, w); }));
   ASSERT_TRUE(pty.wait_for_text("Hello"));
   EXPECT_EQ(pty.glyph(10, 2), U'\u263A');
   EXPECT_EQ(pty.bg(0, 0).index, 4);    // border blue
@@ -147,9 +147,9 @@ TEST(TerminalConsole, DeliversKeysAndDisplayRelativeMouseCells) {
   pty.key("C-Left");
   pty.key("A-x");
   pty.key("S-Tab");
-  pty.send("\xC3\xA9");  // é
+  pty.send("\xC2\xA7\xC3\xA9");  // § (its glyph sits at Ctrl-U: dropped) and é
   pty.key("Esc");
-  pty.send("\x1b[200~a\r\n\x1b[201~");
+  pty.send("\x1b[200~a\x1b[D\tb\r\n\x1b[201~");  // pasted Left dropped, Tab a blank
   pty.click(12, 5);  // display cell (2, 3)
   pty.key("C-Enter");
   EXPECT_EQ(pty.wait_exit(), 7);
@@ -161,6 +161,8 @@ TEST(TerminalConsole, DeliversKeysAndDisplayRelativeMouseCells) {
             "k 82 00 00\n"
             "k 1B 01 00\n"
             "k 61 1E 00\n"
+            "k 20 39 00\n"
+            "k 62 30 00\n"
             "k 0D 1C 00\n"
             "m 2 3 1\n"
             "m 2 3 0\n"

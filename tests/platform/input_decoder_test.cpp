@@ -85,7 +85,12 @@ TEST(InputDecoder, Table) {
       {"CSI u", "\x1b[97;5u\x1b[9;5u\x1b[13;3u", "k 01 1E 04\nk 00 94 04\nk 00 1C 08\n"},
       {"CSI u private key ignored", "\x1b[57399u", ""},
       {"keypad Enter", "\x1bOM", "k 0D 1C 00\n"},
-      {"UTF-8 to code page 437", "\xc3\xa9\xe2\x94\x80\xe2\x98\xba", "k 82 00 00\nk C4 00 00\nk 01 00 00\n"},
+      {"UTF-8 to code page 437", "\xc3\xa9\xe2\x94\x80\xe2\x96\x88", "k 82 00 00\nk C4 00 00\nk DB 00 00\n"},
+      // § ¶ ☺ ♥ → ⌂ have code page 437 glyphs at control codes: typed they
+      // must not act as Ctrl-U, Ctrl-T ... or Backspace.
+      {"glyphs at control codes dropped", "\xc2\xa7\xc2\xb6\xe2\x98\xba\xe2\x99\xa5\xe2\x86\x92\xe2\x8c\x82z",
+       "k 7A 2C 00\n"},
+      {"... also with Alt or as a key report", "\x1b\xc2\xa7\x1b[167;5u\x1b[27;3;9786~", ""},
       {"no glyph in code page 437", "\xe4\xb8\x80", ""},
       {"stray bytes dropped", "\xff\x80z", "k 7A 2C 00\n"},
       {"overlong UTF-8 dropped", "\xc0\xaf", ""},
@@ -95,10 +100,18 @@ TEST(InputDecoder, Table) {
       {"right and middle", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m", "m 0 0 2\nm 0 0 6\nm 0 0 4\n"},
       {"wheel ignored", "\x1b[<64;1;1M\x1b[<65;1;1M", ""},
       {"legacy mouse", "\x1b[M !!\x1b[M#\"!", "m 0 0 1\nm 1 0 0\n"},
-      {"bracketed paste", "\x1b[200~aB\r\nc\td\x01\x1b[201~",
-       "k 61 1E 00\nk 42 30 02\nk 0D 1C 00\nk 63 2E 00\nk 09 0F 00\nk 64 20 00\n"},
-      {"paste keeps Esc sequences out", "\x1b[200~\xc3\xa9\n\n\x1b[201~x", "k 82 00 00\nk 0D 1C 00\nk 0D 1C 00\nk 78 2D 00\n"},
-      {"paste without end marker stops at Esc", "\x1b[200~a\x1b[A", "k 61 1E 00\nk 00 48 00\n"},
+      {"bracketed paste, Tab a blank", "\x1b[200~aB\r\nc\td\x01\x1b[201~",
+       "k 61 1E 00\nk 42 30 02\nk 0D 1C 00\nk 63 2E 00\nk 20 39 00\nk 64 20 00\n"},
+      {"pasted line ends", "\x1b[200~\xc3\xa9\n\n\r\r\n\x1b[201~x",
+       "k 82 00 00\nk 0D 1C 00\nk 0D 1C 00\nk 0D 1C 00\nk 0D 1C 00\nk 78 2D 00\n"},
+      {"pasted escape sequences dropped whole", "\x1b[200~ab\x1b[Dc\x1bOAd\x1b[15;5~\x1bO5Pe\x1b[?25l\x1b[201~",
+       "k 61 1E 00\nk 62 30 00\nk 63 2E 00\nk 64 20 00\nk 65 12 00\n"},
+      {"pasted Esc with a character dropped", "\x1b[200~\x1bq\x1b\xc3\xa9\x1b\x1bxy\x1b[201~", "k 79 15 00\n"},
+      {"pasted Esc before a line end", "\x1b[200~\x1b\ra\x1b[1\nb\x1b[201~",
+       "k 0D 1C 00\nk 61 1E 00\nk 0D 1C 00\nk 62 30 00\n"},
+      {"pasted Esc before the end marker", "\x1b[200~a\x1b\x1b[201~\x1b[A", "k 61 1E 00\nk 00 48 00\n"},
+      {"pasted glyph at a control code dropped", "\x1b[200~\xc2\xa7" "a\x1b[201~", "k 61 1E 00\n"},
+      {"paste ends only at its end marker", "\x1b[200~a\x1b[A\x1b[201~\x1b[A", "k 61 1E 00\nk 00 48 00\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.what;
 }
@@ -119,10 +132,16 @@ TEST(InputDecoder, WaitsForTheRestOfASequence) {
   d.feed("\x80");
   EXPECT_EQ(drain(d), "k 00 8D 04\nk C4 00 00\n");
 
+  // Inside a paste nothing is pending for a time-out to flush: a cut
+  // sequence, the end marker too, waits for its rest.
   d.feed("\x1b[200~ab\x1b[20");
-  EXPECT_TRUE(d.pending());
-  d.feed("1~q");
-  EXPECT_EQ(drain(d), "k 61 1E 00\nk 62 30 00\nk 71 10 00\n");
+  EXPECT_FALSE(d.pending());
+  d.feed("1~q\x1b[200~c\x1b[1;");
+  EXPECT_FALSE(d.pending());
+  d.feed("5Dd\x1b");
+  EXPECT_FALSE(d.pending());
+  d.feed("\x1b[201~");
+  EXPECT_EQ(drain(d), "k 61 1E 00\nk 62 30 00\nk 71 10 00\nk 63 2E 00\nk 64 20 00\n");
 
   d.feed("\x1b");
   d.flush();  // the delay ran out

@@ -264,8 +264,34 @@ TEST_F(MouseTest, PositionStaysOnTheDisplayAndInsideLimits) {
   EXPECT_EQ(machine().mouse.y, 80);
 }
 
+TEST_F(MouseTest, PointerWaitsForTheFirstMouseEvent) {
+  ASSERT_TRUE(machine().mouse_reset());
+  Display& d = machine().display;
+  d.cell(40, 12)[1] = 0x1E;  // the start position, mid-screen
+  machine().mouse_show();
+  machine().refresh();
+  EXPECT_EQ(attr_at(40, 12), 0x1E);
+  machine().mouse_set_position(3 * 8, 3 * 8);  // the program placing it is not the user
+  machine().refresh();
+  EXPECT_EQ(attr_at(3, 3), 0);
+
+  console().mouse(7, 4, 0);
+  machine().pump(-1);
+  EXPECT_EQ(attr_at(7, 4), 0x77);
+  EXPECT_EQ(attr_at(40, 12), 0x1E);
+
+  // A reset puts it back to the start position, hidden until the next event.
+  ASSERT_TRUE(machine().mouse_reset());
+  EXPECT_EQ(attr_at(7, 4), 0);
+  machine().mouse_show();
+  machine().refresh();
+  EXPECT_EQ(attr_at(40, 12), 0x1E);
+}
+
 TEST_F(MouseTest, PointerIsDrawnWithTheMasksAndRemoved) {
   ASSERT_TRUE(machine().mouse_reset());
+  console().mouse(0, 0, 0);
+  machine().pump(-1);
   Display& d = machine().display;
   d.cell(5, 2)[0] = 'A';
   d.cell(5, 2)[1] = 0x1E;
@@ -296,7 +322,8 @@ TEST_F(MouseTest, PointerIsDrawnWithTheMasksAndRemoved) {
 
 TEST_F(MouseTest, HidingDoesNotUndoWhatTheRuntimeWrote) {
   ASSERT_TRUE(machine().mouse_reset());
-  machine().mouse_set_position(0, 0);
+  console().mouse(0, 0, 0);
+  machine().pump(-1);
   machine().mouse_show();
   machine().display.cell(0, 0)[0] = 'Z';  // written over the pointer
   machine().display.cell(0, 0)[1] = 0x07;

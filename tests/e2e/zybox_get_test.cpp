@@ -85,5 +85,92 @@ TEST_F(ZyboxGetTest, BadArgumentsAreReported) {
   EXPECT_NE(other.output().find("Range bound does not fit the field type [Range]"), std::string::npos) << other.output();
 }
 
+// The first character typed into a number field replaces the value shown, and
+// a Short Int field has room for -128.
+TEST_F(ZyboxGetTest, NumberFieldsTakeWhatIsTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown, typed, printed;
+  };
+  const Case cases[] = {
+      {{"--type", "shortint"}, "N 0", "-128", "-128"},
+      {{"--type", "shortint", "--value", "-5"}, "N -5", "-100", "-100"},
+      {{"--type", "real"}, "N " + std::string(11, ' ') + "0", "42", "42"},
+      {{"--type", "real", "--decimals", "2"}, "N " + std::string(8, ' ') + "0.00", "42", "42.00"},
+      {{"--type", "real", "--width", "5", "--decimals", "3", "--value", "1"}, "N 1.000", "2.5", "2.500"},
+      {{"--type", "integer", "--value", "5"}, "N 5", "-300", "-300"},
+      {{"--type", "byte", "--value", "7"}, "N 7", "9", "9"},
+      {{"--type", "word", "--value", "1234"}, "N 1234", "8", "8"},
+      {{"--type", "longint", "--value", "99"}, "N 99", "-2147483648", "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.typed);
+    std::vector<std::string> args = c.args;
+    args.push_back("N");
+    PtyScreen pty;
+    std::vector<std::string> argv = {kZybox, "get"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_TRUE(pty.spawn(argv));
+    ASSERT_TRUE(pty.wait_for_text(c.shown)) << pty.screen_text();
+    pty.send(c.typed);
+    pty.key("Enter");
+    ASSERT_EQ(pty.wait_exit(), 0) << pty.screen_text();
+    const std::string& out = pty.output();
+    EXPECT_NE(out.substr(out.rfind("\x1b[?1049l")).find(c.printed + "\r\n"), std::string::npos) << out;
+  }
+}
+
+TEST_F(ZyboxGetTest, DecimalsThatLeaveNoDigitBeforeThePointAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--type", "real", "--width", "5", "--decimals", "4"}, 2, "at most 3"},
+      {{"--type", "real", "--width", "2", "--decimals", "1"}, 2, "at most 0"},
+      {{"--type", "real", "--width", "0", "--decimals", "1"}, 2, "1-wide field"},
+      {{"--type", "real", "--decimals", "11"}, 2, "12-wide field"},
+      {{"--type", "real", "--decimals", "@"}, 2, "--decimals @ is for dates only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyScreen pty;
+    std::vector<std::string> argv = {kZybox, "get"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    argv.push_back("N");
+    ASSERT_TRUE(pty.spawn(argv));
+    EXPECT_EQ(pty.wait_exit(), c.status);
+    EXPECT_NE(pty.output().find(c.message), std::string::npos) << pty.output();
+  }
+  // The widest the rule allows is accepted.
+  Start({"--type", "real", "--width", "5", "--decimals", "3", "N"});
+  ASSERT_TRUE(pty_.wait_for_text("N 0.000"));
+  pty_.key("Enter");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+}
+
+// A date or time left blank prints an empty line, not its separators.
+TEST_F(ZyboxGetTest, BlankDateAndTimePrintAnEmptyLine) {
+  for (const char* type : {"date", "time"}) {
+    SCOPED_TRACE(type);
+    PtyScreen pty;
+    ASSERT_TRUE(pty.spawn({kZybox, "get", "--type", type, "When"}));
+    ASSERT_TRUE(pty.wait_for_text("When "));
+    pty.key("Enter");
+    ASSERT_EQ(pty.wait_exit(), 0) << pty.screen_text();
+    const std::string& out = pty.output();
+    const std::string after = out.substr(out.rfind("\x1b[?1049l") + 8);
+    EXPECT_EQ(after.find_first_of("/:.-"), std::string::npos) << after;
+    EXPECT_NE(after.find("\r\n"), std::string::npos) << after;
+  }
+  // A filled-in time is still printed.
+  Start({"--type", "time", "When"});
+  ASSERT_TRUE(pty_.wait_for_text("When   :"));
+  pty_.send("1230");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+  EXPECT_NE(Printed().find("12:30\r\n"), std::string::npos) << Printed();
+}
+
 }  // namespace
 }  // namespace zynex

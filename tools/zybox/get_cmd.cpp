@@ -31,7 +31,7 @@ constexpr char kHelp[] =
     "                      char      one character\n"
     "                      boolean   Y or N (T and F are taken too)\n"
     "                      byte      0 to 255\n"
-    "                      shortint  -128 to 127\n"
+    "                      shortint  -128 to 127 (width 4)\n"
     "                      integer   -32768 to 32767\n"
     "                      word      0 to 65535\n"
     "                      longint   -2147483648 to 2147483647\n"
@@ -41,9 +41,10 @@ constexpr char kHelp[] =
     "                      time      MM:SS (width 5; HH:MM with --picture H)\n"
     "                                or HH:MM:SS (width 8)\n"
     "  --width N         field width (default: the type's own; for text the\n"
-    "                    length of --value, at least 20)\n"
-    "  --decimals N      decimal places of a real; '@' lets a date take '?'\n"
-    "                    and 00 for unknown parts\n"
+    "                    length of --value, at least 20; 12 for a real)\n"
+    "  --decimals N      decimal places of a real (at most width - 2, so a\n"
+    "                    digit fits before the point); '@' lets a date take\n"
+    "                    '?' and 00 for unknown parts\n"
     "  --picture P       template: 9 digit, # digit or sign, A letter (to\n"
     "                    capitals), a letter, L logical, Y yes/no, ! capitals,\n"
     "                    X anything; other characters are shown as they are.\n"
@@ -55,6 +56,9 @@ constexpr char kHelp[] =
     "                    lists the characters accepted)\n"
     "  --required        the field may not be left empty\n"
     "  --value V         the value to start with\n"
+    "\n"
+    "In a number field the first character typed replaces the value shown.\n"
+    "A date or time left blank prints an empty line.\n"
     "\n"
     "Keys: Enter or Ctrl-End accept; Esc cancels; PgDn, PgUp and Up end too.\n"
     "Left/Right, Home/End, Ins, Del, Backspace and the WordStar keys edit.\n"
@@ -78,6 +82,16 @@ std::optional<zynex::GetType> TypeOf(std::string_view name) {
   for (const TypeName& t : kTypes)
     if (name == t.name) return t.type;
   return std::nullopt;
+}
+
+bool IsNumeric(zynex::GetType type) {
+  switch (type) {
+    case zynex::kGetByte: case zynex::kGetShortInt: case zynex::kGetInteger:
+    case zynex::kGetWord: case zynex::kGetLongInt: case zynex::kGetReal:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::optional<int64_t> Integer(std::string_view s) {
@@ -207,6 +221,10 @@ std::string Printed(const Value& v, zynex::GetType type, int decimals) {
       return s;
     }
     case zynex::kGetChar: return std::string(1, v.ch);
+    case zynex::kGetDate: case zynex::kGetTime:
+      // A field left blank holds only its separators: nothing was entered.
+      if (v.text.find_first_of("0123456789?") == std::string::npos) return "";
+      return RTrim(v.text);
     default: return RTrim(v.text);
   }
 }
@@ -281,7 +299,18 @@ int zybox_get(int argc, char** argv) {
   const bool text_type = type == zynex::kGetString || type == zynex::kGetStatic;
   if (text_type && width < 0) width = std::max<int>(20, static_cast<int>(std::min<size_t>(value.size(), 255)));
   if (type == zynex::kGetReal && width < 0) width = 12;
+  // Width 4 takes -128; the library default of 3 stops at -99.
+  if (type == zynex::kGetShortInt && width < 0) width = 4;
   if (width < 0) width = 0;
+  if (fuzzy && type != zynex::kGetDate) return zybox::Usage("get: --decimals @ is for dates only");
+  if (type == zynex::kGetReal && decimals > 0) {
+    // The decimal point needs a digit before it (width 0 makes a 1-wide field).
+    const int most = std::max(width, 1) - 2;
+    if (decimals > most)
+      return zybox::Usage("get: --decimals " + std::to_string(decimals) + " leaves no digit before the point in a " +
+                          std::to_string(std::max(width, 1)) + "-wide field (at most " +
+                          std::to_string(std::max(most, 0)) + ")");
+  }
   if (has_value) {
     if (!SetValue(v, type, value)) return zybox::Usage("get: --value '" + value + "' is not a valid value of the type");
   }
@@ -304,6 +333,7 @@ int zybox_get(int argc, char** argv) {
   const int row = std::max(2, d.rows / 2);
   zynex::SayGet(3, row, prompt + " ", v.var(type), type, width, fuzzy ? zynex::kFuzzyDate : decimals);
   if (!picture.empty()) zynex::PICTURE(picture);
+  if (IsNumeric(type)) zynex::ClearOnKey();
   if (has_range) zynex::Range(low, high);
   if (required) zynex::Required();
   zynex::SetHaltOn();
@@ -322,8 +352,7 @@ int zybox_get(int argc, char** argv) {
   const uint8_t code = zynex::ReadExitCode();
   zybox::CloseTerminal();
   if (code != zynex::kReadEscape && code != zynex::kReadQuit) {
-    const int places = type == zynex::kGetReal ? std::max(0, std::min(decimals, width > 0 ? width - 1 : 0)) : 0;
-    std::printf("%s\n", zybox::ToShell(Printed(v, type, places)).c_str());
+    std::printf("%s\n", zybox::ToShell(Printed(v, type, type == zynex::kGetReal ? decimals : 0)).c_str());
   }
   std::fflush(stdout);
   return code;

@@ -84,7 +84,11 @@ int SelectedArea();
 std::string Alias();
 std::string DbfName();
 void CloseDatabases();
+// Refuses (220) field names that are not dBASE names (see ValidFieldName),
+// names given twice, lengths outside 1 to 255 and more than 128 fields.
 void CreateDbf(std::string_view name, const std::vector<FieldSpec>& fields);
+// A dBASE field name: a letter, then letters, digits or "_", at most 10 in all.
+bool ValidFieldName(std::string_view name);
 
 // ---- records ----
 void GoTop();

@@ -21,6 +21,8 @@ std::string TwoDigits(int v) {
 
 bool ValidType(char t) { return t == 'C' || t == 'D' || t == 'F' || t == 'L' || t == 'M' || t == 'N'; }
 
+bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string NotDbase(const std::string& name) { return name + " is not a dBASE database."; }
 std::string NotDbase(const std::string& name, const std::string& why) {
   return name + " is not a dBASE database (" + why + ").";
@@ -148,6 +150,13 @@ int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* err
   return 0;
 }
 
+bool ValidFieldName(std::string_view name) {
+  if (name.empty() || name.size() > 10 || !AsciiLetter(name[0])) return false;
+  for (char c : name)
+    if (!AsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
 int BuildHeader(const std::vector<FieldSpec>& fields, std::vector<uint8_t>* out, std::string* error) {
   const size_t n = fields.size();
   const size_t header_length = 32 * (n + 1) + 1;
@@ -158,9 +167,19 @@ int BuildHeader(const std::vector<FieldSpec>& fields, std::vector<uint8_t>* out,
   for (size_t i = 0; i < n; ++i) {
     const FieldSpec& f = fields[i];
     uint8_t* d = h + 32 * (i + 1);
-    std::string name = f.name.substr(0, 10);
+    if (!ValidFieldName(f.name)) {
+      *error = "Invalid field name \"" + f.name + "\" (a letter, then up to 9 letters, digits or _)";
+      return 220;
+    }
+    std::string name = f.name;
     for (char& c : name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t k = 0; k < i; ++k) {
+      if (std::memcmp(h + 32 * (k + 1), name.c_str(), name.size() + 1) == 0) {
+        *error = "Field name " + name + " occurs twice";
+        return 220;
+      }
+    }
     char type = f.type >= 'a' && f.type <= 'z' ? static_cast<char>(f.type - 'a' + 'A') : f.type;
     if (!ValidType(type)) {
       *error = "Field: " + name + " [" + std::string(1, f.type) + "] in the new file is not a valid field type.";

@@ -51,10 +51,11 @@ int64_t SizeOf(dos::File& f, int* err) {
 }
 
 // Where the next text starts: a new 513-byte file is overwritten from its
-// lone 1Ah at 512; otherwise the next block boundary.
+// lone 1Ah at 512; otherwise the next block boundary, but never inside block
+// 0, which holds the next free block (a cut-short file is padded up to it).
 int64_t AppendOffset(int64_t size) {
   if (size == kMemoBlock + 1) return kMemoBlock;
-  return (size + kMemoBlock - 1) / kMemoBlock * kMemoBlock;
+  return std::max<int64_t>(kMemoBlock, (size + kMemoBlock - 1) / kMemoBlock * kMemoBlock);
 }
 
 // Writes `text` at the next block boundary, then the next free block at 0.

@@ -191,7 +191,7 @@ void UseVirtual(std::string_view command, void* buffer, uint16_t size) {
   std::string text(command);  // normalised, ends with one blank
   const std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
   if (buffer == nullptr || size == 0) {
-    RaiseError(220, "Nil buffer pointer [USE(" + shown + ",NIL," + std::to_string(size) + ")]");
+    RaiseError(220, "Nil buffer pointer [USE(" + shown + ",NIL,<size>)]");
     return;
   }
   Strip(text, " LINKED LIST");

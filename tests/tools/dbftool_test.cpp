@@ -46,6 +46,15 @@ TEST_F(DbftoolTest, ListShowsEveryRecordTabSeparated) {
             ",\"Bob, \"\"B\"\"\",-1,0.00,,N,\r\n");
 }
 
+// A number too wide for its field is stored as stars and reads back as 0;
+// list shows the stars so the loss is visible.
+TEST_F(DbftoolTest, ListShowsTheStarsOfANumberThatDidNotFit) {
+  ok({"create", "wide.dbf", "AGE:N:3", "PAY:N:6:2"});
+  ok({"append", "wide.dbf", "1234", "99999"});
+  EXPECT_EQ(ok({"list", "wide.dbf"}), " \t***\t******\n");
+  EXPECT_EQ(ok({"list", "--csv", "wide.dbf"}), "DELETED,AGE,PAY\r\n,***,******\r\n");
+}
+
 TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
   ok({"create", "nul.dbf", "X:C:3", "Y:C:2"});
   ok({"append", "nul.dbf", "abc", "de"});

@@ -67,14 +67,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// dBASE field names: a letter, then letters, digits or underscores.
-bool ValidFieldName(const std::string& name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-  return true;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -146,6 +138,17 @@ bool PutValue(int n, const std::string& value) {
   return !failed();
 }
 
+// The field as shown: a number that did not fit its field reads back as 0,
+// so the stars the file holds are shown instead.
+std::string ShownText(int n, int32_t recno) {
+  const char type = db::FieldType(n);
+  if (type == 'N' || type == 'F') {
+    const std::string raw = db::Peek(n, recno);
+    if (!raw.empty() && raw.find_first_not_of('*') == std::string::npos) return raw;
+  }
+  return db::FieldText(n);
+}
+
 std::string MemoText(int n) {
   std::string text;
   for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) text += line + "\n";
@@ -189,10 +192,10 @@ int List(std::vector<std::string> a) {
     std::string line = db::Deleted() ? "*" : (csv ? "" : " ");
     for (int n = 1; n <= fields; ++n) {
       if (!csv) {
-        line += "\t" + ToUtf8(db::FieldText(n));
+        line += "\t" + ToUtf8(ShownText(n, r));
         continue;
       }
-      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : Trim(db::FieldText(n));
+      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : Trim(ShownText(n, r));
       if (!value.empty() && value.back() == '\n') value.pop_back();
       if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
       line += "," + CsvField(ToUtf8(value));
@@ -224,7 +227,7 @@ int Create(const std::vector<std::string>& a) {
     }
     if (part.size() < 2 || part.size() > 4 || part[0].empty() || part[0].size() > 10 || part[1].size() != 1)
       return Fail("bad field " + s + " (NAME:TYPE[:LEN[:DEC]], names of up to 10 characters)");
-    if (!ValidFieldName(part[0]))
+    if (!db::ValidFieldName(part[0]))
       return Fail("bad field name " + part[0] + " (a letter, then letters, digits or _)");
     for (const db::FieldSpec& other : fields)
       if (Upper(other.name) == Upper(part[0])) return Fail("field " + part[0] + " given twice");

@@ -18,10 +18,13 @@
 #include "runtime/database/memo.h"
 #include "runtime/interact/errors.h"
 #include "runtime/interact/keys.h"
+#include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
 namespace zynex::db {
 namespace {
+
+using namespace test_files;
 
 namespace fs = std::filesystem;
 
@@ -202,20 +205,6 @@ TEST_F(BulkTest, PackWithMemoKeepsTheTextsOfKeptRecords) {
   EXPECT_EQ(ids, (std::vector<int>{1, 3, 5}));
 }
 
-// Runs `child` in a forked process and returns its wait status.
-template <class F>
-int in_child(F child) {
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    child();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
-
 TEST_F(BulkTest, PackKilledAtAnyStepNeitherLosesNorRepeatsRecords) {
   constexpr int kRecords = 50000, kEvery = 10;
   const std::string path = people(kRecords, kEvery);
@@ -228,7 +217,7 @@ TEST_F(BulkTest, PackKilledAtAnyStepNeitherLosesNorRepeatsRecords) {
   }();
   for (int step : {kPackCopying, kPackCopied, kPackReplaced, kPackDone}) {
     std::ofstream(path, std::ios::binary) << original;
-    int status = in_child([&] {
+    int status = InChild([&] {
       USE(path);
       Bulk().pack_probe = [step](int s) {
         if (s == step) raise(SIGKILL);
@@ -283,7 +272,7 @@ TEST_F(BulkTest, PackFailingToWriteLeavesTheFileAndRaises) {
   const std::string path = people(3000, 2);
   CloseDatabases();
   const std::string before = slurp(path);
-  int status = in_child([&] {
+  int status = InChild([&] {
     // Writes beyond 8 KiB fail as on a full disk.
     signal(SIGXFSZ, SIG_IGN);
     rlimit lim{8192, 8192};

@@ -14,20 +14,13 @@
 #include "runtime/interact/real48.h"
 #include "runtime/database/vfile.h"
 #include "runtime/interact/errors.h"
+#include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
 namespace zynex::db {
 namespace {
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(platform::dos::host_path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using namespace test_files;
 
 std::string Text(const std::vector<uint8_t>& b, size_t off, size_t n) {
   if (off + n > b.size()) return "<beyond the file>";
@@ -97,10 +90,35 @@ TEST_F(DbfTest, CreateWritesHeaderDescriptorsAndEndByte) {
   EXPECT_EQ(dbt[512], 0x1A);
 }
 
-TEST_F(DbfTest, CreateRefusesBadTypeAndCreatesNothing) {
-  CreateDbf(Path("BAD"), {{"A", 'C', 5, 0}, {"B", 'X', 3, 0}});
-  EXPECT_EQ(ErrorNumber(), 211);
-  EXPECT_FALSE(platform::dos::exists(Path("BAD.DBF")));
+TEST_F(DbfTest, CreateRefusesBadFieldsAndCreatesNothing) {
+  const std::string bad = Path("BAD.DBF");
+  struct Case {
+    std::vector<FieldSpec> fields;
+    int error;
+    std::string context;  // empty: not checked
+  } cases[] = {
+      {{{"A", 'C', 5, 0}, {"B", 'X', 3, 0}}, 211, ""},
+      {{{"A B", 'C', 5, 0}}, 220,
+       "Invalid field name \"A B\" (a letter, then up to 9 letters, digits or _) in " + bad + " [CreateDbf]"},
+      {{{"1A", 'C', 5, 0}}, 220, ""},
+      {{{"_A", 'C', 5, 0}}, 220, ""},
+      {{{"", 'C', 5, 0}}, 220, ""},
+      {{{"ABCDEFGHIJK", 'C', 5, 0}}, 220, ""},  // 11 characters
+      {{{"NAME", 'C', 5, 0}, {"Name", 'N', 3, 0}}, 220, "Field name NAME occurs twice in " + bad + " [CreateDbf]"},
+      {{{"A", 'C', 0, 0}}, 220, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields.back().name);
+    CreateDbf(bad, c.fields);
+    EXPECT_EQ(ErrorNumber(), c.error);
+    if (!c.context.empty()) {
+      EXPECT_EQ(Errors().context, c.context);
+    }
+    EXPECT_FALSE(platform::dos::exists(bad));
+  }
+  CreateDbf(bad, {{"a_1", 'C', 5, 0}, {"ABCDEFGHIJ", 'N', 3, 0}});
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_EQ(Text(ReadBytes(bad), 32, 4), std::string("A_1\0", 4));
 }
 
 TEST_F(DbfTest, EmptyFileStateAndSkipIsEmpty) {

@@ -7,20 +7,13 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/interact/errors.h"
+#include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
 namespace zynex::db {
 namespace {
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(platform::dos::host_path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using namespace test_files;
 
 using Lines = std::vector<std::string>;
 
@@ -79,6 +72,21 @@ TEST_F(MemoTest, FirstTextGoesToBlockOneAndNextFreeFollows) {
   GO(3);
   EXPECT_EQ(FieldText(2), "memo");
   EXPECT_TRUE(ReadMemo(GetFieldLong(2)).empty());
+}
+
+TEST_F(MemoTest, CutShortDbtNeverTakesTheHeaderBlock) {
+  for (size_t size : {0u, 100u}) {
+    SCOPED_TRACE(size);
+    USE("");
+    WriteBytes(dbt, std::vector<uint8_t>(size, 0));
+    USE(dbf);
+    ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+    EXPECT_EQ(WriteMemo({"kept"}), 1);
+    auto b = ReadBytes(dbt);
+    ASSERT_EQ(b.size(), 512u + 7);
+    EXPECT_EQ(GetLE32(b.data(), b.size(), 0), 2u);
+    EXPECT_EQ(ReadMemo(1), (Lines{"kept"}));
+  }
 }
 
 TEST_F(MemoTest, LineEndsSoftReturnsAndBlockBoundaries) {

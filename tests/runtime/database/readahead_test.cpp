@@ -22,10 +22,13 @@
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
 #include "runtime/interact/errors.h"
+#include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
 namespace zynex::db {
 namespace {
+
+using namespace test_files;
 
 namespace fs = std::filesystem;
 
@@ -34,26 +37,6 @@ std::string Slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-// Overwrites `text` at byte `pos` of a file, as another program would.
-void WriteAt(const std::string& path, int64_t pos, const std::string& text) {
-  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(pos);
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-template <class F>
-int InChild(F child) {
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    child();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 std::string Trim(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }

@@ -81,7 +81,7 @@ TEST_F(VFileTest, AppendOrderNavigationAndReplace) {
 TEST_F(VFileTest, UseErrors) {
   USE("*TEMPLATS* LINKED LIST");
   EXPECT_EQ(ErrorNumber(), 220);
-  EXPECT_EQ(Errors().context, "Nil buffer pointer [USE(*TEMPLATS* LINKED LIST,NIL,0)]");
+  EXPECT_EQ(Errors().context, "Nil buffer pointer [USE(*TEMPLATS* LINKED LIST,NIL,<size>)]");
 
   USE("LIST1 VIRTUAL FILE ALIAS SAME", &buf, sizeof buf);
   ASSERT_EQ(ErrorNumber(), 0);

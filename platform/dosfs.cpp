@@ -260,13 +260,18 @@ int File::create(std::string_view name) {
   return kOk;
 }
 
-int File::read(void* buf, size_t n, size_t* got) {
+namespace {
+
+// Reads until `n` bytes or the end of the file; `next(p, k, done)` is one
+// read(2)-like call for `k` bytes at `p` after `done` bytes.
+template <class Next>
+int read_fully(int fd, void* buf, size_t n, size_t* got, Next next) {
   if (got) *got = 0;
-  if (fd_ < 0) return kBadHandle;
+  if (fd < 0) return kBadHandle;
   uint8_t* p = static_cast<uint8_t*>(buf);
   size_t total = 0;
   while (total < n) {
-    ssize_t r = ::read(fd_, p + total, n - total);
+    const ssize_t r = next(p + total, n - total, total);
     if (r < 0) {
       if (errno == EINTR) continue;
       if (got) *got = total;
@@ -277,6 +282,22 @@ int File::read(void* buf, size_t n, size_t* got) {
   }
   if (got) *got = total;
   return kOk;
+}
+
+}  // namespace
+
+int File::read(void* buf, size_t n, size_t* got) {
+  return read_fully(fd_, buf, n, got, [this](uint8_t* p, size_t k, size_t) { return ::read(fd_, p, k); });
+}
+
+int File::read_at(int64_t pos, void* buf, size_t n, size_t* got) {
+  if (pos < 0) {
+    if (got) *got = 0;
+    return error_from_errno(EINVAL);
+  }
+  return read_fully(fd_, buf, n, got, [this, pos](uint8_t* p, size_t k, size_t done) {
+    return ::pread(fd_, p, k, static_cast<off_t>(pos) + static_cast<off_t>(done));
+  });
 }
 
 int File::write(const void* buf, size_t n) {

@@ -41,6 +41,8 @@ class File {
   int open(std::string_view name, Mode mode);
   int create(std::string_view name);           // truncates or creates (0644)
   int read(void* buf, size_t n, size_t* got);
+  // Reads at `pos` in one call, leaving the file position where it was.
+  int read_at(int64_t pos, void* buf, size_t n, size_t* got);
   int write(const void* buf, size_t n);        // a short write is error 101
   int seek(int64_t pos);                       // from the start
   int seek_end(int64_t* pos);

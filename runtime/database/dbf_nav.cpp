@@ -91,8 +91,7 @@ int Fill(WorkArea& wa, int32_t n) {
     const size_t bytes = static_cast<size_t>(want) * reclen;
     if (ra.bytes.size() < bytes) ra.bytes.resize(bytes);
     size_t got = 0;
-    int e = wa.file.seek(RecordOffset(wa, first));
-    if (e == 0) e = wa.file.read(ra.bytes.data(), bytes, &got);
+    const int e = wa.file.read_at(RecordOffset(wa, first), ra.bytes.data(), bytes, &got);
     const int32_t whole = static_cast<int32_t>(got / reclen);
     if (e == 0 && whole > n - first) {
       ra.first = first;

@@ -120,6 +120,12 @@ TEST(DosFiles, SeekTruncateAndSize) {
   size_t got = 0;
   ASSERT_EQ(f.read(buf, sizeof buf, &got), kOk);  // a short read at the end is no error
   EXPECT_EQ(std::string(buf, got), "0123");
+  // A read at a position leaves the file position alone.
+  ASSERT_EQ(f.seek(1), kOk);
+  ASSERT_EQ(f.read_at(2, buf, sizeof buf, &got), kOk);
+  EXPECT_EQ(std::string(buf, got), "23");
+  ASSERT_EQ(f.tell(&pos), kOk);
+  EXPECT_EQ(pos, 1);
   EXPECT_EQ(f.commit(), kOk);
 
   File g = std::move(f);

@@ -39,22 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int rows = (data[2] & 0x40) ? 50 : 25;
   const std::string menu(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  const MenuSpec spec = ParseMenuString(menu, separator);
-  Check(!spec.items.empty());
-  for (const MenuItemText& item : spec.items)
+  const MenuSpec parsed = ParseMenuString(menu, separator);
+  Check(!parsed.items.empty());
+  for (const MenuItemText& item : parsed.items)
     for (int pos : item.hot) Check(pos >= 0 && static_cast<size_t>(pos) < item.text.size());
-  const std::string heading = spec.heading_has_text ? spec.heading : std::string("Head");
+  const std::string heading = parsed.heading_has_text ? parsed.heading : std::string("Head");
   StringMenuLayout L;
   int limit = 0;
-  const MenuLayoutError err = LayoutStringMenu(spec, heading, set, rows, L, &limit);
+  const MenuLayoutError err = LayoutStringMenu(parsed, heading, set, rows, L, &limit);
   if (err == MenuLayoutError::None) {
     Check(L.box_left >= 1 && L.box_right <= 80 && L.box_top >= 1 && L.box_bottom <= rows);
     Check(L.item_top >= L.box_top && L.item_bottom <= L.box_bottom);
-    Check(L.item_cols.size() == spec.items.size());
-    for (size_t i = 0; i < spec.items.size(); ++i)
-      Check(L.item_cols[i] >= L.item_left && L.item_cols[i] + static_cast<int>(spec.items[i].text.size()) - 1 <= L.item_right);
+    Check(L.item_cols.size() == parsed.items.size());
+    for (size_t i = 0; i < parsed.items.size(); ++i)
+      Check(L.item_cols[i] >= L.item_left && L.item_cols[i] + static_cast<int>(parsed.items[i].text.size()) - 1 <= L.item_right);
   } else if (err == MenuLayoutError::TooMany) {
-    Check(static_cast<int>(spec.items.size()) > limit);
+    Check(static_cast<int>(parsed.items.size()) > limit);
   }
 
   // Run it, answered with Esc, on a fresh machine.

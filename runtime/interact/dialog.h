@@ -142,7 +142,7 @@ struct StringMenuLayout {
 };
 enum class MenuLayoutError { None, TooMany, TooWide };
 // Lays out the menu; on an error `limit` receives the most items allowed.
-MenuLayoutError LayoutStringMenu(const MenuSpec& spec, const std::string& heading,
+MenuLayoutError LayoutStringMenu(const MenuSpec& parsed, const std::string& heading,
                                  const StringMenuSettings& settings, int rows,
                                  StringMenuLayout& out, int* limit = nullptr);
 

@@ -19,7 +19,7 @@ using namespace dialog_detail;
 
 namespace {
 
-void DrawMenu(const MenuSpec& spec, const StringMenuLayout& L, const StringMenuSettings& s) {
+void DrawMenu(const MenuSpec& parsed, const StringMenuLayout& L, const StringMenuSettings& s) {
   const uint8_t normal = Attr(s.normal_fg, s.normal_bg);
   const uint8_t hot = Attr(s.hot_fg, s.hot_bg);
   PointerHidden hidden;
@@ -30,8 +30,8 @@ void DrawMenu(const MenuSpec& spec, const StringMenuLayout& L, const StringMenuS
     Fill(L.box_left, L.box_top, L.box_right, L.box_bottom, ' ', normal);
   }
   if (L.heading_row != 0) PutText(L.heading_col, L.heading_row, L.heading, normal, L.item_right);
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    const MenuItemText& item = spec.items[i];
+  for (size_t i = 0; i < parsed.items.size(); ++i) {
+    const MenuItemText& item = parsed.items[i];
     const int row = L.item_top + static_cast<int>(i);
     const int col = L.item_cols[i];
     PutText(col, row, item.text, normal, L.item_right);
@@ -85,13 +85,13 @@ void SetMenuInitialChoice(int item) { Dialogs().menu.initial_choice = item; }
 void StringMenu(std::string_view menu) {
   DialogState& st = Dialogs();
   st.result = StringMenuResult{};
-  const MenuSpec spec = ParseMenuString(menu, st.menu.separator);
+  const MenuSpec parsed = ParseMenuString(menu, st.menu.separator);
   const std::string heading =
-      spec.heading_given ? (spec.heading_has_text ? spec.heading : st.menu.heading) : std::string();
+      parsed.heading_given ? (parsed.heading_has_text ? parsed.heading : st.menu.heading) : std::string();
 
   StringMenuLayout L;
   int limit = 0;
-  switch (LayoutStringMenu(spec, heading, st.menu, DisplayRows(), L, &limit)) {
+  switch (LayoutStringMenu(parsed, heading, st.menu, DisplayRows(), L, &limit)) {
     case MenuLayoutError::TooMany:
       RaiseError(220, "Menu string has too many choices.  (Max allowed = " + std::to_string(limit) + ") " +
                           std::string(menu) + " [(Menu) DIALOG]");
@@ -106,21 +106,21 @@ void StringMenu(std::string_view menu) {
   const size_t depth = WindowDepth();
   PushWindow(L.box_left, L.box_top, L.box_right + (L.framed ? 2 : 0), L.box_bottom + (L.framed ? 1 : 0));
   if (WindowDepth() == depth) return;  // reported by the window stack
-  DrawMenu(spec, L, st.menu);
+  DrawMenu(parsed, L, st.menu);
 
   auto& d = platform::machine().display;
   const ScreenView view{d.mem.data(), d.mem.size(), d.rows};
   MenuLayout found;
   const bool any = FindMenuChoices(view, L.item_left, L.item_top, L.item_right, L.item_bottom, found);
   MenuState& menu_state = Menu();
-  if (any) menu_state.starting_choice = StartingChoiceFor(found, L, spec.one_line, st.menu.initial_choice);
+  if (any) menu_state.starting_choice = StartingChoiceFor(found, L, parsed.one_line, st.menu.initial_choice);
   RunMenu(L.item_left, L.item_top, L.item_right, L.item_bottom, st.menu.bar_fg, st.menu.bar_bg);
 
   const size_t picked = menu_state.choice_number;
   if (any && picked >= 1 && picked <= found.choices.size()) {
     const MenuChoice& c = found.choices[picked - 1];
-    if (spec.one_line) {
-      const std::string& text = spec.items.front().text;
+    if (parsed.one_line) {
+      const std::string& text = parsed.items.front().text;
       const int from = c.first_col - L.item_cols.front();
       const int to = std::min(c.last_col - L.item_cols.front() + 1, static_cast<int>(text.size()));
       st.result.choice = static_cast<uint16_t>(picked);
@@ -128,15 +128,15 @@ void StringMenu(std::string_view menu) {
       if (from >= 0 && to > from) st.result.text = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
     } else {
       const size_t item = static_cast<size_t>(c.row - L.item_top);
-      if (item < spec.items.size()) {
+      if (item < parsed.items.size()) {
         st.result.choice = static_cast<uint16_t>(item + 1);
-        st.result.key = spec.items[item].hot_char != 0 ? spec.items[item].hot_char : menu_state.choice_char;
-        st.result.text = std::string(TrimBlanks(spec.items[item].text));
+        st.result.key = parsed.items[item].hot_char != 0 ? parsed.items[item].hot_char : menu_state.choice_char;
+        st.result.text = std::string(TrimBlanks(parsed.items[item].text));
       }
     }
   }
 
-  if (spec.stay_on) st.open_menus.push_back(WindowDepth());
+  if (parsed.stay_on) st.open_menus.push_back(WindowDepth());
   else PopWindow();
 }
 

@@ -292,7 +292,7 @@ MenuItemText ParseMenuItem(std::string_view item) {
 }
 
 MenuSpec ParseMenuString(std::string_view menu, char separator) {
-  MenuSpec spec;
+  MenuSpec parsed;
   std::string s(menu);
 
   // HEADING first: its text may hold anything, separators included.
@@ -300,7 +300,7 @@ MenuSpec ParseMenuString(std::string_view menu, char separator) {
     const std::string upper = AsciiUpper(s);
     const size_t at = FindWord(upper, "HEADING");
     if (at != std::string::npos) {
-      spec.heading_given = true;
+      parsed.heading_given = true;
       size_t end = at + 7;
       size_t i = end;
       while (i < s.size() && IsBlank(s[i])) ++i;
@@ -310,38 +310,38 @@ MenuSpec ParseMenuString(std::string_view menu, char separator) {
         if (i < s.size() && s[i] == '"') {
           const size_t close = s.find('"', i + 1);
           const size_t stop = close == std::string::npos ? s.size() : close;
-          spec.heading = s.substr(i + 1, stop - i - 1);
+          parsed.heading = s.substr(i + 1, stop - i - 1);
           end = close == std::string::npos ? s.size() : close + 1;
         } else {
           const size_t start = i;
           while (i < s.size() && !IsBlank(s[i])) ++i;
-          spec.heading = s.substr(start, i - start);
+          parsed.heading = s.substr(start, i - start);
           end = i;
         }
-        spec.heading_has_text = true;
+        parsed.heading_has_text = true;
       }
       EraseWithBlanks(s, at, end);
     }
   }
-  spec.centre = RemoveDirective(s, "CENTERTEXT");
-  spec.stay_on = RemoveDirective(s, "STAYON");
+  parsed.centre = RemoveDirective(s, "CENTERTEXT");
+  parsed.stay_on = RemoveDirective(s, "STAYON");
 
   if (s.find(separator) == std::string::npos) {
-    spec.one_line = true;
-    spec.items.push_back(ParseMenuItem(RightTrimmed(s)));
-    return spec;
+    parsed.one_line = true;
+    parsed.items.push_back(ParseMenuItem(RightTrimmed(s)));
+    return parsed;
   }
-  for (const std::string& part : Split(s, separator)) spec.items.push_back(ParseMenuItem(RightTrimmed(part)));
-  return spec;
+  for (const std::string& part : Split(s, separator)) parsed.items.push_back(ParseMenuItem(RightTrimmed(part)));
+  return parsed;
 }
 
-MenuLayoutError LayoutStringMenu(const MenuSpec& spec, const std::string& heading,
+MenuLayoutError LayoutStringMenu(const MenuSpec& parsed, const std::string& heading,
                                  const StringMenuSettings& settings, int rows, StringMenuLayout& out,
                                  int* limit) {
   out = StringMenuLayout{};
   rows = std::clamp(rows, 1, 66);
   const int most = std::min(rows, static_cast<int>(kMaxMenuItems));
-  const int n = static_cast<int>(spec.items.size());
+  const int n = static_cast<int>(parsed.items.size());
   if (n > most) {
     if (limit) *limit = most;
     return MenuLayoutError::TooMany;
@@ -349,7 +349,7 @@ MenuLayoutError LayoutStringMenu(const MenuSpec& spec, const std::string& headin
   const int margin = std::max(settings.margin, 0);
   bool framed = settings.frame_style != 0;
   int widest = 0;
-  for (const MenuItemText& item : spec.items) widest = std::max(widest, static_cast<int>(item.text.size()));
+  for (const MenuItemText& item : parsed.items) widest = std::max(widest, static_cast<int>(item.text.size()));
   // An item row (with the frame around it) must fit between the margins.
   if (widest + (framed ? 2 : 0) > kScreenCols - 2 * margin) return MenuLayoutError::TooWide;
 
@@ -387,9 +387,9 @@ MenuLayoutError LayoutStringMenu(const MenuSpec& spec, const std::string& headin
     out.heading_row = out.box_top;
     out.heading_col = out.item_left + (inner - static_cast<int>(head.size())) / 2;
   }
-  for (const MenuItemText& item : spec.items) {
+  for (const MenuItemText& item : parsed.items) {
     const int len = static_cast<int>(item.text.size());
-    out.item_cols.push_back(spec.centre ? out.item_left + (inner - len) / 2 : out.item_left + margin);
+    out.item_cols.push_back(parsed.centre ? out.item_left + (inner - len) / 2 : out.item_left + margin);
   }
   return MenuLayoutError::None;
 }

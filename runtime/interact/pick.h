@@ -15,7 +15,7 @@
 // list with the marked items, or with the item under the bar when none is
 // marked; Esc ends it with none.
 //
-// The file picker takes a spec: a file mask (drive, path and wildcards; put
+// The file picker takes a request: a file mask (drive, path and wildcards; put
 // it in double quotes when its path holds blanks; a directory alone means
 // all its files) followed by directives, each anywhere in the rest:
 // NOEXTENSION, READONLY, HIDDEN, SYSTEM, DIRECTORY, ANYFILE, NORMAL,
@@ -79,7 +79,7 @@ void SetPickLetterSearch(bool on);
 void SetPickArrowsExit(bool on);
 void SetPickInitialItem(int item);
 
-// The parsed file picker spec.
+// The parsed file picker request.
 struct PickSpec {
   std::string mask;        // as given (case kept)
   uint8_t attr = 0;        // READONLY 1, HIDDEN 2, SYSTEM 4, DIRECTORY 16; ANYFILE 63
@@ -89,14 +89,14 @@ struct PickSpec {
   bool add_directories = false;
   std::string seed;        // at most 79 characters
 };
-PickSpec ParsePickSpec(std::string_view spec);
+PickSpec ParsePickSpec(std::string_view request);
 
 // The chosen file (with the mask's directory unless that is the current
 // directory and the mask named none), or "" when nothing was chosen. Error
 // 217 "[PickFile]" when the list does not fit in memory.
-std::string PickFile(std::string_view spec);
+std::string PickFile(std::string_view request);
 // The marked files; error 217 "[TagFile]" when the list does not fit.
-std::vector<std::string> TagFile(std::string_view spec);
+std::vector<std::string> TagFile(std::string_view request);
 const FileSearchRecord& PickedFile();
 
 }  // namespace zynex

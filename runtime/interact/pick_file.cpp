@@ -120,25 +120,25 @@ class EntryList {
   std::unordered_set<std::string> directories_;
 };
 
-// Whether a found entry belongs in the list, by the spec's attributes.
-bool Wanted(const PickSpec& spec, const dos::FindData& fd) {
+// Whether a found entry belongs in the list, by the request's attributes.
+bool Wanted(const PickSpec& request, const dos::FindData& fd) {
   if (fd.name == ".") return false;
-  if (spec.any_file || spec.attr == 0) return true;
+  if (request.any_file || request.attr == 0) return true;
   const uint8_t special = dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory;
-  if (fd.attr & spec.attr & special) return true;
-  return spec.normal && (fd.attr & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory)) == 0;
+  if (fd.attr & request.attr & special) return true;
+  return request.normal && (fd.attr & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory)) == 0;
 }
 
 // Collects the list; false when memory ran out.
-bool Collect(const PickSpec& spec, const Search& where, EntryList& list) {
+bool Collect(const PickSpec& request, const Search& where, EntryList& list) {
   dos::Finder finder;
   dos::FindData fd;
-  for (int rc = finder.first(where.dir + where.pattern, spec.attr, &fd); rc == dos::kOk; rc = finder.next(&fd))
-    if (Wanted(spec, fd) && !list.Add(fd, spec.no_extension)) return false;
-  if (spec.add_directories) {
-    const uint8_t attr = dos::kAttrDirectory | (spec.attr & (dos::kAttrHidden | dos::kAttrSystem));
+  for (int rc = finder.first(where.dir + where.pattern, request.attr, &fd); rc == dos::kOk; rc = finder.next(&fd))
+    if (Wanted(request, fd) && !list.Add(fd, request.no_extension)) return false;
+  if (request.add_directories) {
+    const uint8_t attr = dos::kAttrDirectory | (request.attr & (dos::kAttrHidden | dos::kAttrSystem));
     for (int rc = finder.first(where.dir + "*.*", attr, &fd); rc == dos::kOk; rc = finder.next(&fd))
-      if ((fd.attr & dos::kAttrDirectory) && fd.name != "." && !list.Add(fd, spec.no_extension)) return false;
+      if ((fd.attr & dos::kAttrDirectory) && fd.name != "." && !list.Add(fd, request.no_extension)) return false;
   }
   list.Sort();
   return true;
@@ -179,10 +179,10 @@ void NoFilesBox(const PickWindow& w) {
 // Runs the picker; the chosen entries' names with the result prefix.
 std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
   PickState& st = Picks();
-  const PickSpec spec = ParsePickSpec(spec_text);
-  const Search where = Resolve(spec.mask);
+  const PickSpec request = ParsePickSpec(spec_text);
+  const Search where = Resolve(request.mask);
   EntryList list(tagging);
-  if (!Collect(spec, where, list)) return {};
+  if (!Collect(request, where, list)) return {};
   std::vector<Entry>& entries = list.entries();
 
   const PickWindow saved_window = st.window;
@@ -206,7 +206,7 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
   PickWindow& w = st.window;
   size_t longest = 0;
   for (const Entry& e : entries) longest = std::max(longest, e.shown.size());
-  int inner = std::max(spec.no_extension ? 11 : 15, static_cast<int>(longest) + 2);
+  int inner = std::max(request.no_extension ? 11 : 15, static_cast<int>(longest) + 2);
   inner = std::max(inner, static_cast<int>(w.heading.size()));
   inner = std::min(inner, 78);
   w.left = std::clamp(w.left, 1, 80 - inner - 1);
@@ -215,12 +215,12 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
   if (count < w.bottom - w.top - 1) w.bottom = w.top + count + 1;
 
   st.options.initial_item = 1;
-  if (!spec.seed.empty()) {
-    const std::string seed = CountryUpCase(ForScreen(spec.seed));
+  if (!request.seed.empty()) {
+    const std::string seed = CountryUpCase(ForScreen(request.seed));
     for (int i = 0; i < count; ++i) {
       const Entry& e = entries[static_cast<size_t>(i)];
       if (seed == e.key || seed == CountryUpCase(ForScreen(e.name)) ||
-          (spec.no_extension && CountryUpCase(WithoutExtension(seed)) == e.key)) {
+          (request.no_extension && CountryUpCase(WithoutExtension(seed)) == e.key)) {
         st.options.initial_item = i + 1;
         break;
       }
@@ -251,17 +251,17 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
 }  // namespace
 
 PickSpec ParsePickSpec(std::string_view text) {
-  PickSpec spec;
+  PickSpec request;
   const std::string_view s = TrimBlanks(text);
   size_t rest = 0;
   if (!s.empty() && s[0] == '"') {
     const size_t close = s.find('"', 1);
-    spec.mask = std::string(s.substr(1, (close == std::string_view::npos ? s.size() : close) - 1));
+    request.mask = std::string(s.substr(1, (close == std::string_view::npos ? s.size() : close) - 1));
     rest = close == std::string_view::npos ? s.size() : close + 1;
   } else {
     size_t i = 0;
     while (i < s.size() && !IsBlank(s[i])) ++i;
-    spec.mask = std::string(s.substr(0, i));
+    request.mask = std::string(s.substr(0, i));
     rest = i;
   }
   const std::string tail(s.substr(rest));
@@ -272,28 +272,28 @@ PickSpec ParsePickSpec(std::string_view text) {
     size_t i = at + 5;
     const size_t start = i;
     while (i < tail.size() && !IsBlank(tail[i]) && i - start < kMaxFileName) ++i;
-    spec.seed = tail.substr(start, i - start);
+    request.seed = tail.substr(start, i - start);
     upper.replace(at, i - at, i - at, ' ');  // a name is no directive
   }
-  spec.no_extension = HasWord(upper, "NOEXTENSION");
-  if (HasWord(upper, "READONLY")) spec.attr |= dos::kAttrReadOnly;
-  if (HasWord(upper, "HIDDEN")) spec.attr |= dos::kAttrHidden;
-  if (HasWord(upper, "SYSTEM")) spec.attr |= dos::kAttrSystem;
-  if (HasWord(upper, "DIRECTORY")) spec.attr |= dos::kAttrDirectory;
+  request.no_extension = HasWord(upper, "NOEXTENSION");
+  if (HasWord(upper, "READONLY")) request.attr |= dos::kAttrReadOnly;
+  if (HasWord(upper, "HIDDEN")) request.attr |= dos::kAttrHidden;
+  if (HasWord(upper, "SYSTEM")) request.attr |= dos::kAttrSystem;
+  if (HasWord(upper, "DIRECTORY")) request.attr |= dos::kAttrDirectory;
   if (HasWord(upper, "ANYFILE")) {
-    spec.any_file = true;
-    spec.attr = 63;
+    request.any_file = true;
+    request.attr = 63;
   }
-  spec.normal = HasWord(upper, "NORMAL");
-  spec.add_directories = HasWord(upper, "ADDDIRECTORIES");
-  return spec;
+  request.normal = HasWord(upper, "NORMAL");
+  request.add_directories = HasWord(upper, "ADDDIRECTORIES");
+  return request;
 }
 
-std::string PickFile(std::string_view spec) {
-  std::vector<std::string> names = RunPicker(spec, false);
+std::string PickFile(std::string_view request) {
+  std::vector<std::string> names = RunPicker(request, false);
   return names.empty() ? std::string() : names.front();
 }
 
-std::vector<std::string> TagFile(std::string_view spec) { return RunPicker(spec, true); }
+std::vector<std::string> TagFile(std::string_view request) { return RunPicker(request, true); }
 
 }  // namespace zynex

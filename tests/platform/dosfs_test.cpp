@@ -21,10 +21,6 @@ void put(const std::string& path, const std::string& data) {
   std::ofstream(path, std::ios::binary) << data;
 }
 
-std::string get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(DosNames, LookUpIgnoresCaseComponentByComponent) {
   test::TempDir t;
@@ -54,11 +50,11 @@ TEST(DosNames, CreateUsesTheNameTheProgramFormed) {
   ASSERT_EQ(f.create(t.path() + "\\Out.TXT"), kOk);
   ASSERT_EQ(f.write("hello", 5), kOk);
   ASSERT_EQ(f.close(), kOk);
-  EXPECT_EQ(get(t.file("Out.TXT")), "hello");
+  EXPECT_EQ(test::ReadText(t.file("Out.TXT")), "hello");
   // Creating it again through another case truncates the same file.
   ASSERT_EQ(f.create(t.path() + "/OUT.TXT"), kOk);
   f.close();
-  EXPECT_EQ(get(t.file("Out.TXT")), "");
+  EXPECT_EQ(test::ReadText(t.file("Out.TXT")), "");
 }
 
 TEST(DosErrors, ErrnoMapsToDosNumbers) {
@@ -86,7 +82,7 @@ TEST(DosErrors, OperationsReportDosNumbers) {
   EXPECT_EQ(f.open(t.file("RO.DAT"), Mode::ReadWrite), kAccessDenied);
   EXPECT_EQ(f.create(t.file("ro.dat")), kAccessDenied);
   EXPECT_EQ(erase(t.file("ro.dat")), kAccessDenied);
-  EXPECT_EQ(get(t.file("ro.dat")), "old");
+  EXPECT_EQ(test::ReadText(t.file("ro.dat")), "old");
   EXPECT_EQ(f.open(t.file("ro.dat"), Mode::Read), kOk);
   f.close();
 
@@ -138,9 +134,9 @@ TEST(DosFiles, RenameRefusesToReplaceButChangesCase) {
   put(t.file("a.txt"), "A");
   put(t.file("b.txt"), "B");
   EXPECT_EQ(rename(t.file("A.TXT"), t.file("B.TXT")), kAccessDenied);
-  EXPECT_EQ(get(t.file("b.txt")), "B");
+  EXPECT_EQ(test::ReadText(t.file("b.txt")), "B");
   EXPECT_EQ(rename(t.file("a.txt"), t.file("A.TXT")), kOk);
-  EXPECT_EQ(get(t.file("A.TXT")), "A");
+  EXPECT_EQ(test::ReadText(t.file("A.TXT")), "A");
   EXPECT_FALSE(std::ifstream(t.file("a.txt")).good());
   EXPECT_EQ(rename(t.file("A.TXT"), t.file("c.txt")), kOk);
   EXPECT_EQ(rename(t.file("gone.txt"), t.file("d.txt")), kFileNotFound);
@@ -162,7 +158,7 @@ TEST(DosFiles, AtomicWriteReplacesAndKeepsMode) {
   put(t.file("Screen.sqz"), "old");
   ASSERT_EQ(::chmod(t.file("Screen.sqz").c_str(), 0640), 0);
   ASSERT_EQ(write_file_atomic(t.file("SCREEN.SQZ"), "new!", 4), kOk);
-  EXPECT_EQ(get(t.file("Screen.sqz")), "new!");
+  EXPECT_EQ(test::ReadText(t.file("Screen.sqz")), "new!");
   struct stat st {};
   ASSERT_EQ(::stat(t.file("Screen.sqz").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -190,7 +186,7 @@ TEST(DosFiles, AtomicWriteFailingHalfWayKeepsTheOldFile) {
   sigaction(SIGXFSZ, &old_sig, nullptr);
 
   EXPECT_EQ(err, kDiskFull);
-  EXPECT_EQ(get(t.file("keep.dat")), "precious");
+  EXPECT_EQ(test::ReadText(t.file("keep.dat")), "precious");
   Finder find;
   FindData fd;
   int n = 0;
@@ -200,7 +196,7 @@ TEST(DosFiles, AtomicWriteFailingHalfWayKeepsTheOldFile) {
   // A read-only file is not replaced either.
   ASSERT_EQ(::chmod(t.file("keep.dat").c_str(), 0444), 0);
   EXPECT_EQ(write_file_atomic(t.file("keep.dat"), "x", 1), kAccessDenied);
-  EXPECT_EQ(get(t.file("keep.dat")), "precious");
+  EXPECT_EQ(test::ReadText(t.file("keep.dat")), "precious");
 }
 
 TEST(DosWildcards, MatchWithinTheEightThreeParts) {

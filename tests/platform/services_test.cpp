@@ -38,10 +38,6 @@ class EnvVar {
   std::string old_;
 };
 
-std::string get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // ---- Heap budget ---------------------------------------------------------------
 
@@ -161,7 +157,7 @@ TEST_F(IaaTest, AnInheritedFileIsUsedAndKept) {
   ASSERT_TRUE(iaa_read(out));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 16), "0123456789ABCDEF");
   iaa_release();
-  EXPECT_EQ(get(path), "0123456789ABCDEF") << "only the creator removes it";
+  EXPECT_EQ(test::ReadText(path), "0123456789ABCDEF") << "only the creator removes it";
 }
 
 TEST_F(IaaTest, AStaleVariableGetsAFreshFile) {
@@ -175,9 +171,9 @@ TEST_F(IaaTest, AStaleVariableGetsAFreshFile) {
     EnvVar set("ZYNEX_IAA", stale.c_str());
     std::string path = iaa_path();
     EXPECT_NE(path, stale);
-    EXPECT_EQ(get(path), std::string(16, '\0'));
+    EXPECT_EQ(test::ReadText(path), std::string(16, '\0'));
   }
-  EXPECT_EQ(get(other), "not an area");
+  EXPECT_EQ(test::ReadText(other), "not an area");
 }
 
 TEST_F(IaaTest, TheCreatorRemovesItAtExit) {
@@ -220,7 +216,7 @@ TEST(PrinterTest, JobGoesToTheConfiguredCommand) {
   EXPECT_TRUE(pr.write("line 1\r\n", 8));
   EXPECT_TRUE(pr.write("line 2\r\n", 8));
   pr.end_job();
-  EXPECT_EQ(get(out), "line 1\r\nline 2\r\n");
+  EXPECT_EQ(test::ReadText(out), "line 1\r\nline 2\r\n");
 }
 
 TEST(PrinterTest, MissingOrFailingPrinterIsNotSelected) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "runtime/interact/errors.h"
@@ -34,6 +36,13 @@ std::string HeadlessTest::row_text(int row) const {
 
 uint8_t HeadlessTest::attr_at(int col, int row) const { return platform::machine().display.cell(col, row)[1]; }
 uint8_t HeadlessTest::char_at(int col, int row) const { return platform::machine().display.cell(col, row)[0]; }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "zynex-test-XXXXXX").string();

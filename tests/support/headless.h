@@ -26,6 +26,9 @@ class HeadlessTest : public ::testing::Test {
   platform::HeadlessConsole* console_ = nullptr;
 };
 
+// The whole contents of a file (empty when it cannot be read).
+std::string ReadText(const std::string& path);
+
 // A scratch directory removed at the end of the test.
 class TempDir {
  public:

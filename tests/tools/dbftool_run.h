@@ -27,13 +27,6 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs `program` with `args` in directory `cwd`, capturing both outputs.
 inline ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const TempDir& cwd) {
@@ -48,7 +41,7 @@ inline ToolResult RunProgram(const std::string& program, const std::vector<std::
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = ReadWhole(err_file);
+  r.err = ReadText(err_file);
   std::remove(err_file.c_str());
   return r;
 }

@@ -58,7 +58,7 @@ TEST_F(DbftoolTest, ListShowsTheStarsOfANumberThatDidNotFit) {
 TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
   ok({"create", "nul.dbf", "X:C:3", "Y:C:2"});
   ok({"append", "nul.dbf", "abc", "de"});
-  std::string file = ReadWhole(dir_.file("nul.dbf"));
+  std::string file = ReadText(dir_.file("nul.dbf"));
   ASSERT_EQ(file.substr(98, 5), "abcde");  // header of 97 bytes, then the deletion flag
   file[99] = '\0';
   spit(dir_.file("nul.dbf"), file);
@@ -147,7 +147,7 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
   // A memo field's DBT counts as well: a stray one is not overwritten.
   spit(dir_.file("notes.dbt"), "keep");
   EXPECT_EQ(run({"create", "notes", "N:M"}).status, 1);
-  EXPECT_EQ(ReadWhole(dir_.file("notes.dbt")), "keep");
+  EXPECT_EQ(ReadText(dir_.file("notes.dbt")), "keep");
   ok({"create", "--force", "people.dbf", "X:C:1"});
   EXPECT_EQ(ok({"list", "people.dbf"}), "");
 }

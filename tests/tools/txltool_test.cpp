@@ -15,7 +15,7 @@
 namespace zynex {
 namespace {
 
-using test::ReadWhole;
+using test::ReadText;
 using test::ToolResult;
 
 const std::string kTool = std::string(ZYNEX_BINARY_DIR) + "/tools/txltool/txltool";
@@ -75,7 +75,7 @@ class TxlToolTest : public ::testing::Test {
     ASSERT_EQ(Run({"new", "L.TXL"}).status, 0);
     ASSERT_EQ(Run({"add", "L.TXL", "MAIN.SQZ", "HELP.SQZ"}).status, 0);
   }
-  std::string Library() const { return ReadWhole(dir.file("L.TXL")); }
+  std::string Library() const { return ReadText(dir.file("L.TXL")); }
   test::TempDir dir;
 };
 

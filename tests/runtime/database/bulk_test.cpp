@@ -28,13 +28,6 @@ using namespace test_files;
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string pad10(std::string s) {
   s.resize(10, ' ');
   return s;
@@ -114,7 +107,7 @@ TEST_F(BulkTest, PackRemovesDeletedRecordsAndCutsTheFile) {
   EXPECT_EQ(GetFieldStr(1).substr(0, 2), "P1");
   EXPECT_EQ(names(), expected_kept(10, 3));
   CloseDatabases();
-  const std::string bytes = slurp(path);
+  const std::string bytes = test::ReadText(path);
   const size_t header = 32 * 3 + 1, reclen = 14;
   ASSERT_EQ(bytes.size(), header + 7 * reclen + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
@@ -131,7 +124,7 @@ TEST_F(BulkTest, PackOfAllDeletedLeavesHeaderAndEndByte) {
   EXPECT_TRUE(dEOF());
   EXPECT_TRUE(dBOF());
   CloseDatabases();
-  EXPECT_EQ(slurp(path).size(), 32u * 3 + 1 + 1);
+  EXPECT_EQ(test::ReadText(path).size(), 32u * 3 + 1 + 1);
 }
 
 TEST_F(BulkTest, PackKeepsTheFileMode) {
@@ -146,7 +139,7 @@ TEST_F(BulkTest, PackAskedAndAbortedLeavesTheFileAsItWas) {
   const std::string path = people(6, 2);
   Select(1);
   CloseDatabases();
-  const std::string before = slurp(path);
+  const std::string before = test::ReadText(path);
   USE(path);
   Settings().confirm_pack = true;
   console().text("n");
@@ -161,7 +154,7 @@ TEST_F(BulkTest, PackAskedAndAbortedLeavesTheFileAsItWas) {
   EXPECT_EQ(ErrorNumber(), 0);
   EXPECT_EQ(RecCount(), 6);
   CloseDatabases();
-  EXPECT_EQ(slurp(path), before);
+  EXPECT_EQ(test::ReadText(path), before);
   EXPECT_EQ(dir_entries(dir_.path()), std::vector<std::string>{"PEOPLE.DBF"});
 
   // Esc answered with N goes on packing; other keys are read and ignored.
@@ -209,7 +202,7 @@ TEST_F(BulkTest, PackKilledAtAnyStepNeitherLosesNorRepeatsRecords) {
   constexpr int kRecords = 50000, kEvery = 10;
   const std::string path = people(kRecords, kEvery);
   CloseDatabases();
-  const std::string original = slurp(path);
+  const std::string original = test::ReadText(path);
   const auto all = [&] {
     std::vector<std::string> v;
     for (int i = 1; i <= kRecords; ++i) v.push_back((i % kEvery == 0 ? "*P" : "P") + std::to_string(i));
@@ -238,7 +231,7 @@ TEST_F(BulkTest, PackKilledAtRandomMomentsLeavesOldOrPackedFile) {
   constexpr int kRecords = 200000, kEvery = 10;
   const std::string path = people(kRecords, kEvery);
   CloseDatabases();
-  const std::string original = slurp(path);
+  const std::string original = test::ReadText(path);
   for (int delay_us : {0, 2000, 8000, 30000}) {
     std::ofstream(path, std::ios::binary) << original;
     fflush(nullptr);
@@ -271,7 +264,7 @@ TEST_F(BulkTest, PackKilledAtRandomMomentsLeavesOldOrPackedFile) {
 TEST_F(BulkTest, PackFailingToWriteLeavesTheFileAndRaises) {
   const std::string path = people(3000, 2);
   CloseDatabases();
-  const std::string before = slurp(path);
+  const std::string before = test::ReadText(path);
   int status = InChild([&] {
     // Writes beyond 8 KiB fail as on a full disk.
     signal(SIGXFSZ, SIG_IGN);
@@ -284,7 +277,7 @@ TEST_F(BulkTest, PackFailingToWriteLeavesTheFileAndRaises) {
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(slurp(path), before);
+  EXPECT_EQ(test::ReadText(path), before);
   EXPECT_EQ(dir_entries(dir_.path()), std::vector<std::string>{"PEOPLE.DBF"});
 }
 

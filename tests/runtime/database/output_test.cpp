@@ -15,13 +15,6 @@
 namespace zynex {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void spit(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -83,7 +76,7 @@ TEST_F(OutputTest, AppendModeNameOpensTxtInCurrentDirectory) {
   OpenAlternate("");
   EXPECT_FALSE(Output().alternate_open);
   EXPECT_FALSE(Output().alternate_on);
-  EXPECT_EQ(slurp(dir_.file("REPORT.TXT")), "old\nnew\n");
+  EXPECT_EQ(test::ReadText(dir_.file("REPORT.TXT")), "old\nnew\n");
 }
 
 TEST_F(OutputTest, NameRulesAndOverwrite) {
@@ -94,7 +87,7 @@ TEST_F(OutputTest, NameRulesAndOverwrite) {
   OutputWrite("A");
   OutputWrite("B");
   CloseOutput();
-  EXPECT_EQ(slurp(dir_.file("LIST.PRN")), "AB");
+  EXPECT_EQ(test::ReadText(dir_.file("LIST.PRN")), "AB");
   // APPEND on a file that does not exist creates it.
   OpenAlternate("fresh append");
   EXPECT_TRUE(Output().alternate_open);
@@ -111,7 +104,7 @@ TEST_F(OutputTest, NameRulesAndOverwrite) {
   AlternateOn();
   OutputWrite("x");
   CloseOutput();
-  EXPECT_EQ(slurp(deep + "/DEEP.TXT"), "x");
+  EXPECT_EQ(test::ReadText(deep + "/DEEP.TXT"), "x");
 }
 
 TEST_F(OutputTest, AlternateOnNeedsAnOpenFile) {
@@ -129,13 +122,13 @@ TEST_F(OutputTest, ConfirmOverwriteNoLeavesEverythingClosed) {
   EXPECT_FALSE(Output().alternate_open);
   AlternateOn();
   EXPECT_FALSE(Output().alternate_on);
-  EXPECT_EQ(slurp(dir_.file("KEEP.TXT")), "precious\n");
+  EXPECT_EQ(test::ReadText(dir_.file("KEEP.TXT")), "precious\n");
   EXPECT_EQ(row(1), "Overwrite " + std::string(dir_.path()) + "/KEEP.TXT ?  [y/n] N");
 
   console().text("Y");
   OpenAlternate("keep");
   EXPECT_TRUE(Output().alternate_open);
-  EXPECT_EQ(slurp(dir_.file("KEEP.TXT")), "");
+  EXPECT_EQ(test::ReadText(dir_.file("KEEP.TXT")), "");
   // APPEND never asks.
   OpenAlternate("keep append");
   EXPECT_TRUE(Output().alternate_open);
@@ -224,7 +217,7 @@ TEST_F(OutputTest, EscWhileWaitingAbortsThePieceWith160) {
   EXPECT_EQ(Errors().context, "Program Aborted by User due to Printer Error.");
   EXPECT_EQ(printed_, "");
   CloseOutput();
-  EXPECT_EQ(slurp(dir_.file("ALT.TXT")), "lost") << "the alternate file still gets the piece";
+  EXPECT_EQ(test::ReadText(dir_.file("ALT.TXT")), "lost") << "the alternate file still gets the piece";
 }
 
 TEST_F(OutputTest, RefusedCharacterIsSentAgain) {
@@ -252,7 +245,7 @@ TEST_F(OutputTest, PlatformPrinterReceivesTheJob) {
   PrinterOff();  // ends the job: the command sees the end of its input
   unsetenv("ZYNEX_PRINTER");
   EXPECT_EQ(ErrorNumber(), 0);
-  EXPECT_EQ(slurp(out), "first\nsecond");
+  EXPECT_EQ(test::ReadText(out), "first\nsecond");
 }
 
 }  // namespace

@@ -32,13 +32,6 @@ using namespace test_files;
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string Trim(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 class ReadAheadTest : public test::HeadlessTest {
@@ -266,7 +259,7 @@ TEST_F(AppendBlocksTest, BlocksWriteTheSameBytesAsRecordByRecord) {
   const std::string single = AppendInto(src, "SINGLE");
   Settings().commit_writes = false;
   CloseDatabases();
-  EXPECT_EQ(Slurp(blocks), Slurp(single));
+  EXPECT_EQ(test::ReadText(blocks), test::ReadText(single));
 }
 
 TEST_F(AppendBlocksTest, FullDiskKeepsTheRecordsThatFitAndACountThatMatches) {
@@ -336,7 +329,7 @@ TEST_F(AppendBlocksTest, AHaltHalfWayKeepsWhatWasAppended) {
   SetHaltOff();
   SelectSlot(1);
   EXPECT_EQ(RecCount(), 1234);
-  EXPECT_EQ(static_cast<int64_t>(Slurp(dst).size()), RecordOffset(*Selected(), 1235));
+  EXPECT_EQ(static_cast<int64_t>(test::ReadText(dst).size()), RecordOffset(*Selected(), 1235));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr char kHelp[] =
     "  menu [--initial N] MENU   string menu; prints the hot letter, a tab and\n"
     "                            the item; the exit status is the item number\n"
     "                            (0 when nothing was chosen)\n"
-    "  pick [--tag] SPEC         file picker; prints the chosen file name(s);\n"
+    "  pick [--tag] REQUEST      file picker; prints the chosen file name(s);\n"
     "                            exit status 0, or 1 when nothing was chosen\n"
     "  get [OPTIONS] PROMPT      one data entry field (see 'zybox get --help')\n"
     "\n"

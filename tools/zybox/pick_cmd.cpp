@@ -10,10 +10,10 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: zybox pick [--tag] SPEC\n"
+    "Usage: zybox pick [--tag] REQUEST\n"
     "Lists the files matching a mask and lets the user choose one.\n"
     "\n"
-    "SPEC is a file mask (a path with DOS wildcards, e.g. 'screens/*.sqz'; a\n"
+    "REQUEST is a file mask (a path with DOS wildcards, e.g. 'screens/*.sqz'; a\n"
     "directory alone lists all its files; put the mask in double quotes when\n"
     "its path holds blanks) followed by any of:\n"
     "  NOEXTENSION     list the names without their extension\n"
@@ -45,8 +45,8 @@ int zybox_pick(int argc, char** argv) {
     return zybox::kOptionTaken;
   });
   if (status) return *status;
-  if (words.empty()) return zybox::Usage("pick: missing SPEC");
-  if (words.size() > 1) return zybox::Usage("pick: too many arguments (quote the spec)");
+  if (words.empty()) return zybox::Usage("pick: missing REQUEST");
+  if (words.size() > 1) return zybox::Usage("pick: too many arguments (quote the request)");
 
   if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
   std::vector<std::string> names;

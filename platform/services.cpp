@@ -220,6 +220,39 @@ void iaa_release() {
   s.owner = false;
 }
 
+// ---- Program look-up -----------------------------------------------------------
+
+std::string find_program(std::string_view name) {
+  if (name.empty()) return {};
+  const auto runnable = [](const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string_view::npos) {
+    std::string p(name);
+    return runnable(p) ? p : std::string();
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path && *path ? path : "/usr/bin:/bin";
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string full = dir + "/" + std::string(name);
+    if (runnable(full)) return full;
+    if (colon == std::string_view::npos) return {};
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+std::string command_interpreter() {
+  for (const char* var : {"COMSPEC", "SHELL"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return v;
+  }
+  return "/bin/sh";
+}
+
 // ---- Printer ----------------------------------------------------------------
 
 namespace {
@@ -228,20 +261,7 @@ namespace {
 bool command_exists(const std::string& cmd) {
   size_t b = cmd.find_first_not_of(" \t");
   if (b == std::string::npos) return false;
-  std::string word = cmd.substr(b, cmd.find_first_of(" \t", b) - b);
-  if (word.find('/') != std::string::npos) return access(word.c_str(), X_OK) == 0;
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path && *path ? path : "/usr/bin:/bin";
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    std::string full = dir + "/" + word;
-    struct stat st {};
-    if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
+  return !find_program(cmd.substr(b, cmd.find_first_of(" \t", b) - b)).empty();
 }
 
 // Ignores SIGPIPE for its lifetime so a printer command that quits early
@@ -296,14 +316,6 @@ void Printer::end_job() {
 // ---- Running programs ---------------------------------------------------------
 
 namespace {
-
-std::string command_interpreter() {
-  for (const char* var : {"COMSPEC", "SHELL"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return v;
-  }
-  return "/bin/sh";
-}
 
 int spawn(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return -1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zynex::platform {
@@ -62,6 +63,13 @@ class Printer {
  private:
   void* pipe_ = nullptr;
 };
+
+// The executable a program name stands for: a name holding "/" when it is an
+// executable file, else the first executable of that name along PATH; ""
+// when there is none.
+std::string find_program(std::string_view name);
+// The command interpreter: COMSPEC, else SHELL, else /bin/sh.
+std::string command_interpreter();
 
 // Runs a command line through COMSPEC, else SHELL, else /bin/sh, with the
 // console handed back while it runs. Returns the exit status, or -1 when it

@@ -16,8 +16,8 @@
 
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/console.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
 

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_workdir.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace {
 

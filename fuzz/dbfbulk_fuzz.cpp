@@ -13,7 +13,7 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_workdir.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/display.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"

@@ -11,8 +11,8 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/screen/window.h"
 
 using namespace zynex;

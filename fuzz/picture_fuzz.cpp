@@ -12,8 +12,8 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/interact/sayget_internal.h"
 #include "runtime/interact/sayget_picture.h"

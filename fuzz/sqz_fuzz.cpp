@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/popseam.h"
 #include "runtime/screen/sqz.h"
 

@@ -4,7 +4,7 @@
 
 #include "runtime/database/dbf.h"
 #include "runtime/database/output.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 #include "runtime/screen/display.h"
 
 namespace trovex {

@@ -8,7 +8,7 @@
 #include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "popper/startup.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/menu.h"

@@ -9,9 +9,9 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/bulk_internal.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/real48.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/real48.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 

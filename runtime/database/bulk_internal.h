@@ -1,7 +1,7 @@
 // Helpers shared by the bulk operations' files. Internal to the database unit.
 #pragma once
 
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

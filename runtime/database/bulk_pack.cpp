@@ -15,8 +15,8 @@
 #include "runtime/database/bulk_internal.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/output_screen.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex::db {
 

@@ -7,8 +7,8 @@
 #include "platform/services.h"
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex::db {
 

@@ -7,8 +7,8 @@
 
 #include "platform/machine.h"
 #include "runtime/database/dbf.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex {
 

@@ -15,7 +15,7 @@
 // in file order:
 //   C        length-prefixed string, length + 1 bytes
 //   D        length-prefixed date text in the country format, 11 bytes
-//   N, F     with decimals: 6-byte real (see runtime/interact/real48.h); without: int32, 4 bytes
+//   N, F     with decimals: 6-byte real (see runtime/ground/real48.h); without: int32, 4 bytes
 //   M        int32 memo block number (0 = no memo text), 4 bytes
 //   L        one boolean byte
 // Numbers are stored in the machine's byte order; use the Get/Put helpers

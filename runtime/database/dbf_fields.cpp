@@ -9,8 +9,8 @@
 
 #include "runtime/database/datefmt.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/real48.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/real48.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

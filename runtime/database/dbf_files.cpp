@@ -1,7 +1,7 @@
 // File helpers of the engine: FlushFile, FileExists, ValidFileName,
 // EraseFile and RenameFile.
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

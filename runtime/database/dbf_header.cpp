@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 

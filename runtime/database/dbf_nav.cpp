@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

@@ -6,9 +6,9 @@
 
 #include "platform/services.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 

@@ -7,8 +7,8 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "runtime/database/output_screen.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex {
 

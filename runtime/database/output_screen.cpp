@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex::screen_tty {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

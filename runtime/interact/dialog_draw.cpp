@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/pointer_hidden.h"
 
 namespace zynex::dialog_detail {

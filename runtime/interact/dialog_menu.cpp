@@ -7,7 +7,7 @@
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
 #include "runtime/interact/dialog_words.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/menu_find.h"
 #include "runtime/screen/pointer_hidden.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_words.h"
 

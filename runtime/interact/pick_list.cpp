@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/pick.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"

@@ -5,10 +5,10 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/country_upcase.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/country_upcase.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/sayget_internal.h"
 #include "runtime/screen/window.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 
 namespace zynex::picture {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/country_upcase.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/country_upcase.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/sayget_internal.h"
 
 namespace zynex {

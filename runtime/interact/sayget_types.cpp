@@ -8,11 +8,11 @@
 #include <limits>
 #include <system_error>
 
-#include "runtime/interact/country.h"
-#include "runtime/interact/country_upcase.h"
-#include "runtime/interact/real48.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/country_upcase.h"
+#include "runtime/ground/real48.h"
 #include "runtime/interact/sayget_internal.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::sayget {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine.h"
-#include "runtime/interact/country.h"
+#include "runtime/ground/country.h"
 
 namespace zynex {
 

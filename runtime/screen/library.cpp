@@ -11,7 +11,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/bytes.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"

@@ -6,7 +6,7 @@
 
 #include "runtime/screen/bytes.h"
 #include "runtime/screen/library.h"
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 
 namespace zynex {
 

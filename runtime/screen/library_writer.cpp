@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/dosfs.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/library.h"
 
 namespace zynex {

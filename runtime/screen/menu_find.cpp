@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 
 namespace zynex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/popseam.h"
 #include "runtime/screen/sqz.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace zynex {
 

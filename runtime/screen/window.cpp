@@ -5,8 +5,8 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/popseam.h"

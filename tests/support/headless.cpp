@@ -6,8 +6,8 @@
 #include <sstream>
 #include <memory>
 
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex::test {
 

@@ -10,8 +10,8 @@
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {

@@ -18,8 +18,8 @@
 
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
 #include "tools/dbftool/commands.h"
 
 namespace {

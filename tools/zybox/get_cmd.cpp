@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
 #include "runtime/interact/sayget.h"
 #include "tools/zybox/commands.h"
 

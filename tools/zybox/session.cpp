@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 #include "runtime/screen/display.h"
 #include "tools/zybox/commands.h"
 

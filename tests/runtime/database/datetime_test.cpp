@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/database/dbf.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
 #include "tests/support/headless.h"
 
 namespace zynex {

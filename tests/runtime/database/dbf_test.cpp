@@ -11,9 +11,9 @@
 #include "runtime/database/datefmt.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
-#include "runtime/interact/real48.h"
+#include "runtime/ground/real48.h"
 #include "runtime/database/vfile.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 

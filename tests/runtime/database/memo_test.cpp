@@ -6,7 +6,7 @@
 #include "platform/dosfs.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "tests/support/headless.h"
 
 namespace zynex {

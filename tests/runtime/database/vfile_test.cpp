@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "tests/support/headless.h"
 
 namespace zynex::db {

@@ -10,8 +10,8 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/pick.h"

@@ -9,9 +9,9 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/window.h"
 #include "tests/runtime/interact/dialog_fixture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/window.h"
 #include "tests/runtime/interact/dialog_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/interact/real48.h"
+#include "runtime/ground/real48.h"
 #include "runtime/interact/sayget.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/sayget_internal.h"
 #include "tests/support/headless.h"
 

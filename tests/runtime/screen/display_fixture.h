@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/display.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/menu.h"

@@ -10,7 +10,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/sqz.h"
 #include "tests/support/headless.h"
 

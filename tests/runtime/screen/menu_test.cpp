@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/screen/menu_find.h"
 #include "runtime/screen/sqz.h"
 #include "tests/runtime/screen/display_fixture.h"

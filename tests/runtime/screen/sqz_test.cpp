@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/menu_find.h"
 #include "runtime/screen/popseam.h"
 #include "tests/support/headless.h"

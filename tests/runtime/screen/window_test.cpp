@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "tests/runtime/screen/display_fixture.h"
 
 namespace zynex::test {

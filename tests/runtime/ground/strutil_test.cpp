@@ -1,4 +1,4 @@
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/strutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/interact/real48.h"
+#include "runtime/ground/real48.h"
 
 #include <cmath>
 #include <cstring>

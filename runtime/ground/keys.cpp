@@ -1,7 +1,7 @@
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 
 #include "platform/machine.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace zynex {
 

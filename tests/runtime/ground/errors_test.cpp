@@ -1,4 +1,4 @@
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "tests/support/headless.h"
 
 namespace zynex {

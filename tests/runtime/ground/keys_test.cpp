@@ -1,8 +1,8 @@
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 #include "tests/support/headless.h"
 
 namespace zynex {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex {
 

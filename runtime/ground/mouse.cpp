@@ -1,11 +1,11 @@
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex {
 

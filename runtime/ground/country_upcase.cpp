@@ -1,4 +1,4 @@
-#include "runtime/interact/country_upcase.h"
+#include "runtime/ground/country_upcase.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // The halt panel is the failure path for memory shortage too, so it formats
 // into fixed buffers and writes straight into video memory: nothing on the way
 // from HaltOnError to the exit allocates.
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/interact/country.h"
+#include "runtime/ground/country.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 #include "tests/support/headless.h"
 
 namespace zynex {

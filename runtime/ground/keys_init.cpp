@@ -2,9 +2,9 @@
 #include <cstdlib>
 
 #include "platform/machine.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 
 namespace zynex {
 

@@ -1,4 +1,4 @@
-#include "runtime/interact/country.h"
+#include "runtime/ground/country.h"
 
 #include <cstdlib>
 

@@ -22,13 +22,50 @@ constexpr char32_t kClipBottom = 0x25BC;  // ▼
 constexpr char32_t kClipBoth = 0x25E2;    // ◢
 constexpr uint8_t kClipFg = 15, kClipBg = 4;  // bright white on red
 
+// Glyphs a terminal without UTF-8 draws from its line-drawing set (letters
+// of the VT100 set, best first) or, lacking that, as an ASCII stand-in.
+// Double lines use the single-line shapes: the set has no double ones.
+struct StandIn {
+  char32_t glyph;
+  const char* acs;
+  char ascii;
+};
+constexpr StandIn kStandIns[] = {
+    {0x2500, "q", '-'}, {0x2550, "q", '-'}, {0x2502, "x", '|'}, {0x2551, "x", '|'},
+    {0x250C, "l", '+'}, {0x2552, "l", '+'}, {0x2553, "l", '+'}, {0x2554, "l", '+'},
+    {0x2510, "k", '+'}, {0x2555, "k", '+'}, {0x2556, "k", '+'}, {0x2557, "k", '+'},
+    {0x2514, "m", '+'}, {0x2558, "m", '+'}, {0x2559, "m", '+'}, {0x255A, "m", '+'},
+    {0x2518, "j", '+'}, {0x255B, "j", '+'}, {0x255C, "j", '+'}, {0x255D, "j", '+'},
+    {0x251C, "t", '+'}, {0x255E, "t", '+'}, {0x255F, "t", '+'}, {0x2560, "t", '+'},
+    {0x2524, "u", '+'}, {0x2561, "u", '+'}, {0x2562, "u", '+'}, {0x2563, "u", '+'},
+    {0x252C, "w", '+'}, {0x2564, "w", '+'}, {0x2565, "w", '+'}, {0x2566, "w", '+'},
+    {0x2534, "v", '+'}, {0x2567, "v", '+'}, {0x2568, "v", '+'}, {0x2569, "v", '+'},
+    {0x253C, "n", '+'}, {0x256A, "n", '+'}, {0x256B, "n", '+'}, {0x256C, "n", '+'},
+    {0x2591, "ha", '#'}, {0x2592, "a", '#'}, {0x2593, "a", '#'}, {0x2588, "0", '#'},
+    {0x2584, "", '#'}, {0x2580, "", '#'}, {0x258C, "", '#'}, {0x2590, "", '#'},
+    {0x25A0, "0", '#'}, {0x25E2, "", '#'},
+    {0x25BA, "+", '>'}, {0x25C4, ",", '<'}, {0x25B2, "-", '^'}, {0x25BC, ".", 'v'},
+    {0x2192, "+", '>'}, {0x2190, ",", '<'}, {0x2191, "-", '^'}, {0x2193, ".", 'v'},
+    {0x2666, "`", '*'}, {0x2022, "~", '*'}, {0x2219, "~", '.'}, {0x00B7, "~", '.'},
+    {0x00B0, "f", 'o'}, {0x00B1, "g", '?'}, {0x2264, "y", '<'}, {0x2265, "z", '>'},
+    {0x03C0, "{", '?'}, {0x00A3, "}", '?'}, {0x2195, "", '|'}, {0x2194, "", '-'},
+};
+
 int display_rows(const Display& d) { return std::clamp(d.rows, 1, kMaxRows); }
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out.push_back(buf[--len]);
+}
 
-void append_colour(std::string& out, uint8_t dos, bool background, bool truecolor) {
+void append_colour(std::string& out, uint8_t dos, bool background, ColourMode mode) {
   if (!out.empty()) out += ';';
-  if (truecolor) {
+  if (mode == ColourMode::Direct) {
     const uint32_t rgb = kCga[dos & 15];
     out += background ? "48;2;" : "38;2;";
     append_number(out, static_cast<int>(rgb >> 16));
@@ -42,15 +79,78 @@ void append_colour(std::string& out, uint8_t dos, bool background, bool truecolo
   append_number(out, (a < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (a & 7));
 }
 
+// SGR number that switches an attribute flag on or off.
+struct FlagCode {
+  uint8_t flag;
+  const char *on, *off;
+};
+constexpr FlagCode kFlagCodes[] = {
+    {AnsiWriter::kBold, "1", "22"},
+    {AnsiWriter::kUnderline, "4", "24"},
+    {AnsiWriter::kBlink, "5", "25"},
+    {AnsiWriter::kReverse, "7", "27"},
+};
+
 }  // namespace
+
+const char* colour_mode_name(ColourMode m) {
+  switch (m) {
+    case ColourMode::None: return "none";
+    case ColourMode::Eight: return "8";
+    case ColourMode::Sixteen: return "16";
+    case ColourMode::Direct: return "direct";
+  }
+  return "16";
+}
+
+uint8_t monochrome_map_entry(uint8_t attr) {
+  attr &= 0x7F;
+  if (attr >= 0x70) return 0x70;
+  if ((attr & 0x0F) == ((attr >> 4) & 0x07)) return 0x00;
+  return (attr & 0x08) ? 0x0F : 0x07;
+}
 
 uint8_t AnsiWriter::ansi_colour(uint8_t dos) {
   return static_cast<uint8_t>((dos & 0x0A) | ((dos & 1) << 2) | ((dos & 4) >> 2));
 }
 
 void AnsiWriter::set_options(Options o) {
-  opt_ = o;
+  opt_ = std::move(o);
+  acs_map_.fill(0);
+  if (opt_.charset != Charset::Utf8 && !opt_.smacs.empty()) {
+    const std::string& a = opt_.acsc;
+    for (size_t i = 0; i + 1 < a.size(); i += 2) {
+      const auto from = static_cast<uint8_t>(a[i]);
+      if (from < 128) acs_map_[from] = a[i + 1];
+    }
+  }
   invalidate();
+}
+
+AnsiWriter::Glyph AnsiWriter::encode(char32_t glyph) const {
+  Glyph g;
+  if (opt_.charset == Charset::Utf8) {
+    append_utf8(g.bytes, glyph);
+    return g;
+  }
+  if (const int b = charset_encode(opt_.charset, glyph); b >= 0x20 && b != 0x7F) {
+    g.bytes.push_back(static_cast<char>(b));
+    return g;
+  }
+  for (const StandIn& s : kStandIns) {
+    if (s.glyph != glyph) continue;
+    for (const char* p = s.acs; *p; ++p) {
+      if (const char t = acs_map_[static_cast<uint8_t>(*p)]) {
+        g.bytes.push_back(t);
+        g.acs = true;
+        return g;
+      }
+    }
+    g.bytes.push_back(s.ascii);
+    return g;
+  }
+  g.bytes.push_back('?');
+  return g;
 }
 
 void AnsiWriter::resize(int rows, int cols) {
@@ -64,6 +164,7 @@ void AnsiWriter::invalidate() {
   std::fill(shown_.begin(), shown_.end(), Cell{});
   pen_known_ = false;
   pos_known_ = false;
+  acs_on_ = false;
   cursor_visible_ = -1;
   cursor_style_ = -1;
 }
@@ -81,37 +182,71 @@ AnsiWriter::Cell AnsiWriter::wanted(const Display& d, int x, int y, int ox, int 
   const bool clip_cols = cols_ < kCols, clip_rows = rows_ < drows;
   const bool right_mark = clip_cols && x == cols_ - 1;
   const bool bottom_mark = clip_rows && y == rows_ - 1 && (x == 0 || x == cols_ - 1);
+  const bool mono = d.mode == 7;
+  const ColourMode mode = opt_.colours;
+  Cell out;
   if (right_mark || bottom_mark) {
     const char32_t g = right_mark && bottom_mark ? kClipBoth : right_mark ? kClipRight : kClipBottom;
-    return Cell{g, kClipFg, kClipBg, 0};
-  }
-  const bool mono = d.mode == 7;
-  const int dx = x - ox, dy = y - oy;
-  if (dx < 0 || dx >= kCols || dy < 0 || dy >= drows) {
-    return Cell{U' ', 7, static_cast<uint8_t>(mono ? 0 : d.border & 15), 0};
-  }
-  const uint8_t* c = d.cell(dx, dy);
-  const uint8_t attr = c[1];
-  Cell out{cp437_to_unicode(c[0]), static_cast<uint8_t>(attr & 15),
-           static_cast<uint8_t>((attr >> 4) & 7), 0};
-  if (mono) {
-    // Monochrome display: reverse, invisible, underline or normal, each
-    // with its intensity bit.
-    const int fore = attr & 7, back = (attr >> 4) & 7;
-    if (back == 7 && fore == 0) {
-      out.fg = attr & 8;
-      out.bg = 7;
-    } else if (back == 0 && fore == 0) {
-      out.fg = out.bg = 0;
-    } else {
-      out.fg = static_cast<uint8_t>(7 | (attr & 8));
-      out.bg = 0;
-      if (fore == 1) out.flags |= kUnderline;
+    out = Cell{g, kClipFg, kClipBg, 0};
+  } else if (const int dx = x - ox, dy = y - oy; dx < 0 || dx >= kCols || dy < 0 || dy >= drows) {
+    out = Cell{U' ', 7, static_cast<uint8_t>(mono || mode == ColourMode::None ? 0 : d.border & 15), 0};
+  } else {
+    const uint8_t* c = d.cell(dx, dy);
+    uint8_t attr = c[1];
+    bool underline = false;
+    if (mode == ColourMode::None && !mono) {
+      // No colour at all: the screen shows as the /M colour map shows it,
+      // with blue on black (a monochrome monitor's underline colour)
+      // underlined.
+      underline = (attr & 0x77) == 0x01;
+      attr = static_cast<uint8_t>(monochrome_map_entry(attr) | (attr & 0x80));
+    }
+    out = Cell{cp437_to_unicode(c[0]), static_cast<uint8_t>(attr & 15),
+               static_cast<uint8_t>((attr >> 4) & 7), static_cast<uint8_t>(underline ? kUnderline : 0)};
+    if (mono) {
+      // Monochrome display: reverse, invisible, underline or normal, each
+      // with its intensity bit.
+      const int fore = attr & 7, back = (attr >> 4) & 7;
+      if (back == 7 && fore == 0) {
+        out.fg = attr & 8;
+        out.bg = 7;
+      } else if (back == 0 && fore == 0) {
+        out.fg = out.bg = 0;
+      } else {
+        out.fg = static_cast<uint8_t>(7 | (attr & 8));
+        out.bg = 0;
+        if (fore == 1) out.flags |= kUnderline;
+      }
+    }
+    if (attr & 0x80) {
+      if (d.blink) out.flags |= kBlink;
+      else out.bg |= 8;
     }
   }
-  if (attr & 0x80) {
-    if (d.blink) out.flags |= kBlink;
-    else out.bg |= 8;
+  switch (mode) {
+    case ColourMode::None: {
+      // Only attributes: light grey (or white) backgrounds as reverse,
+      // intensity as bold, equal colours as nothing shown.
+      const bool reverse = (out.bg & 7) == 7;
+      if (reverse) out.flags |= kReverse;
+      if (out.fg & 8) out.flags |= kBold;
+      if (!reverse && (out.fg & 7) == (out.bg & 7)) {
+        out.glyph = U' ';
+        out.flags &= static_cast<uint8_t>(~(kUnderline | kBold));
+      }
+      out.fg = 7;
+      out.bg = 0;
+      break;
+    }
+    case ColourMode::Eight:
+      if (out.fg & 8) out.flags |= kBold;
+      if ((out.bg & 8) && opt_.blink_is_bright_background) out.flags |= kBlink;
+      out.fg &= 7;
+      out.bg &= 7;
+      break;
+    case ColourMode::Sixteen:
+    case ColourMode::Direct:
+      break;
   }
   return out;
 }
@@ -122,7 +257,7 @@ void AnsiWriter::move_to(std::string& out, int x, int y) {
     // A short gap of plain cells in the current pen is cheaper to write
     // again than to jump over.
     const int gap = x - cx_;
-    bool rewrite = gap <= 3 && pen_known_;
+    bool rewrite = gap <= 3 && pen_known_ && !acs_on_;
     for (int i = cx_; rewrite && i < x; ++i) {
       const Cell& s = shown(i, y);
       rewrite = s.glyph < 0x80 && s.fg == pen_.fg && s.bg == pen_.bg && s.flags == pen_.flags;
@@ -149,22 +284,28 @@ void AnsiWriter::move_to(std::string& out, int x, int y) {
 }
 
 void AnsiWriter::set_pen(std::string& out, const Cell& c) {
+  const bool colours = opt_.colours != ColourMode::None;
   std::string p;
   if (!pen_known_) {
     p = "0";
-    if (c.flags & kBlink) p += ";5";
-    if (c.flags & kUnderline) p += ";4";
-    append_colour(p, c.fg, false, opt_.truecolor);
-    append_colour(p, c.bg, true, opt_.truecolor);
+    for (const FlagCode& f : kFlagCodes) {
+      if (!(c.flags & f.flag)) continue;
+      p += ';';
+      p += f.on;
+    }
+    if (colours) {
+      append_colour(p, c.fg, false, opt_.colours);
+      append_colour(p, c.bg, true, opt_.colours);
+    }
   } else {
     const uint8_t changed = c.flags ^ pen_.flags;
-    if (changed & kBlink) p += (c.flags & kBlink) ? "5" : "25";
-    if (changed & kUnderline) {
+    for (const FlagCode& f : kFlagCodes) {
+      if (!(changed & f.flag)) continue;
       if (!p.empty()) p += ';';
-      p += (c.flags & kUnderline) ? "4" : "24";
+      p += (c.flags & f.flag) ? f.on : f.off;
     }
-    if (c.fg != pen_.fg) append_colour(p, c.fg, false, opt_.truecolor);
-    if (c.bg != pen_.bg) append_colour(p, c.bg, true, opt_.truecolor);
+    if (colours && c.fg != pen_.fg) append_colour(p, c.fg, false, opt_.colours);
+    if (colours && c.bg != pen_.bg) append_colour(p, c.bg, true, opt_.colours);
   }
   pen_known_ = true;
   pen_.fg = c.fg;
@@ -174,6 +315,19 @@ void AnsiWriter::set_pen(std::string& out, const Cell& c) {
   out += "\x1b[";
   out += p;
   out += 'm';
+}
+
+void AnsiWriter::put_glyph(std::string& out, char32_t glyph) {
+  if (opt_.charset == Charset::Utf8) {
+    append_utf8(out, glyph);
+    return;
+  }
+  const Glyph g = encode(glyph);
+  if (g.acs != acs_on_) {
+    out += g.acs ? opt_.smacs : opt_.rmacs;
+    acs_on_ = g.acs;
+  }
+  out += g.bytes;
 }
 
 void AnsiWriter::put_cursor(std::string& out, const Display& d, int ox, int oy) {
@@ -214,12 +368,18 @@ std::string AnsiWriter::frame(const Display& d) {
       if (w == s) continue;
       move_to(out, x, y);
       set_pen(out, w);
-      append_utf8(out, w.glyph);
+      put_glyph(out, w.glyph);
       s = w;
       cx_ = x + 1;
       // At the last column the terminal's cursor position is not certain.
       if (cx_ >= cols_) pos_known_ = false;
     }
+  }
+  // Whatever follows a frame (the shell's prompt, a child program) gets the
+  // terminal's ordinary characters.
+  if (acs_on_) {
+    out += opt_.rmacs;
+    acs_on_ = false;
   }
   put_cursor(out, d, ox, oy);
   return out;

@@ -113,7 +113,7 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 // 0 when more bytes are needed. A control character ends the sequence
 // without being part of it, so a line break after a cut sequence still
 // counts.
-size_t pasted_escape_length(std::string_view s) {
+size_t pasted_escape_length(std::string_view s, size_t char_length) {
   constexpr size_t kMaxLength = 64;
   if (s.size() < 2) return 0;
   const auto c = static_cast<uint8_t>(s[1]);
@@ -134,9 +134,7 @@ size_t pasted_escape_length(std::string_view s) {
   }
   if (c < 0x20 || c == 0x7F) return 1;  // the Esc alone
   // Esc and a character, as Alt with that character sends.
-  char32_t cp;
-  const size_t len = utf8_at(s, 1, cp);
-  return len == 0 ? 0 : 1 + len;
+  return char_length == 0 ? 0 : 1 + char_length;
 }
 
 }  // namespace
@@ -312,9 +310,18 @@ size_t InputDecoder::parse_ss3(std::string_view s, size_t start, bool alt) {
   return i + 1;
 }
 
+// One character in the terminal's character set: UTF-8, or one byte of a
+// single-byte set.
+size_t InputDecoder::char_at(std::string_view s, size_t at, char32_t& cp) const {
+  if (opt_.charset == Charset::Utf8) return utf8_at(s, at, cp);
+  const int32_t c = charset_decode(opt_.charset, static_cast<uint8_t>(s[at]));
+  cp = c < 0 ? kBadUtf8 : static_cast<char32_t>(c);
+  return 1;
+}
+
 size_t InputDecoder::parse_char(std::string_view s, size_t at, bool alt, bool final) {
   char32_t cp;
-  const size_t len = utf8_at(s, at, cp);
+  const size_t len = char_at(s, at, cp);
   if (len == 0) return final ? s.size() : 0;
   const uint8_t mods = alt ? kModAlt : 0;
   if (cp == kBadUtf8) {
@@ -336,12 +343,13 @@ size_t InputDecoder::parse_paste(std::string_view s, bool final) {
       paste_ = false;
       return kPasteEnd.size();
     }
-    const size_t n = pasted_escape_length(s);
+    char32_t cp;
+    const size_t n = pasted_escape_length(s, s.size() < 2 ? 0 : char_at(s, 1, cp));
     if (n || !final) return n;
     return s.size();
   }
   char32_t cp;
-  const size_t len = utf8_at(s, 0, cp);
+  const size_t len = char_at(s, 0, cp);
   if (len == 0) return final ? s.size() : 0;
   if (cp != kBadUtf8) paste_char(cp);
   return len;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 
 namespace zynex::platform {
@@ -27,6 +28,8 @@ class InputDecoder {
     // Byte 08h means the Backspace key (terminals that send ^H for it); when
     // false it is Ctrl-H. 7Fh is always Backspace.
     bool ctrl_h_is_backspace = true;
+    // The character set typed text arrives in (the locale's).
+    Charset charset = Charset::Utf8;
   };
 
   InputDecoder() = default;
@@ -60,6 +63,7 @@ class InputDecoder {
   size_t parse_ss3(std::string_view s, size_t start, bool alt);
   size_t parse_char(std::string_view s, size_t at, bool alt, bool final);
   size_t parse_paste(std::string_view s, bool final);
+  size_t char_at(std::string_view s, size_t at, char32_t& cp) const;
   void csi_key(char final, const int* p, int n, bool alt);
   void mouse_report(int b, int x, int y, bool release);
   void control_byte(uint8_t b, uint8_t mods);

@@ -25,7 +25,8 @@ namespace zynex::platform {
 
 namespace {
 
-// How long a lone Esc waits for the rest of a key sequence.
+// How long a lone Esc waits for the rest of a key sequence when ESCDELAY
+// does not say.
 constexpr int kEscDelayMs = 40;
 // The bell rings at most this often.
 constexpr uint64_t kBeepGapMs = 250;
@@ -40,10 +41,97 @@ constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[>4m";
 constexpr std::string_view kScreenOn = "\x1b[?7l\x1b[?25l";
 constexpr std::string_view kScreenOff = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 
-bool env_on(const char* name) {
+const char* env(const char* name) {
   const char* v = std::getenv(name);
-  return v && (std::strcmp(v, "1") == 0 || strcasecmp(v, "on") == 0 || strcasecmp(v, "yes") == 0 ||
-               strcasecmp(v, "true") == 0);
+  return v && *v ? v : nullptr;
+}
+
+// How the terminal is driven, chosen once when the console starts.
+struct TerminalChoice {
+  AnsiWriter::Options writer;
+  int esc_delay_ms = kEscDelayMs;
+  std::string enacs;              // sent once to make the line-drawing set usable
+  std::string colour_reason, line_method;
+};
+
+TerminalChoice choose(const std::string& term, const TermInfo& info) {
+  TerminalChoice c;
+  AnsiWriter::Options& w = c.writer;
+  // Colours: the override, NO_COLOR, direct colour, then terminfo. A type
+  // that terminfo does not know is taken as an xterm-compatible one.
+  const char* forced = env("ZYNEX_COLORS");
+  const char* colorterm = env("COLORTERM");
+  static constexpr struct {
+    const char* name;
+    ColourMode mode;
+  } kForced[] = {{"none", ColourMode::None}, {"8", ColourMode::Eight}, {"16", ColourMode::Sixteen},
+                 {"256", ColourMode::Sixteen}, {"direct", ColourMode::Direct}};
+  bool chosen = false;
+  for (const auto& f : kForced) {
+    if (forced && strcasecmp(forced, f.name) == 0) {
+      w.colours = f.mode;
+      c.colour_reason = std::string("ZYNEX_COLORS=") + forced;
+      chosen = true;
+    }
+  }
+  if (chosen) {
+    // ZYNEX_COLORS decided.
+  } else if (env("NO_COLOR")) {
+    w.colours = ColourMode::None;
+    c.colour_reason = "NO_COLOR is set";
+  } else if (colorterm && (strcasecmp(colorterm, "truecolor") == 0 || strcasecmp(colorterm, "24bit") == 0)) {
+    w.colours = ColourMode::Direct;
+    c.colour_reason = std::string("COLORTERM=") + colorterm;
+  } else if (!info.found) {
+    w.colours = ColourMode::Sixteen;
+    c.colour_reason = "no terminfo entry for " + term;
+  } else {
+    w.colours = info.colours >= 16 ? ColourMode::Sixteen : info.colours >= 8 ? ColourMode::Eight : ColourMode::None;
+    c.colour_reason = info.colours < 0 ? std::string("terminfo has no colors") : "terminfo colors#" + std::to_string(info.colours);
+  }
+  if (forced && !chosen)
+    c.colour_reason += "; ZYNEX_COLORS=" + std::string(forced) + " ignored: not none, 8, 16, 256 or direct";
+  // The Linux console shows blink as a bright background.
+  w.blink_is_bright_background = term.rfind("linux", 0) == 0;
+  w.charset = locale_charset();
+  if (w.charset == Charset::Utf8) {
+    c.line_method = "UTF-8 box characters";
+  } else if (!info.smacs.empty() && !info.acsc.empty()) {
+    w.acsc = info.acsc;
+    w.smacs = info.smacs;
+    w.rmacs = info.rmacs;
+    c.enacs = info.enacs;
+    c.line_method = "the terminal's alternate character set (acsc), ASCII stand-ins for the rest";
+  } else {
+    c.line_method = "ASCII stand-ins (+ - | #)";
+  }
+  if (const char* d = env("ESCDELAY")) {
+    char* end = nullptr;
+    const long ms = std::strtol(d, &end, 10);
+    if (end && *end == 0 && ms >= 0) c.esc_delay_ms = static_cast<int>(std::min(ms, 10000L));
+  }
+  return c;
+}
+
+// ZYNEX_DEBUG is a list of words; "terminal" reports the choice above.
+bool debug_terminal() {
+  const char* v = env("ZYNEX_DEBUG");
+  if (!v) return false;
+  const std::string s(v);
+  for (size_t at = 0; at <= s.size();) {
+    const size_t end = std::min(s.find_first_of(", ", at), s.size());
+    if (s.compare(at, end - at, "terminal") == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+void report_choice(const std::string& term, const TerminalChoice& c) {
+  std::string s = "zynex: terminal " + term + ": colour mode " + colour_mode_name(c.writer.colours) + " (" +
+                  c.colour_reason + "), character set " + charset_name(c.writer.charset) +
+                  ", line drawing by " + c.line_method + ", Esc delay " + std::to_string(c.esc_delay_ms) +
+                  " ms\n";
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, s.data(), s.size());
 }
 
 class TerminalConsole;
@@ -53,17 +141,19 @@ void restore_at_exit();
 
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(int fd, const TerminalOptions& opt, const TermInfo& info, bool xterm_like)
-      : fd_(fd), opt_(opt), start_(std::chrono::steady_clock::now()) {
+  TerminalConsole(int fd, const TerminalOptions& opt, const TermInfo& info, const TerminalChoice& choice,
+                  bool xterm_like)
+      : fd_(fd), opt_(opt), start_(std::chrono::steady_clock::now()), esc_delay_ms_(choice.esc_delay_ms),
+        enacs_(choice.enacs) {
     InputDecoder::Options dopt;
     dopt.ctrl_h_is_backspace = info.backspace != "\x7f";
+    dopt.charset = choice.writer.charset;
     decoder_ = InputDecoder(dopt);
     mouse_ = opt.mouse && xterm_like;
     keys_ = xterm_like;
-    AnsiWriter::Options wopt;
-    wopt.truecolor = env_on("ZYNEX_TRUECOLOR");
+    AnsiWriter::Options wopt = choice.writer;
     wopt.centre = opt.alternate_screen;
-    writer_.set_options(wopt);
+    writer_.set_options(std::move(wopt));
     read_size();
   }
 
@@ -203,6 +293,7 @@ class TerminalConsole : public Console {
   std::string enter_sequence() const {
     std::string s;
     if (opt_.alternate_screen) s += kAltOn;
+    s += enacs_;
     s += kScreenOn;
     if (mouse_) s += kMouseOn;
     if (keys_) s += kKeysOn;
@@ -297,6 +388,8 @@ class TerminalConsole : public Console {
   int fd_;
   TerminalOptions opt_;
   std::chrono::steady_clock::time_point start_;
+  int esc_delay_ms_;
+  std::string enacs_;
   InputDecoder decoder_;
   AnsiWriter writer_;
   Display last_;
@@ -320,7 +413,7 @@ bool TerminalConsole::wait(InputEvent& ev, int timeout_ms) {
       wait_ms = spent >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(spent);
     }
     if (decoder_.pending()) {
-      const uint64_t due = last_input_ + kEscDelayMs;
+      const uint64_t due = last_input_ + static_cast<uint64_t>(esc_delay_ms_);
       const int esc_ms = now >= due ? 0 : static_cast<int>(due - now);
       if (wait_ms < 0 || esc_ms < wait_ms) wait_ms = esc_ms;
     }
@@ -350,7 +443,7 @@ bool TerminalConsole::wait(InputEvent& ev, int timeout_ms) {
         hang_up();
       }
     }
-    if (decoder_.pending() && now_ms() >= last_input_ + kEscDelayMs) decoder_.flush();
+    if (decoder_.pending() && now_ms() >= last_input_ + static_cast<uint64_t>(esc_delay_ms_)) decoder_.flush();
     if (take(ev)) return true;
     if (timeout_ms >= 0 && now_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
   }
@@ -385,7 +478,9 @@ std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options, s
   // mouse and key reports.
   const TermInfo info = load_terminfo(term);
   const bool xterm_like = term.rfind("linux", 0) != 0;
-  auto console = std::make_unique<TerminalConsole>(fd, options, info, xterm_like);
+  const TerminalChoice choice = choose(term, info);
+  if (debug_terminal()) report_choice(term, choice);
+  auto console = std::make_unique<TerminalConsole>(fd, options, info, choice, xterm_like);
   if (!console->start(saved, error)) return nullptr;
   return console;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi_writer.h"
 #include "platform/machine.h"
 #include "runtime/ground/country.h"
 
@@ -87,15 +88,7 @@ void RemoveColorMap() {
 
 std::array<uint8_t, 128> MonochromeColorMap() {
   std::array<uint8_t, 128> t{};
-  for (int a = 0; a < 128; ++a) {
-    if (a >= 112) {
-      t[a] = 0x70;
-    } else if ((a & 0x0F) == ((a >> 4) & 0x07)) {
-      t[a] = 0x00;
-    } else {
-      t[a] = (a & 0x08) ? 0x0F : 0x07;
-    }
-  }
+  for (int a = 0; a < 128; ++a) t[a] = platform::monochrome_map_entry(static_cast<uint8_t>(a));
   return t;
 }
 

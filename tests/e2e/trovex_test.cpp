@@ -2,6 +2,8 @@
 // messages and the terminal it leaves behind out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +198,74 @@ TEST_F(TrovexTest, DemoLibraryMainMenu) {
     ASSERT_TRUE(pty.wait_for_text("Main Menu")) << pty.screen_text();
     pty.send(key);
     EXPECT_EQ(pty.wait_exit(), code) << key;
+  }
+}
+
+// The parameters of every SGR sequence in `out`.
+std::vector<int> SgrParameters(const std::string& out) {
+  std::vector<int> params;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    const std::string p = out.substr(at + 2, end - at - 2);
+    for (size_t i = 0; i <= p.size();) {
+      const size_t semi = std::min(p.find(';', i), p.size());
+      params.push_back(semi > i ? std::stoi(p.substr(i, semi - i)) : 0);
+      i = semi + 1;
+    }
+  }
+  return params;
+}
+
+TEST_F(TrovexTest, ScreensSuitTheTerminalAndTheLocale) {
+  // The demo's main menu has single and double boxes.
+  const std::string demo = std::string(ZYNEX_SOURCE_DIR) + "/examples/demo/DEMO.TXL";
+  struct Case {
+    std::vector<std::string> env;
+    const char* choice;  // what ZYNEX_DEBUG=terminal reports
+  };
+  const Case cases[] = {
+      {{"TERM=xterm"}, "colour mode 8 (terminfo colors#8)"},
+      {{"LANG=C"}, "character set ASCII, line drawing by the terminal's alternate character set"},
+      {{"NO_COLOR=1"}, "colour mode none (NO_COLOR is set)"},
+      {{"TERM=vt100", "LANG=C"}, "colour mode none (terminfo has no colors)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env[0]);
+    PtyScreen pty(25, 80);
+    std::vector<std::string> env = c.env;
+    env.push_back("ZYNEX_DEBUG=terminal");
+    ASSERT_TRUE(pty.spawn({kTrovex, "main", demo}, env, dir_.path()));
+    ASSERT_TRUE(pty.wait_for_text("Main Menu")) << pty.screen_text();
+    pty.key("Enter");
+    EXPECT_EQ(pty.wait_exit(), 1);
+    const std::string& out = pty.output();
+    EXPECT_NE(out.find(c.choice), std::string::npos) << out.substr(0, out.find('\n'));
+    const std::vector<int> sgr = SgrParameters(out);
+    const bool eight = c.env[0] == "TERM=xterm";
+    const bool no_colour = c.env[0] == "NO_COLOR=1" || c.env[0] == "TERM=vt100";
+    for (const int p : sgr) {
+      const bool bright = (p >= 90 && p <= 97) || (p >= 100 && p <= 107);
+      const bool colour = bright || (p >= 30 && p <= 49);
+      EXPECT_FALSE((eight && bright) || (no_colour && colour)) << p;
+    }
+    if (c.env.back() == "LANG=C") {
+      // Outside the line-drawing set nothing above ASCII goes out, and the
+      // boxes still read back as boxes.
+      bool acs = false;
+      for (size_t i = 0; i < out.size(); ++i) {
+        if (out.compare(i, 3, "\x1b(0") == 0 || out[i] == '\x0e') acs = true;
+        if (out.compare(i, 3, "\x1b(B") == 0 || out[i] == '\x0f') acs = false;
+        if (!acs) {
+          ASSERT_LT(static_cast<uint8_t>(out[i]), 0x80) << "at " << i;
+        }
+      }
+      int lines = 0;
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) lines += pty.glyph(col, row) == U'\u2500';
+      EXPECT_GT(lines, 10) << pty.screen_text();
+    }
   }
 }
 

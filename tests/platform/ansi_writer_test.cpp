@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace zynex::platform {
@@ -79,21 +80,138 @@ TEST(AnsiWriter, ColourNumbersSwapRedAndBlue) {
   for (uint8_t c = 0; c < 16; ++c) EXPECT_EQ(AnsiWriter::ansi_colour(c), expected[c]) << int(c);
 }
 
-TEST(AnsiWriter, BitSevenBlinksOrBrightensTheBackground) {
-  Display d = blank(0x9E);
-  AnsiWriter blink;
-  blink.resize(25, 80);
-  EXPECT_NE(blink.frame(d).find("\x1b[0;5;93;44m"), std::string::npos);
-  d.blink = false;
-  AnsiWriter bright;
-  bright.resize(25, 80);
-  EXPECT_NE(bright.frame(d).find("\x1b[0;93;104m"), std::string::npos);
+// The pen the first frame of a display in one attribute opens with.
+std::string first_pen(const AnsiWriter::Options& o, uint8_t attr, bool blink = true) {
+  AnsiWriter w(o);
+  w.resize(25, 80);
+  Display d = blank(attr);
+  d.blink = blink;
+  const std::string out = w.frame(d);
+  const size_t at = out.find("\x1b[0");
+  return at == std::string::npos ? std::string() : out.substr(at + 2, out.find('m', at) - at - 2);
 }
 
-TEST(AnsiWriter, TrueColourUsesTheCgaPalette) {
-  AnsiWriter w(AnsiWriter::Options{true, true});
+TEST(AnsiWriter, ColourModesTable) {
+  AnsiWriter::Options linux_console;
+  linux_console.colours = ColourMode::Eight;
+  linux_console.blink_is_bright_background = true;
+  struct Case {
+    ColourMode mode;
+    bool bright_as_blink;
+    uint8_t attr;
+    bool blink;  // bit 7 blinks (else it brightens the background)
+    const char* pen;
+  };
+  const Case cases[] = {
+      {ColourMode::Sixteen, false, 0x1E, true, "0;93;44"},
+      {ColourMode::Sixteen, false, 0x9E, true, "0;5;93;44"},
+      {ColourMode::Sixteen, false, 0x9E, false, "0;93;104"},
+      {ColourMode::Direct, false, 0x6E, true, "0;38;2;255;255;85;48;2;170;85;0"},
+      // Eight colours: bright foregrounds bold, bright backgrounds dim or,
+      // where the terminal shows blink that way, blinking.
+      {ColourMode::Eight, false, 0x1E, true, "0;1;33;44"},
+      {ColourMode::Eight, false, 0x9E, false, "0;1;33;44"},
+      {ColourMode::Eight, true, 0x9E, false, "0;1;5;33;44"},
+      {ColourMode::Eight, false, 0x17, true, "0;37;44"},
+      // No colour: the /M map with bold, underline and reverse.
+      {ColourMode::None, false, 0x17, true, "0"},
+      {ColourMode::None, false, 0x1E, true, "0;1"},
+      {ColourMode::None, false, 0x70, true, "0;7"},
+      {ColourMode::None, false, 0x7E, true, "0;7"},
+      {ColourMode::None, false, 0x01, true, "0;4"},
+      {ColourMode::None, false, 0x9E, true, "0;1;5"},
+      {ColourMode::None, false, 0xF0, false, "0;7"},
+      {ColourMode::None, false, 0x44, true, "0"},
+  };
+  for (const Case& c : cases) {
+    AnsiWriter::Options o;
+    o.colours = c.mode;
+    o.blink_is_bright_background = c.bright_as_blink;
+    EXPECT_EQ(first_pen(o, c.attr, c.blink), c.pen)
+        << colour_mode_name(c.mode) << " attr " << std::hex << int(c.attr);
+  }
+}
+
+TEST(AnsiWriter, NoColourHidesCellsOfEqualColours) {
+  AnsiWriter::Options o;
+  o.colours = ColourMode::None;
+  AnsiWriter w(o);
+  Display d = blank();
+  d.cell(0, 0)[0] = 'A';
+  d.cell(0, 0)[1] = 0x44;  // red on red
+  d.cell(1, 0)[0] = 'B';
+  d.border = 3;
+  w.resize(26, 80);  // a margin row in the border colour
+  const std::string out = w.frame(d);
+  EXPECT_EQ(out.find('A'), std::string::npos);
+  EXPECT_NE(out.find('B'), std::string::npos);
+  for (const char* colour : {"3", "4", "9"}) EXPECT_EQ(out.find(std::string(";") + colour), std::string::npos) << out;
+}
+
+// How a glyph goes out for each character set, with the xterm line-drawing
+// set and without one.
+TEST(AnsiWriter, CharacterSetsTable) {
+  const std::string xterm_acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  struct Case {
+    Charset charset;
+    bool acs;
+    uint8_t code;  // code page 437
+    const char* bytes;
+    bool in_acs;
+  };
+  const Case cases[] = {
+      {Charset::Utf8, true, 0xC4, "\xe2\x94\x80", false},
+      {Charset::Utf8, false, 0x82, "\xc3\xa9", false},
+      {Charset::Latin1, true, 0xC4, "q", true},     // ─
+      {Charset::Latin1, true, 0xC9, "l", true},     // ╔ as the single corner
+      {Charset::Latin1, true, 0xB1, "a", true},     // ▒
+      {Charset::Latin1, true, 0xDB, "#", false},    // █: not in xterm's set
+      {Charset::Latin1, true, 0x82, "\xe9", false}, // é
+      {Charset::Latin1, true, 0xF8, "\xb0", false}, // ° is Latin-1's own
+      {Charset::Latin1, false, 0xC4, "-", false},
+      {Charset::Latin1, false, 0xBA, "|", false},   // ║
+      {Charset::Latin1, false, 0xC5, "+", false},   // ┼
+      {Charset::Latin1, false, 0xB0, "#", false},   // ░
+      {Charset::Latin9, false, 0xAC, "?", false},   // ¼ is not in Latin-9
+      {Charset::Ascii, true, 0xC0, "m", true},      // └
+      {Charset::Ascii, true, 0x82, "?", false},
+      {Charset::Ascii, true, 0xF8, "f", true},      // °
+      {Charset::Ascii, false, 0xD9, "+", false},    // ┘
+      {Charset::Ascii, false, 0x10, ">", false},    // ►
+      {Charset::Ascii, false, 'A', "A", false},
+  };
+  for (const Case& c : cases) {
+    AnsiWriter::Options o;
+    o.charset = c.charset;
+    if (c.acs) {
+      o.acsc = xterm_acsc;
+      o.smacs = "\x1b(0";
+      o.rmacs = "\x1b(B";
+    }
+    const AnsiWriter w(o);
+    const AnsiWriter::Glyph g = w.encode(cp437_to_unicode(c.code));
+    EXPECT_EQ(g.bytes, c.bytes) << charset_name(c.charset) << " acs " << c.acs << " code " << int(c.code);
+    EXPECT_EQ(g.acs, c.in_acs) << charset_name(c.charset) << " code " << int(c.code);
+  }
+}
+
+TEST(AnsiWriter, LineDrawingSetIsSwitchedAroundItsGlyphsOnly) {
+  AnsiWriter::Options o;
+  o.charset = Charset::Ascii;
+  o.acsc = "qqxxll";
+  o.smacs = "<S>";
+  o.rmacs = "<R>";
+  AnsiWriter w(o);
   w.resize(25, 80);
-  EXPECT_NE(w.frame(blank(0x6E)).find("\x1b[0;38;2;255;255;85;48;2;170;85;0m"), std::string::npos);
+  Display d = blank();
+  w.frame(d);
+  d.cell(0, 3)[0] = 0xDA;  // ┌──x
+  d.cell(1, 3)[0] = 0xC4;
+  d.cell(2, 3)[0] = 0xC4;
+  d.cell(3, 3)[0] = 'x';
+  EXPECT_EQ(w.frame(d), "\x1b[4H<S>lqq<R>x");
+  d.cell(3, 3)[0] = 0xB3;  // a frame that ends in the set leaves it
+  EXPECT_EQ(w.frame(d), "\x1b[4;4H<S>x<R>");
 }
 
 TEST(AnsiWriter, MonochromeModeShowsUnderlineReverseAndInvisible) {

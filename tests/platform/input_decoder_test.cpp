@@ -155,6 +155,33 @@ TEST(InputDecoder, CtrlHWhenTheTerminalSendsDelForBackspace) {
   EXPECT_EQ(decode("\x08\x7f", opt), "k 08 23 04\nk 08 0E 00\n");
 }
 
+TEST(InputDecoder, TypedTextIsDecodedInTheLocalesCharacterSet) {
+  struct CharsetCase {
+    Charset charset;
+    std::string bytes;
+    const char* events;
+  };
+  const CharsetCase cases[] = {
+      {Charset::Utf8, "\xc3\xa9", "k 82 00 00\n"},             // é
+      {Charset::Latin1, "\xe9", "k 82 00 00\n"},
+      {Charset::Latin1, "\xc4\xa9", "k 8E 00 00\n"},           // Ä and © (cp437 lacks ©)
+      {Charset::Latin1, "\x1b\xe9", "k 82 00 08\n"},            // Alt-é
+      {Charset::Latin1, "\x85" "x", "k 78 2D 00\n"},             // a C1 control is dropped
+      {Charset::Latin9, "\xa4\xbd", ""},                       // € and œ: not in cp437
+      {Charset::Latin9, "\xe4", "k 84 00 00\n"},               // ä
+      {Charset::Ascii, "\xe9" "a", "k 61 1E 00\n"},
+  };
+  for (const CharsetCase& c : cases) {
+    InputDecoder::Options opt;
+    opt.charset = c.charset;
+    EXPECT_EQ(decode(c.bytes, opt), c.events) << charset_name(c.charset) << " " << c.bytes;
+  }
+  // A paste in Latin-1 is decoded the same way.
+  InputDecoder::Options latin1;
+  latin1.charset = Charset::Latin1;
+  EXPECT_EQ(decode("\x1b[200~\xe9\x1b[201~", latin1), "k 82 00 00\n");
+}
+
 TEST(InputDecoder, RunawaySequenceDoesNotSwallowLaterKeys) {
   const std::string junk = "\x1b[" + std::string(200, '1');
   InputDecoder d;

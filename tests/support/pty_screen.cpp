@@ -102,8 +102,11 @@ bool PtyScreen::start_child(const std::function<void()>& in_child) {
 }
 
 static void set_child_env(const std::vector<std::string>& env) {
+  // A UTF-8 colour terminal unless a test asks for another.
   setenv("TERM", "xterm-256color", 1);
-  unsetenv("COLORTERM");
+  setenv("LANG", "C.UTF-8", 1);
+  for (const char* name : {"COLORTERM", "LC_ALL", "LC_CTYPE", "NO_COLOR", "ZYNEX_COLORS", "ZYNEX_DEBUG", "ESCDELAY"})
+    unsetenv(name);
   for (const auto& e : env) {
     const auto eq = e.find('=');
     if (eq == std::string::npos) unsetenv(e.c_str());

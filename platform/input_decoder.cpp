@@ -80,33 +80,6 @@ int letter_key(char f) {
   }
 }
 
-constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
-
-// Decodes the UTF-8 character at s[at]; returns its length (cp = kBadUtf8
-// for a malformed byte, length 1) or 0 when the character is cut short.
-size_t utf8_at(std::string_view s, size_t at, char32_t& cp) {
-  const auto b = static_cast<uint8_t>(s[at]);
-  size_t len;
-  if (b < 0x80) { cp = b; return 1; }
-  if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
-  else { cp = kBadUtf8; return 1; }
-  for (size_t k = 1; k < len; ++k) {
-    if (at + k >= s.size()) return 0;
-    const auto c = static_cast<uint8_t>(s[at + k]);
-    if ((c & 0xC0) != 0x80) { cp = kBadUtf8; return 1; }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  // Overlong forms and surrogates are malformed too.
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    cp = kBadUtf8;
-    return 1;
-  }
-  return len;
-}
-
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Length of the escape sequence that starts pasted text at s[0] (an Esc), or

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ground/codepage.h"
+
 namespace zynex {
 
 // Position value meaning "centre on the screen".
@@ -260,11 +262,5 @@ uint8_t HelpContext();
 // pick-list setters are (row, column) counted from 0.
 void SetDbaseCoordinates(bool on);
 bool DbaseCoordinates();
-
-// UTF-8 text (file names, command lines) as code page 437 for the screen:
-// characters without a glyph become "?", bytes that are no valid UTF-8 are
-// kept as they are. And code page 437 text back as UTF-8.
-std::string Cp437FromUtf8(std::string_view utf8);
-std::string Utf8FromCp437(std::string_view cp437);
 
 }  // namespace zynex

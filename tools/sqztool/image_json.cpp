@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "runtime/ground/codepage.h"
 
 namespace sqztool {
 
@@ -43,41 +44,13 @@ bool unhex(const std::string& s, std::vector<uint8_t>& out) {
   return true;
 }
 
-Json text_json(const std::string& cp437) { return Json::string(zynex::platform::cp437_to_utf8(cp437)); }
+Json text_json(const std::string& cp437) { return Json::string(zynex::Cp437ToUtf8(cp437)); }
 
-// UTF-8 to code page 437; false when a character has no PC glyph.
+// UTF-8 to code page 437; false when a character is no valid UTF-8 or has no PC glyph.
 bool to_cp437(const std::string& utf8, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c >> 5) == 6) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c >> 4) == 14) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c >> 3) == 30) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      return false;
-    }
-    if (i + len > utf8.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(utf8[i + k]);
-      if ((cc >> 6) != 2) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const int b = zynex::platform::unicode_to_cp437(cp);
-    if (b < 0) return false;
-    out.push_back(static_cast<char>(b));
-    i += len;
-  }
+  std::optional<std::string> cp437 = zynex::Utf8ToCp437(utf8, zynex::BadText::kRefuse);
+  if (!cp437) return false;
+  out = std::move(*cp437);
   return true;
 }
 

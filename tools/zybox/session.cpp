@@ -61,24 +61,33 @@ std::optional<int> CollectWords(int argc, char** argv, const char* help, std::ve
 }
 
 std::string FromShell(std::string_view utf8, bool escapes) {
-  std::string raw;
+  if (!escapes) return zynex::Cp437FromUtf8(utf8);
+  // Only the escapes give colour codes: the text between them is converted
+  // for a message, where a glyph stored at a colour code would change colours.
+  std::string out, text;
+  const auto flush = [&] {
+    out += *zynex::Utf8ToCp437(text, zynex::BadText::kReplace, zynex::TextUse::kMessage);
+    text.clear();
+  };
   for (size_t i = 0; i < utf8.size(); ++i) {
-    if (escapes && utf8[i] == '\\' && i + 1 < utf8.size()) {
+    if (utf8[i] == '\\' && i + 1 < utf8.size()) {
       const char next = utf8[i + 1];
       if (next >= '0' && next <= '5') {
-        raw.push_back(static_cast<char>(next - '0'));
+        flush();
+        out.push_back(static_cast<char>(next - '0'));
         ++i;
         continue;
       }
       if (next == '\\') {
-        raw.push_back('\\');
+        text.push_back('\\');
         ++i;
         continue;
       }
     }
-    raw.push_back(utf8[i]);
+    text.push_back(utf8[i]);
   }
-  return zynex::Cp437FromUtf8(raw);
+  flush();
+  return out;
 }
 
 std::string ToShell(std::string_view cp437) { return zynex::Utf8FromCp437(cp437); }

@@ -1,0 +1,48 @@
+// Code page 437 and UTF-8: the screen, the files and the keys hold code page
+// 437 bytes, the terminal, the shell and file names speak UTF-8. Every
+// conversion from UTF-8 names what it does with input it cannot take.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zynex {
+
+// What a conversion does with bad input: bytes that are no valid UTF-8
+// (overlong forms, surrogates, lone continuation bytes, a lead byte without
+// its continuation) and characters code page 437 has no glyph for.
+enum class BadText {
+  kDrop,     // leave them out
+  kReplace,  // one kReplacement for each
+  kRefuse,   // the whole conversion fails
+};
+inline constexpr char kReplacement = '?';
+
+// Where the converted text goes. Bytes 0 to 5 inside a message text are
+// colour codes, so a conversion for kMessage never produces them: the glyphs
+// stored at those codes (the smileys, hearts, diamonds, clubs) and the
+// characters U+0000 to U+0005 are bad input there. Screen cells, field values
+// and file names (kCells) take every code.
+enum class TextUse { kCells, kMessage };
+
+// UTF-8 to code page 437. Empty only with BadText::kRefuse, when the text
+// holds bad input.
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, BadText bad, TextUse use = TextUse::kCells);
+
+// What code page 437 bytes below 128 become in UTF-8: the PC glyph of every
+// byte (control codes as the smileys and arrows the screen shows), or ASCII
+// as it is (line ends and tabs of a text stay line ends and tabs).
+enum class LowBytes { kGlyphs, kAscii };
+std::string Cp437ToUtf8(std::string_view cp437, LowBytes low = LowBytes::kGlyphs);
+
+// True when the text is valid UTF-8 by the strict rule of Utf8ToCp437.
+bool IsValidUtf8(std::string_view text);
+
+// UTF-8 text (file names, command lines) as code page 437 for the screen:
+// bad input becomes "?". And code page 437 text back as UTF-8, every byte as
+// its glyph.
+std::string Cp437FromUtf8(std::string_view utf8);
+std::string Utf8FromCp437(std::string_view cp437);
+
+}  // namespace zynex

@@ -1,4 +1,5 @@
 #include "popper/args.h"
+#include "runtime/ground/strutil.h"
 
 namespace trovex {
 
@@ -19,13 +20,6 @@ bool* SwitchFlag(Options& o, char letter) {
 
 }  // namespace
 
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 Options ParseArgs(const std::vector<std::string>& params) {
   Options o;
   if (params.empty() || params.size() > static_cast<size_t>(kMaxParameters)) {
@@ -33,7 +27,7 @@ Options ParseArgs(const std::vector<std::string>& params) {
     return o;
   }
   for (const std::string& raw : params) {
-    std::string p = AsciiUpper(raw);
+    std::string p = zynex::AsciiUpper(raw);
     // Switches are taken only from the end of a parameter: "/" also separates
     // directories here, so /SRV/MENUS/MAIN keeps its "/S" and "/M".
     bool stripped = true;

@@ -21,9 +21,6 @@ struct Options {
   std::vector<std::string> names;  // positional arguments, upper case
 };
 
-// ASCII letters to upper case; every other byte unchanged.
-std::string AsciiUpper(std::string_view s);
-
 // Parses the parameters (without the program name). Each is upper-cased; the
 // switches /M, /E, /N and /S at its end are taken off and set their options
 // (so MAIN/M/E names MAIN); what remains, when not empty, is the next

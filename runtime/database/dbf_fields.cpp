@@ -11,6 +11,7 @@
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/real48.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 
@@ -25,13 +26,6 @@ int32_t LoadLong(const uint8_t* p) {
   return v;
 }
 void StoreLong(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
-
-std::string_view Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // A plain decimal number: optional sign, digits; for reals also an optional
 // fraction and exponent.
@@ -92,7 +86,7 @@ bool SimpleDecimal(std::string_view s, bool* negative, uint64_t* mantissa, int* 
 }  // namespace
 
 std::optional<double> ParseReal(std::string_view text) {
-  std::string_view s = Trimmed(text);
+  std::string_view s = TrimView(text);
   // Integer digits and a power of ten up to 10^22 are exact doubles, so one
   // division gives the correctly rounded value, as from_chars does.
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -113,7 +107,7 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 std::optional<int32_t> ParseLong(std::string_view text) {
-  std::string_view s = Trimmed(text);
+  std::string_view s = TrimView(text);
   size_t i = 0;
   const bool negative = !s.empty() && s[0] == '-';
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;

@@ -2,19 +2,13 @@
 // EraseFile and RenameFile.
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 
 namespace dos = platform::dos;
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
 
 // Directory part of a name, separator included ("" when none).
 std::string DirectoryOf(std::string_view name) {

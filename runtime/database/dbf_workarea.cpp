@@ -20,20 +20,6 @@ std::string Pad(int n, int width) {
   return s;
 }
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // Empties a slot, releasing what the descriptor holds; no file is written.
 void Discard(std::unique_ptr<WorkArea>& slot) {
   if (!slot) return;
@@ -158,7 +144,7 @@ void Select(int area) {
 }
 
 void SelectAlias(std::string_view alias) {
-  std::string name = Upper(Trim(alias)).substr(0, 10);
+  std::string name = AsciiUpper(Trim(alias)).substr(0, 10);
   for (int n = 1; n <= kWorkAreas; ++n) {
     WorkArea* wa = Slot(n);
     if (wa && wa->alias == name) {
@@ -196,7 +182,7 @@ std::string CollapseBlanks(std::string_view text) {
 
 }  // namespace
 
-std::string NormaliseCommand(std::string_view text) { return Upper(CollapseBlanks(text)); }
+std::string NormaliseCommand(std::string_view text) { return AsciiUpper(CollapseBlanks(text)); }
 
 std::string ExpandPath(std::string_view name) {
   std::string s(name);
@@ -240,7 +226,7 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
   // Keywords are found in capitals; the file name keeps the case it was
   // given in (look-up ignores case either way).
   const std::string plain = CollapseBlanks(command);
-  const std::string text = Upper(plain);
+  const std::string text = AsciiUpper(plain);
   if (text.empty()) return;
   const std::string shown = text.substr(0, text.size() - 1);  // without the appended blank
 
@@ -266,7 +252,7 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
     explicit_alias = true;
   }
   const std::string name = zynex::AddExtension(ExpandPath(plain.substr(0, plain.find(' '))), "DBF");
-  if (!explicit_alias) alias = Upper(BaseName(name)).substr(0, 10);
+  if (!explicit_alias) alias = AsciiUpper(BaseName(name)).substr(0, 10);
 
   if (AreaWithFile(name, Engine().selected)) {
     RaiseError(214, "File: " + name + " is already in use. [USE]");

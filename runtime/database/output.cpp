@@ -9,6 +9,7 @@
 #include "runtime/database/output_screen.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex {
 
@@ -101,12 +102,6 @@ void close_alternate() {
   g_state.alternate_open = false;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 size_t name_start(const std::string& path) {
   size_t p = path.find_last_of("/\\");
   return p == std::string::npos ? (path.size() >= 2 && path[1] == ':' ? 2 : 0) : p + 1;
@@ -173,13 +168,13 @@ void OpenAlternate(std::string_view raw) {
 
   bool append = false;
   if (size_t blank = name.find(' '); blank != std::string::npos) {
-    append = upper(name.substr(blank + 1, 6)) == "APPEND";
+    append = AsciiUpper(name.substr(blank + 1, 6)) == "APPEND";
     name.resize(blank);
   }
   // Upper case applies to the file's own name; directories keep the
   // spelling they were given so that look-up cannot pick a sibling.
   const size_t base = name_start(name);
-  name = name.substr(0, base) + upper(name.substr(base));
+  name = name.substr(0, base) + AsciiUpper(name.substr(base));
   if (name.find('.', base) == std::string::npos) name += ".TXT";
   if (!name.empty() && name[0] != '/' && name[0] != '\\' && !(name.size() >= 2 && name[1] == ':'))
     name = platform::dos::getcwd() + "/" + name;

@@ -37,9 +37,26 @@ std::string with_trimmed_name(std::string_view name) {
 
 }  // namespace
 
-std::string RTrim(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+std::string_view TrimRightView(std::string_view s, std::string_view blanks) {
+  const size_t end = s.find_last_not_of(blanks);
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+
+std::string_view TrimView(std::string_view s, std::string_view blanks) {
+  const size_t begin = s.find_first_not_of(blanks);
+  return begin == std::string_view::npos ? std::string_view() : TrimRightView(s.substr(begin), blanks);
+}
+
+std::string RTrim(std::string_view s) { return std::string(TrimRightView(s)); }
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
 }
 
 std::string CenturyDigits() {

@@ -1,5 +1,5 @@
-// Small string helpers of the runtime: trimming, the century digits of today,
-// and file-name extension handling.
+// Small string helpers of the runtime: trimming, ASCII case, the century
+// digits of today, and file-name extension handling.
 #pragma once
 
 #include <string>
@@ -13,6 +13,16 @@ inline constexpr size_t kMaxFileName = 79;
 
 // The text without trailing blanks.
 std::string RTrim(std::string_view s);
+// The text without blanks at either end.
+std::string Trim(std::string_view s);
+// Views without `blanks` (spaces unless told otherwise) at the right end or
+// at both ends.
+std::string_view TrimRightView(std::string_view s, std::string_view blanks = " ");
+std::string_view TrimView(std::string_view s, std::string_view blanks = " ");
+// ASCII letters upper-cased, every other byte kept (positions stay the same).
+// The country's upper-casing of code page 437 letters is CountryUpCase.
+char AsciiUpper(char c);
+std::string AsciiUpper(std::string_view s);
 // First two digits of today's four-digit year, e.g. "20".
 std::string CenturyDigits();
 

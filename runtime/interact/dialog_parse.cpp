@@ -12,12 +12,6 @@ namespace zynex {
 
 namespace dialog_detail {
 
-std::string AsciiUpper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 size_t FindWord(const std::string& upper, std::string_view word, size_t from) {
   const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
   for (size_t at = upper.find(word, from); at != std::string::npos; at = upper.find(word, at + 1)) {
@@ -25,13 +19,6 @@ size_t FindWord(const std::string& upper, std::string_view word, size_t from) {
     if ((at == 0 || !word_char(upper[at - 1])) && (end >= upper.size() || !word_char(upper[end]))) return at;
   }
   return std::string::npos;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && IsBlank(s[a])) ++a;
-  while (b > a && IsBlank(s[b - 1])) --b;
-  return s.substr(a, b - a);
 }
 
 }  // namespace dialog_detail
@@ -101,11 +88,6 @@ std::vector<std::string> Split(std::string_view s, char sep) {
     parts.emplace_back(s.substr(start, at - start));
     start = at + 1;
   }
-}
-
-std::string RightTrimmed(std::string s) {
-  while (!s.empty() && IsBlank(s.back())) s.pop_back();
-  return s;
 }
 
 // The line cut after `width` visible columns (control characters kept).
@@ -328,10 +310,10 @@ MenuSpec ParseMenuString(std::string_view menu, char separator) {
 
   if (s.find(separator) == std::string::npos) {
     parsed.one_line = true;
-    parsed.items.push_back(ParseMenuItem(RightTrimmed(s)));
+    parsed.items.push_back(ParseMenuItem(std::string(TrimRightView(s, kBlanks))));
     return parsed;
   }
-  for (const std::string& part : Split(s, separator)) parsed.items.push_back(ParseMenuItem(RightTrimmed(part)));
+  for (const std::string& part : Split(s, separator)) parsed.items.push_back(ParseMenuItem(std::string(TrimRightView(part, kBlanks))));
   return parsed;
 }
 

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ground/strutil.h"
+
 namespace zynex::dialog_detail {
 
+// Blanks of the message and menu grammar.
+inline constexpr std::string_view kBlanks = " \t";
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-// ASCII letters upper-cased; every other byte kept (positions stay the same).
-std::string AsciiUpper(std::string_view s);
 // Position of `word` in `upper` from `from` on, where neither neighbour is a
 // letter or digit; npos when absent.
 size_t FindWord(const std::string& upper, std::string_view word, size_t from = 0);
 // The text without blanks at either end.
-std::string_view TrimBlanks(std::string_view s);
+inline std::string_view TrimBlanks(std::string_view s) { return TrimView(s, kBlanks); }
 
 }  // namespace zynex::dialog_detail

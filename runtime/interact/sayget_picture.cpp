@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runtime/ground/country_upcase.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::picture {
 
@@ -129,10 +130,6 @@ std::vector<std::string> Choices(std::string_view tmpl) {
 }
 
 namespace {
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 }  // namespace
 
 std::string NextChoice(std::string_view tmpl, std::string_view field, size_t length) {
@@ -140,9 +137,9 @@ std::string NextChoice(std::string_view tmpl, std::string_view field, size_t len
   std::string out(field.substr(0, length));
   if (!choices.empty()) {
     size_t next = 0;
-    const std::string_view shown = TrimRight(field);
+    const std::string_view shown = TrimRightView(field);
     for (size_t i = 0; i < choices.size(); ++i) {
-      if (TrimRight(choices[i]) == shown) {
+      if (TrimRightView(choices[i]) == shown) {
         next = (i + 1) % choices.size();
         break;
       }

@@ -138,13 +138,6 @@ std::string EditableText(const GetRecord& g, std::string_view text) {
   return s;
 }
 
-std::string Trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return std::string(s.substr(a, b - a));
-}
-
 // ---- dates and times ----
 
 struct DateParts {

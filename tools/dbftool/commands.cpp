@@ -62,11 +62,6 @@ bool GoArg(const std::string& arg) {
   return !failed();
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -85,7 +80,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // A date as the engine holds it here (four-digit years); an eight-character
 // date gets the current century, as the engine does for two-digit years.
 bool DateValue(const std::string& text, std::string* out) {
-  std::string t = Trim(text);
+  std::string t = zynex::Trim(text);
   if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
     *out = "";
     return true;
@@ -123,7 +118,7 @@ bool PutValue(int n, const std::string& value) {
       }
       break;
     case 'L': {
-      std::string t = Trim(value);
+      std::string t = zynex::Trim(value);
       char c = t.empty() ? 'F' : t[0];
       db::PutFieldBool(n, c == 'T' || c == 't' || c == 'Y' || c == 'y');
       break;
@@ -195,7 +190,7 @@ int List(std::vector<std::string> a) {
         line += "\t" + ToUtf8(ShownText(n, r));
         continue;
       }
-      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : Trim(ShownText(n, r));
+      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : zynex::Trim(ShownText(n, r));
       if (!value.empty() && value.back() == '\n') value.pop_back();
       if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
       line += "," + CsvField(ToUtf8(value));
@@ -230,7 +225,7 @@ int Create(const std::vector<std::string>& a) {
     if (!db::ValidFieldName(part[0]))
       return Fail("bad field name " + part[0] + " (a letter, then letters, digits or _)");
     for (const db::FieldSpec& other : fields)
-      if (Upper(other.name) == Upper(part[0])) return Fail("field " + part[0] + " given twice");
+      if (zynex::AsciiUpper(other.name) == zynex::AsciiUpper(part[0])) return Fail("field " + part[0] + " given twice");
     db::FieldSpec f;
     f.name = part[0];
     f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(part[1][0])));

@@ -21,14 +21,4 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-std::string TrimRight(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : TrimRight(s.substr(b));
-}
-
 }  // namespace dbftool

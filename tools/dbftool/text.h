@@ -17,7 +17,5 @@ std::string ForTerminal(std::string_view text);
 std::string FromUtf8(std::string_view utf8);
 // One CSV field (RFC 4180): quoted when it holds a comma, quote or line end.
 std::string CsvField(std::string_view text);
-std::string TrimRight(std::string_view s);
-std::string Trim(std::string_view s);
 
 }  // namespace dbftool

@@ -16,6 +16,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/interact/sayget.h"
 #include "tools/zybox/commands.h"
+#include "runtime/ground/strutil.h"
 
 namespace {
 
@@ -124,11 +125,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string RTrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The variable of each type, filled from --value.
 struct Value {
   bool b = false;
@@ -224,8 +220,8 @@ std::string Printed(const Value& v, zynex::GetType type, int decimals) {
     case zynex::kGetDate: case zynex::kGetTime:
       // A field left blank holds only its separators: nothing was entered.
       if (v.text.find_first_of("0123456789?") == std::string::npos) return "";
-      return RTrim(v.text);
-    default: return RTrim(v.text);
+      return zynex::RTrim(v.text);
+    default: return zynex::RTrim(v.text);
   }
 }
 

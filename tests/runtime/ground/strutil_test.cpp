@@ -15,6 +15,24 @@ TEST(StrUtil, RTrim) {
   EXPECT_EQ(RTrim("x\x01"), "x\x01");  // screen glyphs are not blanks
 }
 
+TEST(StrUtil, TrimAndCase) {
+  struct Case { const char* in; const char* trim; const char* trim_tabs; const char* upper; };
+  const Case cases[] = {
+      {"  a b  ", "a b", "a b", "  A B  "},
+      {"\t x\t", "\t x\t", "x", "\t X\t"},
+      {"   ", "", "", "   "},
+      {"", "", "", ""},
+      {"\x82t\xE9 z", "\x82t\xE9 z", "\x82t\xE9 z", "\x82T\xE9 Z"},  // only ASCII letters change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(Trim(c.in), c.trim);
+    EXPECT_EQ(TrimView(c.in, " \t"), c.trim_tabs);
+    EXPECT_EQ(AsciiUpper(c.in), c.upper);
+  }
+  EXPECT_EQ(TrimRightView("\t a \t", " \t"), "\t a");
+}
+
 TEST(StrUtil, CenturyDigits) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

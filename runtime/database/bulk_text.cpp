@@ -8,6 +8,7 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/dates.h"
 
 namespace zynex::db {
 
@@ -87,27 +88,15 @@ int32_t TextToLong(std::string_view text) {
 
 bool ValidDate(std::string_view text) {
   if (text.size() != 8 && text.size() != 10) return false;
-  const size_t ylen = text.size() - 6;
-  std::string_view y, m, d;
-  switch (Settings().date_format) {
-    case 0:  // MM/DD/YY
-      m = text.substr(0, 2), d = text.substr(3, 2), y = text.substr(6, ylen);
-      break;
-    case 1:  // YY.MM.DD
-      y = text.substr(0, ylen), m = text.substr(ylen + 1, 2), d = text.substr(ylen + 4, 2);
-      break;
-    default:  // DD/MM/YY
-      d = text.substr(0, 2), m = text.substr(3, 2), y = text.substr(6, ylen);
-      break;
-  }
+  DateTextParts p;
+  SplitDateText(text, Settings().date_format, p);
+  const std::string_view y = p.year, m = p.month, d = p.day;
   if (all_blank(y) && all_blank(m) && all_blank(d)) return true;
   // Every part must be digits: a text compare alone would let "0:" pass.
   if (!all_digits(y) || !all_digits(m) || !all_digits(d)) return false;
   if (m < "01" || m > "12" || d < "01" || d > "31") return false;
   const int year = std::stoi(std::string(y));
-  if (m == "02" && d > (LeapYear(year) ? "29" : "28")) return false;
-  if ((m == "04" || m == "06" || m == "09" || m == "11") && d > "30") return false;
-  return true;
+  return std::stoi(std::string(d)) <= DaysInMonth(year, std::stoi(std::string(m)));
 }
 
 uint8_t SearchFold(uint8_t c) {

@@ -69,8 +69,6 @@ void InitDateTime() {
   g_state.aligned = true;
 }
 
-bool LeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
-
 int Century() {
   int y = Now().year;
   return y - ((y % 100) + 100) % 100;
@@ -84,21 +82,9 @@ std::string DateFrom(int year, int month, int day) {
   std::string m = zero_filled(month, 2);
   std::string d = zero_filled(day, 2);
 
-  std::string text;
-  const int style = zynex::DateStyle();
-  if (style == 0) {
-    text = m + "/" + d + "/" + y;
-  } else if (style == 1) {
-    text = y + "." + m + "." + d;
-  } else {
-    char sep = '/';
-    if (style == 3) sep = '-';
-    else if (style == 4 || style == 5 || style == 6 || style == 8) sep = '.';
-    text = d + sep + m + sep + y;
-  }
+  const std::string text = JoinDate(zynex::DateStyle(), y, m, d);
 
-  bool valid = month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-               !(month == 2 && day > 28 && !(day == 29 && LeapYear(full_year)));
+  const bool valid = day >= 1 && day <= DaysInMonth(full_year, month);
   if (valid) {
     Errors().number = 0;
   } else {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "runtime/ground/dates.h"
+
 namespace zynex {
 
 // A moment of the wall clock, as DOS reports date and time.
@@ -51,7 +53,6 @@ std::string TimeText(double amount, int unit);
 int TimeError();
 // The current year rounded down to a multiple of 100.
 int Century();
-bool LeapYear(int year);
 
 // The date text of (year, month, day) in the country's date style (with four
 // digits for the year when the engine's four-digit years are on). A year below 100

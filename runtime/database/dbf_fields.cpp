@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/database/datefmt.h"
+#include "runtime/ground/dates.h"
+#include "runtime/ground/numbers.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/real48.h"
 #include "runtime/ground/errors.h"
@@ -140,23 +141,7 @@ void RightAlignTo(char* out, std::string_view text, int length) {
 
 }  // namespace
 
-void FormatNumberTo(char* out, double value, int length, int decimals) {
-  if (length <= 0) return;
-  if (!std::isfinite(value)) {
-    std::memset(out, '*', static_cast<size_t>(length));
-    return;
-  }
-  if (value == 0) value = 0;  // no "-0.00"
-  char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 255));
-  if (r.ec != std::errc()) {
-    std::memset(out, '*', static_cast<size_t>(length));
-    return;
-  }
-  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);  // rounded to zero
-  RightAlignTo(out, s, length);
-}
+void FormatNumberTo(char* out, double value, int length, int decimals) { FixedTextTo(out, value, length, decimals); }
 
 void FormatIntegerTo(char* out, int64_t value, int length) {
   char buf[24];

@@ -1,8 +1,5 @@
 #include "runtime/ground/strutil.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace zynex {
 
 namespace {
@@ -57,15 +54,6 @@ std::string AsciiUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
   return out;
-}
-
-std::string CenturyDigits() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", ((tm.tm_year + 1900) / 100) % 100);
-  return buf;
 }
 
 bool HasExtension(std::string_view name) {

@@ -1,5 +1,5 @@
-// Small string helpers of the runtime: trimming, ASCII case, the century
-// digits of today, and file-name extension handling.
+// Small string helpers of the runtime: trimming, ASCII case and file-name
+// extension handling.
 #pragma once
 
 #include <string>
@@ -23,8 +23,6 @@ std::string_view TrimView(std::string_view s, std::string_view blanks = " ");
 // The country's upper-casing of code page 437 letters is CountryUpCase.
 char AsciiUpper(char c);
 std::string AsciiUpper(std::string_view s);
-// First two digits of today's four-digit year, e.g. "20".
-std::string CenturyDigits();
 
 // File-name functions. Each keeps the directory part ("\", "/" or a drive's
 // ":" ends it) and right-trims the name part. The extension starts at the

@@ -13,6 +13,8 @@
 #include "runtime/ground/real48.h"
 #include "runtime/interact/sayget_internal.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/dates.h"
+#include "runtime/ground/numbers.h"
 
 namespace zynex::sayget {
 
@@ -101,13 +103,7 @@ void WriteText(const GetVar& v, std::string_view text) {
 // ---- number texts ----
 
 std::string FormatReal(double value, int width, int decimals) {
-  if (value == 0.0 || !std::isfinite(value)) value = 0.0;  // no "-0.00"
-  char buf[720];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return std::string(static_cast<size_t>(width), '*');
-  std::string s(buf, r.ptr);
-  if (s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  return FixedText(std::isfinite(value) ? value : 0.0, width, decimals);
 }
 
 // Puts `digits` left-aligned into the editable positions of the field;
@@ -140,33 +136,13 @@ std::string EditableText(const GetRecord& g, std::string_view text) {
 
 // ---- dates and times ----
 
-struct DateParts {
-  std::string_view year, month, day;
-};
-
-bool SplitDate(std::string_view text, int date_format, DateParts& p) {
-  const size_t year_len = text.size() == 10 ? 4 : 2;
-  if (text.size() != 8 && text.size() != 10) return false;
-  if (date_format == 1) {
-    p.year = text.substr(0, year_len);
-    p.month = text.substr(year_len + 1, 2);
-    p.day = text.substr(year_len + 4, 2);
-  } else {
-    const std::string_view a = text.substr(0, 2), b = text.substr(3, 2);
-    p.year = text.substr(6, year_len);
-    p.month = date_format == 0 ? a : b;
-    p.day = date_format == 0 ? b : a;
-  }
-  return true;
-}
-
 bool AllBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
 
 bool BlankDate(std::string_view text, int date_format) {
-  DateParts p;
-  if (!SplitDate(text, date_format, p)) return AllBlank(text);
+  DateTextParts p;
+  if (!SplitDateText(text, date_format, p)) return AllBlank(text);
   return AllBlank(p.year) && AllBlank(p.month) && AllBlank(p.day);
 }
 
@@ -181,20 +157,10 @@ int PartValue(std::string_view part, bool fuzzy) {
   return n;
 }
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int CurrentCentury() {
-  const std::string c = CenturyDigits();
-  int n = 0;
-  for (char ch : c)
-    if (IsDigit(ch)) n = n * 10 + (ch - '0');
-  return n;
-}
-
 // Calendar key yyyymmdd of a date text; -1 when it is not a valid date.
 int64_t DateKey(std::string_view text, int date_format, bool fuzzy) {
-  DateParts p;
-  if (!SplitDate(text, date_format, p)) return -1;
+  DateTextParts p;
+  if (!SplitDateText(text, date_format, p)) return -1;
   int year = PartValue(p.year, fuzzy);
   int month = PartValue(p.month, fuzzy);
   int day = PartValue(p.day, fuzzy);
@@ -202,9 +168,7 @@ int64_t DateKey(std::string_view text, int date_format, bool fuzzy) {
   if (fuzzy && month == 0) month = 11;
   if (fuzzy && day == 0) day = 11;
   if (p.year.size() == 2) year += CurrentCentury() * 100;
-  if (month < 1 || month > 12 || day < 1 || day > 31) return -1;
-  if (month == 2 && day > (LeapYear(year) ? 29 : 28)) return -1;
-  if ((month == 4 || month == 6 || month == 9 || month == 11) && day > 30) return -1;
+  if (day < 1 || day > DaysInMonth(year, month)) return -1;
   return int64_t{year} * 10000 + month * 100 + day;
 }
 
@@ -328,13 +292,7 @@ bool VarFitsType(int type, const GetVar& var) {
 }
 
 std::string DateTemplate(int date_format, bool four_digit_years) {
-  const std::string year = four_digit_years ? "9999" : "99";
-  switch (date_format) {
-    case 1: return year + ".99.99";
-    case 3: return "99-99-" + year;
-    case 4: case 5: case 6: case 8: return "99.99." + year;
-    default: return "99/99/" + year;
-  }
+  return JoinDate(date_format, four_digit_years ? "9999" : "99", "99", "99");
 }
 
 std::string RealTemplate(int width, int decimals, char decimal_point) {

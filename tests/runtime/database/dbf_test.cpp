@@ -8,7 +8,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/services.h"
-#include "runtime/database/datefmt.h"
+#include "runtime/ground/dates.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/real48.h"
@@ -262,7 +262,7 @@ TEST_F(DbfTest, DateFormatsRoundTrip) {
   const DateCase cases[] = {
       {0, false, "19991231", "12/31/99"},  {1, false, "19991231", "99.12.31"}, {2, false, "19991231", "31/12/99"},
       {3, false, "19991231", "31-12-99"},  {4, false, "19991231", "31.12.99"}, {6, false, "19991231", "31.12.99"},
-      {8, false, "19991231", "31/12/99"},  {0, true, "19991231", "12/31/1999"}, {1, true, "20240229", "2024.02.29"},
+      {8, false, "19991231", "31.12.99"},  {0, true, "19991231", "12/31/1999"}, {1, true, "20240229", "2024.02.29"},
       {3, true, "18000101", "01-01-1800"}, {0, false, "        ", "  /  /  "}, {1, true, "        ", "    .  .  "},
   };
   for (const auto& c : cases) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 namespace zynex {
 namespace {
 
@@ -31,13 +29,6 @@ TEST(StrUtil, TrimAndCase) {
     EXPECT_EQ(AsciiUpper(c.in), c.upper);
   }
   EXPECT_EQ(TrimRightView("\t a \t", " \t"), "\t a");
-}
-
-TEST(StrUtil, CenturyDigits) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  EXPECT_EQ(CenturyDigits(), std::to_string((tm.tm_year + 1900) / 100));
 }
 
 TEST(StrUtil, FileNameFunctions) {

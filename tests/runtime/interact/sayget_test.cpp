@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/database/dbf_internal.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
@@ -370,6 +371,26 @@ TEST_F(SayGetTest, RealShowsTheCountrysDecimalPoint) {
     Read();
     EXPECT_DOUBLE_EQ(v, 12.70);
     EXPECT_EQ(Row(1).substr(0, 8), std::string("   12") + dp + "70");
+  }
+}
+
+// A Real GET shows the number text the DBF engine writes into a field; past
+// the width the GET keeps its template's decimal point among the stars.
+TEST_F(SayGetTest, RealTextMatchesTheDbfEngine) {
+  struct Case { double value; int width, decimals; const char* text; const char* get; };
+  const Case cases[] = {
+      {-0.001, 6, 2, "  0.00", nullptr},  {-0.004999, 5, 2, " 0.00", nullptr}, {-0.0, 4, 1, " 0.0", nullptr},
+      {-0.4, 4, 0, "   0", nullptr},      {-0.005001, 6, 2, " -0.01", nullptr}, {2.675, 6, 2, "  2.67", nullptr},
+      {0.125, 5, 2, " 0.12", nullptr},    {-1.5, 4, 0, "  -2", nullptr},        {99.996, 6, 2, "100.00", nullptr},
+      {99.996, 5, 2, "*****", "**.**"},   {-12.5, 4, 1, "****", "**.*"},        {123456, 5, 0, "*****", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    double v = c.value;
+    SayGet(1, 1, "", &v, kGetReal, c.width, c.decimals);
+    EXPECT_EQ(Row(1).substr(0, static_cast<size_t>(c.width)), c.get ? c.get : c.text);
+    EXPECT_EQ(db::FormatNumber(c.value, c.width, c.decimals), c.text);
+    ClearGets();
   }
 }
 

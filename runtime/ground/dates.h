@@ -1,7 +1,8 @@
-// Pure date-text helpers shared by the DBF engine and the date unit: the
-// country date formats (0 MM/DD/YY, 1 YY.MM.DD, 3 DD-MM-YY, 4 to 6 DD.MM.YY,
-// every other value DD/MM/YY) with two- or four-digit years, and the stored
-// DBF form YYYYMMDD.
+// The date rules every floor shares (the DBF engine, the date unit, GET
+// fields, the tools): the country date styles (0 MM/DD/YY, 1 YY.MM.DD,
+// 3 DD-MM-YY, 4, 5, 6 and 8 DD.MM.YY, every other value DD/MM/YY) with two- or
+// four-digit years, blank dates, leap years, the current century and the
+// stored DBF form YYYYMMDD.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,24 @@
 #include <string>
 #include <string_view>
 
-namespace zynex::db {
+namespace zynex {
 
+enum class DateOrder { kMonthDayYear, kYearMonthDay, kDayMonthYear };
+DateOrder DateOrderOf(int date_format);
 // Separator of a date format: "/", "." or "-".
 char DateSeparator(int date_format);
+// The three parts in the format's order with its separator between them.
+std::string JoinDate(int date_format, std::string_view year, std::string_view month, std::string_view day);
+// The year, month and day parts of an 8- or 10-character date text (two- or
+// four-digit year) by their positions in the format; false for other lengths.
+struct DateTextParts {
+  std::string_view year, month, day;
+};
+bool SplitDateText(std::string_view text, int date_format, DateTextParts& parts);
+
+bool LeapYear(int year);
+// Days of a month (1 to 12) of a full year; 0 for a month out of range.
+int DaysInMonth(int year, int month);
 // Date text for a full year (e.g. 1999), month and day; two-digit years show
 // the year modulo 100. Each part has two (or four) digits with leading zeros.
 std::string FormatDate(int year, int month, int day, int date_format, bool four_digit_years);
@@ -30,7 +45,7 @@ size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digi
 // two-digit year gets `century` (e.g. 20) in front. A blank date, or parts
 // that are not digits, give eight blanks.
 std::string DateToStored(std::string_view text, int date_format, bool four_digit_years, int century);
-// First two digits of the current year (20 in 2024).
+// First two digits of the current year (20 in 2024), from the wall clock.
 int CurrentCentury();
 
-}  // namespace zynex::db
+}  // namespace zynex

@@ -1,27 +1,21 @@
-#include "runtime/database/datefmt.h"
+#include "runtime/ground/dates.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-namespace zynex::db {
+namespace zynex {
 namespace {
 
-enum class Order { MDY, YMD, DMY };
-
-Order OrderOf(int date_format) {
-  if (date_format == 0) return Order::MDY;
-  if (date_format == 1) return Order::YMD;
-  return Order::DMY;
-}
+using Order = DateOrder;
 
 // Writes the three parts in the format's order with the separator between
 // them (each part at most 4 characters); returns the length.
 size_t JoinTo(uint8_t* out, Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
   std::string_view parts[3] = {d, m, y};
-  if (order == Order::MDY) parts[0] = m, parts[1] = d;
-  if (order == Order::YMD) parts[0] = y, parts[2] = d;
+  if (order == Order::kMonthDayYear) parts[0] = m, parts[1] = d;
+  if (order == Order::kYearMonthDay) parts[0] = y, parts[2] = d;
   size_t n = 0;
   for (int i = 0; i < 3; ++i) {
     if (i) out[n++] = static_cast<uint8_t>(sep);
@@ -32,8 +26,12 @@ size_t JoinTo(uint8_t* out, Order order, std::string_view y, std::string_view m,
 }
 
 std::string Join(Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
-  uint8_t buf[16];
-  return std::string(reinterpret_cast<const char*>(buf), JoinTo(buf, order, y, m, d, sep));
+  std::string_view parts[3] = {d, m, y};
+  if (order == Order::kMonthDayYear) parts[0] = m, parts[1] = d;
+  if (order == Order::kYearMonthDay) parts[0] = y, parts[2] = d;
+  std::string out(parts[0]);
+  for (int i = 1; i < 3; ++i) (out += sep) += parts[i];
+  return out;
 }
 
 std::string Digits(int value, int width) {
@@ -63,23 +61,52 @@ std::string_view Part(std::string_view text, size_t pos, size_t len) {
 
 }  // namespace
 
+DateOrder DateOrderOf(int date_format) {
+  if (date_format == 0) return Order::kMonthDayYear;
+  if (date_format == 1) return Order::kYearMonthDay;
+  return Order::kDayMonthYear;
+}
+
 char DateSeparator(int date_format) {
   switch (date_format) {
-    case 1: case 4: case 5: case 6: return '.';
+    case 1: case 4: case 5: case 6: case 8: return '.';
     case 3: return '-';
     default: return '/';
   }
 }
 
+std::string JoinDate(int date_format, std::string_view year, std::string_view month, std::string_view day) {
+  return Join(DateOrderOf(date_format), year, month, day, DateSeparator(date_format));
+}
+
+bool SplitDateText(std::string_view text, int date_format, DateTextParts& p) {
+  if (text.size() != 8 && text.size() != 10) return false;
+  const size_t yl = text.size() - 6;
+  switch (DateOrderOf(date_format)) {
+    case Order::kMonthDayYear: p = {text.substr(6, yl), text.substr(0, 2), text.substr(3, 2)}; break;
+    case Order::kYearMonthDay: p = {text.substr(0, yl), text.substr(yl + 1, 2), text.substr(yl + 4, 2)}; break;
+    case Order::kDayMonthYear: p = {text.substr(6, yl), text.substr(3, 2), text.substr(0, 2)}; break;
+  }
+  return true;
+}
+
+bool LeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
 std::string FormatDate(int year, int month, int day, int date_format, bool four_digit_years) {
   const std::string y = four_digit_years ? Digits(((year % 10000) + 10000) % 10000, 4)
                                          : Digits(((year % 100) + 100) % 100, 2);
-  return Join(OrderOf(date_format), y, Digits(month % 100, 2), Digits(day % 100, 2),
+  return Join(DateOrderOf(date_format), y, Digits(month % 100, 2), Digits(day % 100, 2),
               DateSeparator(date_format));
 }
 
 std::string BlankDate(int date_format, bool four_digit_years) {
-  return Join(OrderOf(date_format), std::string(four_digit_years ? 4 : 2, ' '), "  ", "  ",
+  return Join(DateOrderOf(date_format), std::string(four_digit_years ? 4 : 2, ' '), "  ", "  ",
               DateSeparator(date_format));
 }
 
@@ -98,7 +125,7 @@ size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digi
     std::memcpy(out, blank.data(), blank.size());
     return blank.size();
   }
-  return JoinTo(out, OrderOf(date_format), four_digit_years ? stored.substr(0, 4) : stored.substr(2, 2),
+  return JoinTo(out, DateOrderOf(date_format), four_digit_years ? stored.substr(0, 4) : stored.substr(2, 2),
                 stored.substr(4, 2), stored.substr(6, 2), DateSeparator(date_format));
 }
 
@@ -112,10 +139,10 @@ std::string DateToStored(std::string_view text, int date_format, bool four_digit
   if (text.find_first_of("0123456789") == std::string_view::npos) return blank;  // blank or no date at all
   const size_t yl = four_digit_years ? 4 : 2;
   std::string_view y, m, d;
-  switch (OrderOf(date_format)) {
-    case Order::MDY: y = Part(text, 6, yl); m = Part(text, 0, 2); d = Part(text, 3, 2); break;
-    case Order::YMD: y = Part(text, 0, yl); m = Part(text, yl + 1, 2); d = Part(text, yl + 4, 2); break;
-    case Order::DMY: y = Part(text, 6, yl); m = Part(text, 3, 2); d = Part(text, 0, 2); break;
+  switch (DateOrderOf(date_format)) {
+    case Order::kMonthDayYear: y = Part(text, 6, yl); m = Part(text, 0, 2); d = Part(text, 3, 2); break;
+    case Order::kYearMonthDay: y = Part(text, 0, yl); m = Part(text, yl + 1, 2); d = Part(text, yl + 4, 2); break;
+    case Order::kDayMonthYear: y = Part(text, 6, yl); m = Part(text, 3, 2); d = Part(text, 0, 2); break;
   }
   char out[16];
   size_t n = 0;
@@ -146,4 +173,4 @@ int CurrentCentury() {
   return century;
 }
 
-}  // namespace zynex::db
+}  // namespace zynex

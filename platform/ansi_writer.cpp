@@ -114,6 +114,8 @@ uint8_t AnsiWriter::ansi_colour(uint8_t dos) {
   return static_cast<uint8_t>((dos & 0x0A) | ((dos & 1) << 2) | ((dos & 4) >> 2));
 }
 
+uint32_t AnsiWriter::cga_rgb(uint8_t dos) { return kCga[dos & 15]; }
+
 void AnsiWriter::set_options(Options o) {
   opt_ = std::move(o);
   acs_map_.fill(0);

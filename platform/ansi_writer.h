@@ -87,6 +87,8 @@ class AnsiWriter {
 
   // DOS colour number (IRGB) to the ANSI one (IBGR).
   static uint8_t ansi_colour(uint8_t dos);
+  // The CGA palette colour of a DOS colour number, as 0xRRGGBB.
+  static uint32_t cga_rgb(uint8_t dos);
 
  private:
   Cell wanted(const Display& d, int x, int y, int ox, int oy) const;

@@ -4,6 +4,8 @@
 //   sqztool build JSON OUT   a version 4 file from such an object
 //   sqztool ansi FILE        the screen in colour on standard output
 //   sqztool text FILE        the screen's text
+//   sqztool import TEXT ... -o OUT   a full screen from text with ANSI colours
+//   sqztool html FILE        the screen as an HTML page
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sqztool/commands.h"
 #include "tools/sqztool/image_json.h"
 
 namespace {
@@ -24,7 +27,11 @@ const char* kUsage =
     "usage: sqztool dump FILE        print the image as JSON\n"
     "       sqztool build JSON OUT   write a version 4 SQZ file from JSON\n"
     "       sqztool ansi FILE        show the screen in colour\n"
-    "       sqztool text FILE        print the screen's text\n";
+    "       sqztool text FILE        print the screen's text\n"
+    "       sqztool import TEXT [--menu TOP,LEFT,BOTTOM,RIGHT] [--bar ATTR] -o OUT\n"
+    "                                make a full screen from text with ANSI colours\n"
+    "                                (UTF-8 or code page 437)\n"
+    "       sqztool html FILE        print the screen as an HTML page\n";
 
 int fail(const std::string& what) {
   std::cerr << "sqztool: " << what << "\n";
@@ -115,6 +122,8 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 2 && (args[0] == "dump" || args[0] == "ansi" || args[0] == "text")) return show(args[0], args[1]);
   if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
+  if (!args.empty() && args[0] == "import") return sqztool::run_import({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "html") return sqztool::run_html({args.begin() + 1, args.end()});
   std::cerr << kUsage;
   return 2;
 }

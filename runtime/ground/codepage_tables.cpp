@@ -488,44 +488,13 @@ int UnicodeToCodePage(int code_page, char32_t cp) {
   return -1;
 }
 
-int32_t NextUtf8(std::string_view s, size_t& pos) {
-  const auto c = static_cast<uint8_t>(s[pos]);
-  if (c < 0x80) {
-    ++pos;
-    return c;
-  }
-  int len;
-  char32_t cp, min;
-  if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-  else return ++pos, -1;
-  if (pos + len > s.size()) return ++pos, -1;
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<uint8_t>(s[pos + k]);
-    if ((b & 0xC0) != 0x80) return ++pos, -1;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return ++pos, -1;
-  pos += len;
-  return static_cast<int32_t>(cp);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) { platform::append_utf8(out, cp); }
-
-bool IsUtf8(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();)
-    if (NextUtf8(text, pos) < 0) return false;
-  return true;
-}
-
 std::string CodePageToUtf8(int code_page, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const auto b = static_cast<uint8_t>(ch);
     if (b < 0x80) out.push_back(ch);
-    else AppendUtf8(out, CodePageToUnicode(code_page, b));
+    else platform::append_utf8(out, CodePageToUnicode(code_page, b));
   }
   return out;
 }
@@ -534,14 +503,15 @@ bool Utf8ToCodePage(int code_page, std::string_view utf8, std::string& out, size
   out.clear();
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
-    const size_t at = pos;
-    const int32_t cp = NextUtf8(utf8, pos);
-    const int b = cp < 0 ? -1 : UnicodeToCodePage(code_page, static_cast<char32_t>(cp));
+    char32_t cp = 0;
+    const size_t len = platform::utf8_at(utf8, pos, cp);
+    const int b = len == 0 || cp == platform::kBadUtf8 ? -1 : UnicodeToCodePage(code_page, cp);
     if (b < 0) {
-      if (bad) *bad = at;
+      if (bad) *bad = pos;
       return false;
     }
     out.push_back(static_cast<char>(b));
+    pos += len;
   }
   return true;
 }

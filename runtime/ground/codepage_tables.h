@@ -1,6 +1,7 @@
 // Single-byte code pages of dBASE-family files: the code page a DBF file's
 // language driver byte (header byte 29) names, and text conversion between
-// such a code page and UTF-8. Bytes below 80h are ASCII in every code page
+// such a code page and UTF-8 (code page 437 alone, with its glyphs for
+// control codes, is in codepage.h). Bytes below 80h are ASCII in every code page
 // here; code page 437 takes its upper half from the PC glyph table.
 #pragma once
 
@@ -33,16 +34,10 @@ char32_t CodePageToUnicode(int code_page, uint8_t byte);
 // The byte for a code point, or -1 when the code page cannot hold it.
 int UnicodeToCodePage(int code_page, char32_t cp);
 
-// The next code point of UTF-8 text at `pos`, advancing `pos`; -1 (and one
-// byte further) for a byte that does not start a well-formed sequence
-// (overlong forms, surrogates and values past U+10FFFF included).
-int32_t NextUtf8(std::string_view utf8, size_t& pos);
-void AppendUtf8(std::string& out, char32_t cp);
-bool IsUtf8(std::string_view text);
-
 std::string CodePageToUtf8(int code_page, std::string_view bytes);
 // UTF-8 text in the code page. False when a character cannot be held or the
-// text is not UTF-8; `bad` is then the byte offset of that character.
+// text is not UTF-8 (by the rule of platform::utf8_at); `bad` is then the
+// byte offset of that character.
 bool Utf8ToCodePage(int code_page, std::string_view utf8, std::string& out, size_t* bad = nullptr);
 
 }  // namespace zynex

@@ -6,7 +6,7 @@
 
 #include "platform/ansi_writer.h"
 #include "platform/cp437.h"
-#include "runtime/ground/codepage_tables.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/screen/sqz.h"
 
 namespace sqztool {
@@ -63,7 +63,7 @@ class Importer {
   bool run(std::vector<uint8_t>& canvas, int& rows, bool& bright) {
     canvas_ = &canvas;
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
-    utf8_ = zynex::IsUtf8(text_);
+    utf8_ = zynex::IsValidUtf8(text_);
     while (pos_ < text_.size()) {
       const auto c = static_cast<uint8_t>(text_[pos_]);
       if (c == 0x1A) break;  // end of a DOS text file (a SAUCE record may follow)
@@ -89,10 +89,9 @@ class Importer {
       }
       uint8_t glyph = c;
       if (utf8_ && c >= 0x80) {
-        size_t at = pos_ - 1;
-        const int32_t cp = zynex::NextUtf8(text_, at);
-        pos_ = at;
-        const int mapped = zynex::platform::unicode_to_cp437(static_cast<char32_t>(cp));
+        char32_t cp = 0;
+        pos_ += zynex::platform::utf8_at(text_, pos_ - 1, cp) - 1;  // valid: the whole text was checked
+        const int mapped = zynex::platform::unicode_to_cp437(cp);
         if (mapped < 0) return fail("a character code page 437 cannot show");
         glyph = static_cast<uint8_t>(mapped);
       }
@@ -252,11 +251,12 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
     else if (cp == '>') out += "&gt;";
     else if (cp == '&') out += "&amp;";
     else if (cp == '"') out += "&quot;";
-    else zynex::AppendUtf8(out, cp);
+    else zynex::platform::append_utf8(out, cp);
   };
-  for (size_t pos = 0; pos < title.size();) {
-    const int32_t cp = zynex::NextUtf8(title, pos);
-    escaped(page, cp < 0 ? zynex::kNoCharacter : static_cast<char32_t>(cp));
+  // The title is a file name: UTF-8, or shown as code page 437 when it is not.
+  for (const char ch : zynex::IsValidUtf8(title) ? std::string(title) : zynex::Cp437ToUtf8(title)) {
+    if (ch == '<' || ch == '>' || ch == '&' || ch == '"') escaped(page, static_cast<char32_t>(ch));
+    else page.push_back(ch);
   }
   page +=
       "</title>\n<style>\n"

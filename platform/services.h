@@ -1,5 +1,6 @@
-// Small platform services: heap budget, country code, hardware facts,
-// inter-application area file, printer, and running programs.
+// Small platform services: heap budget (heap.cpp), country code and hardware
+// facts (hardware.cpp), inter-application area file (iaa.cpp), printer
+// (printer.cpp), and running programs (programs.cpp).
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace zynex::platform {
 
 struct Display;
@@ -34,6 +36,8 @@ class Console {
   virtual bool wait(InputEvent& ev, int timeout_ms) = 0;
   // Milliseconds on this console's clock (virtual for the headless one).
   virtual uint64_t now_ms() = 0;
+  // The local date and time (virtual for the headless one once set).
+  virtual CivilTime wall_time() { return system_time(); }
   virtual void beep() = 0;
   virtual bool has_mouse() const = 0;
   // Rows and columns the console can show.
@@ -78,6 +82,9 @@ class HeadlessConsole : public Console {
   void present(const Display& d) override;
   bool wait(InputEvent& ev, int timeout_ms) override;
   uint64_t now_ms() override { return now_; }
+  // Until set, the system's time; once set, it moves on with the virtual clock.
+  void set_wall_time(const CivilTime& t);
+  CivilTime wall_time() override;
   void beep() override { ++beeps; }
   bool has_mouse() const override { return mouse_; }
   int rows() const override { return rows_; }
@@ -91,6 +98,9 @@ class HeadlessConsole : public Console {
   uint64_t now_ = 0;
   uint64_t pending_delay_ = 0;
   uint64_t idle_polls_ = 0;   // zero time-out polls in a row that found nothing
+  bool wall_set_ = false;
+  CivilTime wall_;            // the wall time when the virtual clock read wall_at_
+  uint64_t wall_at_ = 0;
   int rows_, cols_;
   bool mouse_ = true;
 };

@@ -17,6 +17,14 @@ constexpr uint64_t kMaxIdlePolls = 1000000;
 
 HeadlessConsole::HeadlessConsole(int rows, int cols) : rows_(rows), cols_(cols) {}
 
+void HeadlessConsole::set_wall_time(const CivilTime& t) {
+  wall_set_ = true;
+  wall_ = t;
+  wall_at_ = now_;
+}
+
+CivilTime HeadlessConsole::wall_time() { return wall_set_ ? advanced(wall_, now_ - wall_at_) : system_time(); }
+
 void HeadlessConsole::key(uint8_t ch, uint8_t scan, uint8_t shift) {
   InputEvent ev;
   ev.kind = InputEvent::Key;

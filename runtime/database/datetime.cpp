@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <sys/time.h>
 
 #include "platform/machine.h"
 #include "runtime/database/dbf.h"
@@ -19,23 +18,6 @@ DateTimeState g_state;
 bool four_digit_years() { return db::Settings().four_digit_years; }
 
 constexpr int64_t kTicksPerDay = 0x1800B0;  // the BIOS counter wraps at midnight
-
-CivilTime system_clock_now() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  time_t secs = tv.tv_sec;
-  tm local{};
-  localtime_r(&secs, &local);
-  CivilTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec;
-  t.hundredths = static_cast<int>(tv.tv_usec / 10000);
-  return t;
-}
 
 // Pascal's Str(n:width): right-aligned in at least `width` characters.
 std::string padded(long long n, int width) {
@@ -56,7 +38,7 @@ std::string zero_filled(long long n, int width) {
 DateTimeState& DateTime() { return g_state; }
 void ResetDateTime() { g_state = DateTimeState{}; }
 
-CivilTime Now() { return g_state.clock ? g_state.clock() : system_clock_now(); }
+CivilTime Now() { return platform::wall_clock(); }
 
 void InitDateTime() {
   CivilTime t = Now();
@@ -69,10 +51,7 @@ void InitDateTime() {
   g_state.aligned = true;
 }
 
-int Century() {
-  int y = Now().year;
-  return y - ((y % 100) + 100) % 100;
-}
+int Century() { return CurrentCentury() * 100; }
 
 std::string DateFrom(int year, int month, int day) {
   const bool two_digit = year >= 0 && year < 100;

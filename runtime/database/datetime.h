@@ -3,18 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "runtime/ground/dates.h"
 
 namespace zynex {
 
 // A moment of the wall clock, as DOS reports date and time.
-struct CivilTime {
-  int year = 1980, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
+using CivilTime = platform::CivilTime;
 
 // Units of TimeText.
 enum TimeUnit : int { kHours = 0, kMinutes = 1, kSeconds = 2, kTicks = 3 };
@@ -26,8 +23,6 @@ struct DateTimeState {
   // Error of the last TimeText call: 0, or 242 for a negative amount (241 for
   // an amount that is not a finite number). Not the library error state.
   int16_t time_error = 0;
-  // Wall clock; empty means the system clock. Tests install a fixed one.
-  std::function<CivilTime()> clock;
   // Ticks added to the machine's tick counter so that it counts from
   // midnight (set by InitDateTime).
   int64_t tick_offset = 0;
@@ -40,7 +35,7 @@ void ResetDateTime();
 // Start-up: reads the time of day and aligns the tick count with it.
 void InitDateTime();
 
-// The current wall-clock time (the installed clock or the system's).
+// The current wall-clock time (the platform's wall clock).
 CivilTime Now();
 
 // Today's date in the date style: 8 characters, or 10 with four-digit years.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
@@ -38,12 +39,10 @@ int ReadBlock(platform::dos::File& f, uint8_t* buf, size_t n, size_t* got) {
 }  // namespace
 
 void Today(int* year, int* month, int* day) {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  *year = tm.tm_year + 1900;
-  *month = tm.tm_mon + 1;
-  *day = tm.tm_mday;
+  const platform::CivilTime t = platform::wall_clock();
+  *year = t.year;
+  *month = t.month;
+  *day = t.day;
 }
 
 int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* error) {

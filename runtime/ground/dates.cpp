@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+
+#include "platform/clock.h"
 
 namespace zynex {
 namespace {
@@ -159,18 +160,6 @@ std::string DateToStored(std::string_view text, int date_format, bool four_digit
   return std::string(out, n);
 }
 
-int CurrentCentury() {
-  // Asked for every date written; the local time is looked up once a second.
-  static thread_local std::time_t asked = -1;
-  static thread_local int century = 0;
-  const std::time_t t = std::time(nullptr);
-  if (t != asked) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    century = (tm.tm_year + 1900) / 100;
-    asked = t;
-  }
-  return century;
-}
+int CurrentCentury() { return platform::wall_clock().year / 100; }
 
 }  // namespace zynex

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "runtime/ground/errors.h"
 #include "runtime/screen/library.h"
@@ -50,8 +51,13 @@ std::string ScreenLibrary::now_stamp() const {
   if (clock) {
     t = clock();
   } else {
-    const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &t);
+    const platform::CivilTime now = platform::wall_clock();
+    t.tm_year = now.year - 1900;
+    t.tm_mon = now.month - 1;
+    t.tm_mday = now.day;
+    t.tm_hour = now.hour;
+    t.tm_min = now.minute;
+    t.tm_sec = now.second;
   }
   return LibraryStamp(t);
 }

@@ -26,9 +26,7 @@ class DateTimeTest : public test::HeadlessTest {
     ResetCountryState();
     HeadlessTest::TearDown();
   }
-  void fix_clock(CivilTime t) {
-    DateTime().clock = [t] { return t; };
-  }
+  void fix_clock(CivilTime t) { console().set_wall_time(t); }
   void style(int s) { Country().date_style = static_cast<uint8_t>(s); }
 };
 

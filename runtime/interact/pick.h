@@ -67,8 +67,9 @@ using PickItemText = std::function<std::string(int)>;
 // 1..count: the chosen item; 0 Esc or right-button release; -1 / -2 Left /
 // Right (when the arrows end the list); -3 no memory for the window.
 int PickList(const PickItemText& item, int count);
-// The marked items (1-based, in list order); empty after Esc.
-std::vector<int> TagItems(const PickItemText& item, int count);
+// The marked items (1-based, in list order); empty after Esc. `marked`
+// lists the items that start marked.
+std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked = {});
 
 // Window and colours. The corners may come in either order (and in the dBASE
 // form when that option is on); a heading wider than the window widens it up

@@ -44,6 +44,10 @@ class PickRun {
   // 1..count, or one of the kPick values; with tagging a positive value
   // means the marks are the answer.
   int Run();
+  void Preset(const std::vector<int>& marked) {
+    for (int i : marked)
+      if (i >= 1 && i <= count_) marks_[static_cast<size_t>(i - 1)] = true;
+  }
   std::vector<int> Marked() const {
     std::vector<int> out;
     for (size_t i = 0; i < marks_.size(); ++i)
@@ -287,8 +291,9 @@ const FileSearchRecord& PickedFile() { return g_pick.found; }
 
 int PickList(const PickItemText& item, int count) { return PickRun(item, count, false).Run(); }
 
-std::vector<int> TagItems(const PickItemText& item, int count) {
+std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked) {
   PickRun run(item, count, true);
+  run.Preset(marked);
   if (run.Run() <= 0) return {};
   return run.Marked();
 }

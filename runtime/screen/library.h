@@ -183,6 +183,13 @@ class ScreenLibrary {
   std::vector<LibraryEntry> entries_;
 };
 
+// Why `name` cannot be a screen name, or "" when it can. Names follow DOS
+// file name rules so that a screen can be extracted to a file of its own
+// name in a chosen directory and found again by the reader (which stops a
+// name at its first blank): 1 to 8 characters, no blanks, control
+// characters, any of / \ * ? : " < > |, or "..".
+std::string ScreenNameProblem(std::string_view name);
+
 // The screen name the library manager gives a file: its base name without
 // directory and extension, first 8 characters, upper case.
 std::string LibraryNameFromFile(std::string_view path);

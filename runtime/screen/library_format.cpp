@@ -119,6 +119,20 @@ void SortLibraryEntries(std::vector<LibraryEntry>& entries) {
   });
 }
 
+std::string ScreenNameProblem(std::string_view name) {
+  if (name.empty()) return "a screen name may not be empty";
+  if (name.size() > kLibNameSize) return "a screen name has at most " + std::to_string(kLibNameSize) + " characters";
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return "a screen name may not contain control characters";
+    if (c == ' ') return "a screen name may not contain blanks";
+    if (std::string_view("/\\*?:\"<>|").find(ch) != std::string_view::npos)
+      return std::string("a screen name may not contain '") + ch + "'";
+  }
+  if (name.find("..") != std::string_view::npos) return "a screen name may not contain \"..\"";
+  return "";
+}
+
 std::string LibraryNameFromFile(std::string_view path) {
   const size_t sep = path.find_last_of("\\/:");
   std::string_view base = sep == std::string_view::npos ? path : path.substr(sep + 1);

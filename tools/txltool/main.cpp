@@ -68,22 +68,7 @@ int Open(ScreenLibrary& lib, const std::string& file) {
   return rc == zynex::kLibOk ? 0 : Fail(file, rc);
 }
 
-// Why `name` cannot be a screen name, or "" when it can. Names follow DOS file
-// name rules so that a screen can be extracted to a file of its own name and
-// found again by the reader (which stops a name at its first blank).
-std::string NameProblem(std::string_view name) {
-  if (name.empty()) return "a screen name may not be empty";
-  if (name.size() > zynex::kLibNameSize)
-    return "a screen name has at most " + std::to_string(zynex::kLibNameSize) + " characters";
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return "a screen name may not contain control characters";
-    if (c == ' ') return "a screen name may not contain blanks";
-    if (std::string_view("/\\*?:\"<>|").find(ch) != std::string_view::npos)
-      return std::string("a screen name may not contain '") + ch + "'";
-  }
-  return "";
-}
+std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
 
 int New(const std::string& file, bool force) {
   if (!force && dos::exists(file)) return Fail(file, "file exists (use --force to replace it)");

@@ -1,0 +1,73 @@
+// pellora: the screen library manager.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libmanager/app.h"
+#include "libmanager/options.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "runtime/database/output.h"
+#include "runtime/interact/keys.h"
+#include "runtime/interact/sayget.h"
+#include "runtime/screen/display.h"
+
+namespace {
+
+// The directory this program was started from.
+std::string SelfDirectory() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace platform = zynex::platform;
+  const char* env = std::getenv("PELLORA");
+  const pellora::Options options =
+      pellora::ParseOptions(env ? env : "", std::vector<std::string>(argv + 1, argv + argc));
+  if (options.help) {
+    for (const std::string& line : pellora::HelpLines()) std::cout << line << '\n';
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "pellora " << pellora::kVersion << '\n';
+    return 0;
+  }
+  std::string error;
+  std::unique_ptr<platform::Console> console = platform::make_terminal_console(platform::TerminalOptions{}, &error);
+  if (!console) {
+    std::fprintf(stderr, "pellora: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
+    return 2;
+  }
+  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
+  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
+  platform::HeapBudget::instance().load_from_env();
+  zynex::InitKeyboardLayer();
+  zynex::InitScreenDisplay();
+  zynex::InitOutput();
+  zynex::InitSayGet();
+  pellora::InstallFatalExit();
+
+  pellora::LibManager manager(options, pellora::FindDesigner(options, SelfDirectory()));
+  try {
+    manager.Run();
+  } catch (const std::exception& e) {
+    pellora::ShowFatalPanel(255);
+    platform::machine().console().set_keep_screen_on_exit(true);
+    platform::remove_machine();
+    std::fprintf(stderr, "pellora: %s\n", e.what());
+    return 255;
+  }
+  platform::remove_machine();
+  return 0;
+}

@@ -74,6 +74,8 @@ std::optional<std::string> AskText(std::string_view message, std::string_view pr
   zynex::SetAllowEsc(true);
   zynex::SayGet(col, row, prompt, &value, zynex::kGetString, width, 0);
   if (upper) zynex::PICTURE("@!");
+  // A value offered is kept by Enter and replaced by the first character typed.
+  if (!value.empty()) zynex::ClearOnKey();
   zynex::Read();
   zynex::SetAllowEsc(allow_esc);
   zynex::PopColors();
@@ -136,6 +138,7 @@ int LibManager::marked_count() const {
 }
 
 void LibManager::Refresh() {
+  if (!open_) return;
   std::vector<BrowserEntry> fresh;
   for (const zynex::LibraryEntry& e : library_.entries()) {
     BrowserEntry b{e.trimmed_name(), false};
@@ -201,10 +204,14 @@ bool LibManager::Check(int result, std::string_view file) {
     case zynex::kLibShortDirectory:
     case zynex::kLibCorrupt:
       Notice("ERROR reading screen library: " + std::string(file));
-      return false;
-    case 101: Notice("Disk write error"); return false;
-    default: ShowFileError(result, file); return false;
+      break;
+    case 101: Notice("Disk write error"); break;
+    default: ShowFileError(result, file); break;
   }
+  // After a file error in the library itself the library is closed; the
+  // file on disk is still the one before the failed change.
+  CloseLibrary();
+  return false;
 }
 
 void LibManager::Run() {

@@ -132,6 +132,7 @@ void LibManager::Extract(bool ask_one_or_all) {
 // --- Append ----------------------------------------------------------------
 
 bool LibManager::AppendFile(const std::string& path, bool confirm) {
+  if (!open_) return false;
   const std::string name = BaseName(path);
   std::vector<uint8_t> image;
   const int rc = dos::read_file(path, &image, 0x10000);
@@ -199,6 +200,7 @@ void LibManager::AppendScreens() {
   const uint8_t how = Ask("Append without confirming?", "Yes No Cancel");
   if (how != 'Y' && how != 'N') return;
   for (const std::string& f : files) {
+    if (!open_) break;
     if (library_.count() >= zynex::kLibMaxScreens) {
       Notice("Library is full, cannot append screens.");
       break;

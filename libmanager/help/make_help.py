@@ -62,7 +62,7 @@ def pellora():
 def pellora2():
     s = backdrop("Library Information")
     s.box(4, 3, 77, 11, DOUBLE, BLUE, fill_attr=BLUE)
-    s.text(6, 22, "Space marks or unmarks a screen, Enter keeps the marks, Esc leaves", 0x1B)
+    s.centre(1, 80, 24, "Space marks or unmarks a screen, Enter keeps the marks, Esc leaves", 0x1B)
     return full(s)
 
 
@@ -132,7 +132,7 @@ def create():
     s = backdrop("Create Library")
     s.box(10, 4, 71, 8, DOUBLE, BLUE, fill_attr=BLUE)
     s.centre(10, 71, 4, " Create Library ", HOT)
-    s.centre(10, 71, 6, "Choose the directory of the screens, mark them, name the library", BLUE)
+    s.centre(10, 71, 6, "Choose a directory, mark its screens, name the library", BLUE)
     return full(s)
 
 

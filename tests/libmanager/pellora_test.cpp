@@ -236,9 +236,25 @@ TEST_F(PelloraTest, RefusesWhatIsNoLibraryAndLeavesItAlone) {
 }
 
 TEST_F(PelloraTest, AppendingTo100ScreensIsRefusedBeforeAnythingIsPicked) {
+  // A full library written in one go: header, sorted directory, images.
   std::vector<std::string> names;
-  for (int i = 0; i < 100; ++i) names.push_back("S" + std::to_string(i));
-  const std::string file = Library(names);
+  for (int i = 0; i < 100; ++i) names.push_back("S" + std::to_string(100 + i));
+  Bytes lib(zynex::kLibFirstImage, 0);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const Bytes image = Screen(names[i]);
+    zynex::LibraryEntry e;
+    std::copy(names[i].begin(), names[i].end(), e.name.begin());
+    zynex::EncodeBcd6(static_cast<uint32_t>(lib.size()), e.offset_bcd.data());
+    e.size = static_cast<uint16_t>(image.size());
+    zynex::EncodeLibraryEntry(e, lib.data() + zynex::kLibHeaderSize + i * zynex::kLibEntrySize);
+    lib.insert(lib.end(), image.begin(), image.end());
+  }
+  zynex::LibraryHeader h;
+  h.count = 100;
+  zynex::EncodeBcd6(static_cast<uint32_t>(lib.size()), h.size_bcd.data());
+  zynex::EncodeLibraryHeader(h, lib.data());
+  const std::string file = dir_.file("FULL.TXL");
+  WriteAll(file, lib);
   WriteAll("NEW.SQZ", Screen("NEW"));
   const Bytes before = ReadAll(file);
   auto m = Open(file);
@@ -480,6 +496,118 @@ TEST_F(PelloraTest, DesignerThatIsRunningOrMissingIsReported) {
   failing->RunDesigner();
   EXPECT_TRUE(Shown("The program ended with exit code 3:"));
   EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_F(PelloraTest, BrowserStepsWrapsMarksAndShowsTheTopLine) {
+  const std::string file = Library({"A", "B", "C", "D", "E", "F", "G"});
+  auto m = Open(file);
+  const auto top = [](const std::string& name, int n) {
+    std::string s = name;
+    s.resize(8, ' ');
+    char num[8];
+    std::snprintf(num, sizeof num, " #%3d", n);
+    return s + num + " List Extract Update Options Help eXit <Sub-screen>";
+  };
+  keys().ext(0x48);  // Up from the first: beep, the last
+  keys().key(13);    // Enter past the last: beep, the first
+  keys().ext(0x51);  // PgDn: five on
+  keys().text("m");  // mark F
+  keys().ext(0x4F);  // End
+  keys().ext(0x49);  // PgUp: five back
+  keys().text("t");  // top line off
+  keys().key(27);
+  m->Browse();
+  EXPECT_TRUE(Shown(top("G", 7)));
+  EXPECT_TRUE(Shown(top("F", 6) + "       <Marked>"));
+  EXPECT_TRUE(Shown(top("B", 2)));
+  EXPECT_EQ(keys().beeps, 2);
+  EXPECT_FALSE(m->top_line());
+  EXPECT_EQ(m->current(), 1);
+  EXPECT_EQ(m->marked_count(), 1);
+  EXPECT_TRUE(m->entries()[5].marked);
+}
+
+TEST_F(PelloraTest, NameListAndTextCopies) {
+  const std::string file = Library({"ONE", "TWO"});
+  auto m = Open(file);
+  keys().text("names.lst");
+  keys().key(13);
+  keys().text("O");  // write all names
+  keys().key(13);    // the report
+  m->WriteNameList();
+  EXPECT_EQ(zynex::test::ReadText("names.lst"), "ONE\nTWO\n");
+  EXPECT_TRUE(Shown("2 screen names written to list: names.lst"));
+
+  m->entries()[1].marked = true;
+  keys().key(13);  // the extension offered, TXT
+  m->WriteTextFiles();
+  const std::string text = zynex::test::ReadText("TWO.TXT");
+  ASSERT_EQ(text.size(), 25u * 81u);  // every display row, 80 characters each
+  EXPECT_EQ(text.substr(2 * 81, 4), "TWO ");
+  EXPECT_FALSE(std::filesystem::exists("ONE.TXT"));
+}
+
+TEST_F(PelloraTest, CreateLibraryFromTheScreensOfADirectory) {
+  std::filesystem::create_directory("screens");
+  WriteAll("screens/FIRST.SQZ", Screen("FIRST"));
+  WriteAll("screens/SECOND.SQZ", Screen("SECOND"));
+  LibManager m(Options{});
+  keys().key(0x19);
+  keys().text(dir_.file("screens"));
+  keys().key(13);
+  keys().text("Y");  // add all the screens shown
+  keys().text("NEW");
+  keys().key(13);
+  keys().key(27);    // leave the browser on the new library
+  m.CreateLibrary();
+  zynex::ScreenLibrary check;
+  ASSERT_EQ(check.Open(dir_.file("NEW.TXL")), zynex::kLibOk);
+  ASSERT_EQ(check.count(), 2);
+  EXPECT_EQ(check.entries()[0].trimmed_name(), "FIRST");
+
+  // Nothing usable: an existing library of that name stays as it was.
+  WriteAll("screens/FIRST.SQZ", {'S', 0xBF});
+  WriteAll("screens/SECOND.SQZ", {'X', 9});
+  const Bytes before = ReadAll("NEW.TXL");
+  keys().key(0x19);
+  keys().text(dir_.file("screens"));
+  keys().key(13);
+  keys().text("Y");
+  keys().text("NEW");
+  keys().key(13);
+  keys().text("O");  // overwrite NEW.TXL
+  keys().key(13);    // FIRST refused
+  keys().key(13);    // SECOND refused
+  m.CreateLibrary();
+  EXPECT_TRUE(Shown(" File: " + dir_.file("NEW.TXL") + " already exists."));
+  EXPECT_EQ(ReadAll("NEW.TXL"), before);
+}
+
+TEST_F(PelloraTest, ShellMarksTheAreaAndComesBackToTheDirectory) {
+  const std::string seen = dir_.file("seen");
+  const std::string shell = Script("shell", "od -An -c -N3 \"$ZYNEX_IAA\" > '" + seen + "'\ncd /\n");
+  setenv("COMSPEC", shell.c_str(), 1);
+  LibManager m(Options{});
+  EXPECT_TRUE(m.RunProgram("", ""));
+  unsetenv("COMSPEC");
+  EXPECT_NE(zynex::test::ReadText(seen).find("002   Q   M"), std::string::npos) << zynex::test::ReadText(seen);
+  EXPECT_EQ(zynex::ReadInterApp(zynex::kInterAppHandBack), "   ");
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir_.path()));
+}
+
+TEST_F(PelloraTest, FatalPanelShowsTheErrorNumberOnTheErrorScreen) {
+  ShowFatalPanel(217);
+  const auto row = [](int r) {
+    std::string s;
+    for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(platform::machine().display.cell(c, r - 1)[0]));
+    return s;
+  };
+  EXPECT_EQ(row(10).substr(29, 21), "Pellora System Error ");
+  EXPECT_EQ(row(11).substr(33, 11), "Version 4.0");
+  EXPECT_EQ(row(12).substr(23, 22), "Error number     = 217");
+  EXPECT_EQ(row(14).substr(23, 19), "Memory Available = ");
+  EXPECT_NE(row(16).find("Please notify Halvern Inc."), std::string::npos);
+  EXPECT_EQ(platform::machine().display.cell(19, 15)[1], 0x4E);
 }
 
 }  // namespace

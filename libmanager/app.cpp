@@ -8,12 +8,12 @@
 #include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/country.h"
+#include "runtime/ground/country.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/sqz.h"
@@ -81,9 +81,7 @@ std::optional<std::string> AskText(std::string_view message, std::string_view pr
   zynex::PopColors();
   zynex::RemoveLastBox();
   if (zynex::ReadExitCode() == zynex::kReadEscape || zynex::ReadExitCode() == zynex::kReadQuit) return std::nullopt;
-  const size_t b = value.find_first_not_of(' ');
-  if (b == std::string::npos) return std::string();
-  return zynex::RTrim(value.substr(b));
+  return zynex::Trim(value);
 }
 
 uint8_t Ask(std::string_view message, std::string_view buttons) {

@@ -5,7 +5,7 @@
 #include "libmanager/screen_io.h"
 #include "platform/dosfs.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 #include "runtime/interact/pick.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/window.h"

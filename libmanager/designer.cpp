@@ -6,6 +6,7 @@
 #include "libmanager/screen_io.h"
 #include "platform/dosfs.h"
 #include "platform/services.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/screen/swapexec.h"
 
 namespace pellora {
@@ -30,12 +31,6 @@ FileStamp StampOf(const std::string& file) {
   s.nsec = st.st_mtim.tv_nsec;
   s.size = st.st_size;
   return s;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  const size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
 }
 
 }  // namespace
@@ -74,7 +69,7 @@ void LibManager::RunDesigner() {
   zynex::WriteInterApp(zynex::kInterAppHandBack, "");
   const std::string program = designer_.empty() ? kDesignerName : designer_;
   if (!RunProgram(program, "/V")) return;
-  const std::string name = Trimmed(zynex::ReadInterApp(zynex::kInterAppHandBack));
+  const std::string name = zynex::Trim(zynex::ReadInterApp(zynex::kInterAppHandBack));
   if (name.empty() || !open_) return;
   if (Ask("Do you want to add " + name + " to the library?", "Yes No") == 'Y') AppendFile(name, false);
 }
@@ -99,7 +94,7 @@ void LibManager::UpdateCurrent() {
   zynex::WriteInterApp(zynex::kInterAppHandBack, "");
   const std::string program = designer_.empty() ? kDesignerName : designer_;
   RunProgram(program, "/V " + file);
-  const std::string handed_back = Trimmed(zynex::ReadInterApp(zynex::kInterAppHandBack));
+  const std::string handed_back = zynex::Trim(zynex::ReadInterApp(zynex::kInterAppHandBack));
 
   bool kept_edit = false;
   if (!(StampOf(file) == extracted)) {

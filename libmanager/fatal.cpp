@@ -7,7 +7,7 @@
 #include "libmanager/screen_io.h"
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/window.h"
 

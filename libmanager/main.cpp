@@ -15,7 +15,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "runtime/database/output.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
 

@@ -2,14 +2,12 @@
 
 #include <filesystem>
 
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/screen/swapexec.h"
 
 namespace pellora {
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsRegularFile(const std::string& path) {
   std::error_code ec;
@@ -25,12 +23,12 @@ bool IsDirectory(const std::string& path) {
 bool TakeOption(const std::string& word, Options& o) {
   if (word.size() < 2 || word[0] != '/' || IsRegularFile(word)) return false;
   const std::string value = word.substr(2);
-  switch (Upper(word[1])) {
+  switch (zynex::AsciiUpper(word[1])) {
     case 'P': o.designer_dir = value; return true;
     case 'E': {
       std::string ext;
       for (char c : value)
-        if (c != '.' && ext.size() < 3) ext.push_back(Upper(c));
+        if (c != '.' && ext.size() < 3) ext.push_back(zynex::AsciiUpper(c));
       if (!ext.empty()) o.extension = ext;
       return true;
     }

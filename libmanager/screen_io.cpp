@@ -1,7 +1,7 @@
 #include "libmanager/screen_io.h"
 
 #include "platform/machine.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace pellora {
 

@@ -80,8 +80,9 @@ void LibManager::UpdateCurrent() {
     Notice("Tessora is already running.;Cannot run another copy.");
     return;
   }
+  // Taking the screen back rewrites the library beside itself.
   const auto size = library_.header().size();
-  if (dos::disk_free(dos::getcwd()) < (size ? *size : 0)) {
+  if (dos::disk_free(library_.file()) < (size ? *size : 0)) {
     Notice("Insufficient disk space available to update screen.");
     return;
   }

@@ -11,6 +11,7 @@
 #include "runtime/ground/country.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/ground/strutil.h"
@@ -22,6 +23,8 @@
 namespace pellora {
 
 namespace dos = zynex::platform::dos;
+
+constexpr uint8_t kScanF1 = 0x3B;
 
 // --- Shared helpers ----------------------------------------------------------
 
@@ -219,8 +222,18 @@ void LibManager::Run() {
   }
   for (;;) {
     ClearDisplay();
+    // F1 ends the menu as a hot key and shows what a library is.
+    zynex::MenuState& menu = zynex::Menu();
+    const std::string hot = menu.hot_keys;
+    menu.hot_keys = std::string(1, static_cast<char>(kScanF1));
     ShowLinked("pellora", true);
-    const int choice = zynex::Menu().choice_number;
+    menu.hot_keys = hot;
+    if (menu.exit_key == kScanF1) {
+      ShowLinked("newhelp", false);
+      zynex::ReadKeyByte();
+      continue;
+    }
+    const int choice = menu.choice_number;
     if (choice == 1) {
       const auto name = AskText("Enter Library filename: ;", "", 50, "*." + options_.extension, false);
       if (!name || name->empty()) continue;

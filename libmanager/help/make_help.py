@@ -8,7 +8,7 @@ PELLORA   main screen with its menu: open, create, exit
 PELLORA2  library information (the program writes the figures)
 VIEWOPTN  options menu of the browser, nine choices
 VIEWFLOW  browser keys; VIEWHELP the options explained (shown after it)
-NEWHELP   what a library is, shown from the main menu with F1 / H / ?
+NEWHELP   what a library is, shown from the main menu with F1
 CREATE    backdrop of Create Library
 VIEWNONE  shown for a library without screens
 VIEWMSG1  backdrop while screens are appended; VIEWMSG2 while packing
@@ -56,6 +56,7 @@ def pellora():
     menu = menu_box(s, 28, 9, 22, "Main Menu", [
         ("Open a library", 0), ("Create a library", 0), ("Exit", 0)])
     s.centre(1, 80, 16, "Arrow keys and Enter, or the yellow letter", 0x1B)
+    s.centre(1, 80, 17, "F1 tells what a screen library is", 0x1B)
     return full(s, bar=0x2F, menu=menu)
 
 

@@ -610,5 +610,26 @@ TEST_F(PelloraTest, FatalPanelShowsTheErrorNumberOnTheErrorScreen) {
   EXPECT_EQ(platform::machine().display.cell(19, 15)[1], 0x4E);
 }
 
+TEST_F(PelloraTest, MainMenuHelpOpenNotFoundAndExit) {
+  Library({"ONE"});
+  LibManager m(Options{});
+  keys().ext(0x3B);      // F1: what a library is
+  keys().key(13);
+  keys().text("o");      // open a library
+  keys().text("nothere");
+  keys().key(13);
+  keys().key(13);        // " not found!"
+  keys().text("o");
+  keys().text("lib");    // the default extension is added
+  keys().key(13);
+  keys().key(27);        // leave the browser
+  keys().text("e");      // exit
+  m.Run();
+  EXPECT_TRUE(Shown("Screen libraries"));
+  EXPECT_TRUE(Shown(dir_.file("nothere.TXL") + " not found!"));
+  EXPECT_TRUE(Shown("ONE      #  1 List Extract"));
+  EXPECT_EQ(keys().pending(), 0u);
+}
+
 }  // namespace
 }  // namespace pellora

@@ -613,11 +613,15 @@ TEST_F(PelloraTest, FatalPanelShowsTheErrorNumberOnTheErrorScreen) {
 TEST_F(PelloraTest, MainMenuHelpOpenNotFoundAndExit) {
   Library({"ONE"});
   LibManager m(Options{});
+  // Keys that answer a screen come after a pause, so that the screen is
+  // shown (and recorded) while it waits.
   keys().ext(0x3B);      // F1: what a library is
+  keys().delay_ms(10);
   keys().key(13);
   keys().text("o");      // open a library
   keys().text("nothere");
   keys().key(13);
+  keys().delay_ms(10);
   keys().key(13);        // " not found!"
   keys().text("o");
   keys().text("lib");    // the default extension is added

@@ -1,28 +1,43 @@
 #!/usr/bin/env bash
-# Start-up of trovex under a pseudo-terminal: time from start to a menu ready
-# for keys and from Esc to exit, against `dialog --menu`, `whiptail --menu`
-# and /bin/true in the same run, plus the bytes trovex writes for its first
-# 80x25 frame against the cells and attribute changes of the screen.
+# Start-up of trovex under an 80x25 pseudo-terminal against dialog, with
+# /bin/true as the floor, all programs run interleaved (one of each in turn)
+# and medians reported:
+#  - a pop without a menu (`trovex ABOUT DEMO`) against `dialog --infobox`,
+#    start to exit;
+#  - a menu, start to menu-ready, then Enter to exit (no program waits for an
+#    Esc), against `dialog --menu` with ESCDELAY=0;
+#  - the bytes trovex writes for the pop against the floor of its frame: the
+#    UTF-8 bytes of its glyphs plus one SGR per attribute change.
 #
 # Usage: bench/trovex_startup.sh [build-dir] [runs]
-# Needs a built trovex; dialog and whiptail are measured when installed
-# (apt-get install dialog whiptail).
+# Needs a built trovex, txltool and sqztool; installs Debian's dialog when it
+# is missing and apt-get can.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${2:-20}
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-30}
 trovex="$build/popper/trovex"
-[ -x "$trovex" ] || { echo "no $trovex: build first" >&2; exit 1; }
+for tool in "$trovex" "$build/tools/txltool/txltool" "$build/tools/sqztool/sqztool"; do
+  [ -x "$tool" ] || { echo "no $tool: build first" >&2; exit 1; }
+done
+if ! command -v dialog >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then apt-get install -y -qq dialog >/dev/null 2>&1 || true
+  elif command -v sudo >/dev/null; then sudo -n apt-get install -y -qq dialog >/dev/null 2>&1 || true
+  fi
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+demo="$PWD/examples/demo/DEMO.TXL"
+"$build/tools/txltool/txltool" extract "$demo" ABOUT "$work/about.sqz" >/dev/null
+"$build/tools/sqztool/sqztool" dump "$work/about.sqz" >"$work/about.json"
 
-exec python3 - "$trovex" "$work" "$runs" <<'PY'
-import fcntl, os, pty, select, shutil, signal, statistics, struct, sys, termios, time
+exec python3 - "$trovex" "$work" "$runs" "$demo" <<'PY'
+import fcntl, json, os, pty, select, shutil, statistics, struct, sys, termios, time
 
-trovex, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+trovex, work, runs, demo = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
-# A 25-line full screen: a blue background, a title and the four choices
-# Open, Save, Print and Quit in a menu area (rows 6-9, columns 30-50).
+# A 25-line full screen with a menu of Open, Save, Print and Quit (rows 6-9,
+# columns 30-50).
 cells = [[(ord(' '), 0x17) for _ in range(80)] for _ in range(25)]
 def put(col, row, text, attr):
     for i, ch in enumerate(text):
@@ -43,76 +58,97 @@ head[28:34] = bytes([6, 30, 9, 50, 1, 0x70])
 head[34], head[35] = 25, 0xFF
 with open(os.path.join(work, "MAIN.SQZ"), "wb") as f:
     f.write(bytes(head) + stream)
-attr_changes = sum(1 for i in range(1, len(flat)) if flat[i][1] != flat[i - 1][1])
 
-def run(argv, ready_text, esc=True, settle=0.03):
-    """Start, wait until ready_text shows and output settles, send Esc, wait for exit."""
+# The floor of the ABOUT pop: its frame is the sub-screen on a blank display
+# (video memory starts as zeros: blanks in black).
+about = json.load(open(os.path.join(work, "about.json")))
+frame = [[(0x20, 0x00) for _ in range(80)] for _ in range(25)]
+for r, row in enumerate(about["cells"]):
+    raw = bytes.fromhex(row)
+    for c in range(len(raw) // 2):
+        frame[about["top"] - 1 + r][about["left"] - 1 + c] = (raw[2 * c], raw[2 * c + 1])
+def glyph_bytes(ch):
+    return 1 if ch == 0 else 3 if ch < 32 or ch == 127 else len(bytes([ch]).decode("cp437").encode("utf-8"))
+def ansi(dos):
+    return (dos & 0x0A) | ((dos & 1) << 2) | ((dos & 4) >> 2)
+def sgr_bytes(attr):
+    fg, bg = ansi(attr & 15), ansi((attr >> 4) & 7)
+    return len(f"\x1b[{(90 if fg > 7 else 30) + (fg & 7)};{40 + bg}m")
+floor, last = 0, None
+for row in frame:
+    for ch, attr in row:
+        floor += glyph_bytes(ch)
+        if attr != last:
+            floor += sgr_bytes(attr)
+            last = attr
+
+def run(argv, ready=None, env=None, settle=0.002):
+    """Starts argv; when ready text shows and output pauses, sends Enter.
+    Returns (seconds from start to exit, bytes written)."""
     t0 = time.perf_counter()
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         os.environ["TERM"] = "xterm-256color"
+        os.environ["LANG"] = "C.UTF-8"
+        os.environ.update(env or {})
         os.chdir(work)
         os.execvp(argv[0], argv)
     out = b""
-    last = t0
-    ready = None
+    sent = ready is None
     while True:
-        r, _, _ = select.select([fd], [], [], settle)
-        if r:
-            try:
-                data = os.read(fd, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            out += data
-            last = time.perf_counter()
-        elif ready_text is None or ready_text in out:
-            ready = last
+        r, _, _ = select.select([fd], [], [], settle if not sent and ready in out else 5)
+        if not r:
+            if not sent:
+                os.write(fd, b"\r")
+                sent = True
+                continue
             break
-        if time.perf_counter() - t0 > 10:
-            break
-    first_frame = len(out)
-    t_esc = time.perf_counter()
-    if esc and ready is not None:
-        os.write(fd, b"\x1b")
-    while True:
         try:
-            if not os.read(fd, 65536):
-                break
+            data = os.read(fd, 65536)
         except OSError:
             break
-    _, status = os.waitpid(pid, 0)
-    t_end = time.perf_counter()
+        if not data:
+            break
+        out += data
+    os.waitpid(pid, 0)
+    t = time.perf_counter() - t0
     os.close(fd)
-    start_ready = (ready - t0) if ready is not None else float("nan")
-    return start_ready, t_end - t_esc, t_end - t0, first_frame
+    return t, len(out)
 
-peers = [("/bin/true", ["/bin/true"], None, False)]
-peers.append(("trovex", [trovex, "MAIN/E"], b"Quit", True))
-menu = ["--menu", "TROVEX START-UP", "12", "40", "4", "1", "Open", "2", "Save", "3", "Print", "4", "Quit"]
-for tool in ("dialog", "whiptail"):
-    if shutil.which(tool):
-        peers.append((tool, [tool] + menu, b"Quit", True))
-    else:
-        print(f"({tool} not installed: skipped)")
+menu = ["dialog", "--menu", "TROVEX START-UP", "12", "40", "4", "1", "Open", "2", "Save", "3", "Print", "4", "Quit"]
+cases = [
+    ("/bin/true", ["/bin/true"], None, None),
+    ("trovex ABOUT DEMO", [trovex, "ABOUT", demo], None, None),
+    ("trovex menu", [trovex, "MAIN"], b"Quit", None),
+]
+have_dialog = shutil.which("dialog") is not None
+if have_dialog:
+    cases.append(("dialog --infobox", ["dialog", "--infobox", "About this demo", "8", "42"], None, None))
+    cases.append(("dialog --menu", menu, b"Quit", {"ESCDELAY": "0"}))
+else:
+    print("(dialog is not installed and could not be: its ratios are skipped)")
 
-results = {}
-for name, argv, text, esc in peers:
-    samples = [run(argv, text, esc) for _ in range(runs)]
-    med = lambda k: statistics.median(s[k] for s in samples)
-    results[name] = (med(0), med(1), med(2), med(3))
+samples = {name: [] for name, *_ in cases}
+debug = os.environ.get("BENCH_DEBUG")
+for _ in range(runs):
+    for name, argv, ready, env in cases:
+        samples[name].append(run(argv, ready, env))
+        if debug: print(name, samples[name][-1])
+med = {name: statistics.median(t for t, _ in s) for name, s in samples.items()}
+size = {name: statistics.median(n for _, n in s) for name, s in samples.items()}
 
-base = results["/bin/true"][2]
-print(f"{runs} runs each under an 80x25 pseudo-terminal, medians (total includes the 30 ms quiet wait that marks ready):")
-print(f"{'program':10} {'start->ready ms':>16} {'Esc->exit ms':>13} {'total ms':>9} {'total / true':>13}")
-for name, (sr, ee, tot, _) in results.items():
-    sr_text = "-" if name == "/bin/true" else f"{sr * 1000:.1f}"
-    ee_text = "-" if name == "/bin/true" else f"{ee * 1000:.1f}"
-    print(f"{name:10} {sr_text:>16} {ee_text:>13} {tot * 1000:9.1f} {tot / base:13.1f}")
-frame = results["trovex"][3]
+print(f"{runs} interleaved runs each under an 80x25 pseudo-terminal, medians:")
+for name in samples:
+    print(f"  {name:20} {med[name] * 1000:7.2f} ms  {int(size[name]):6d} bytes")
 print()
-print(f"trovex first frame: {frame} bytes for {len(flat)} cells and {attr_changes} attribute changes "
-      f"({frame / (len(flat) + attr_changes):.2f} bytes per cell-or-change)")
+true_ms = med["/bin/true"] * 1000
+pop_ms = med["trovex ABOUT DEMO"] * 1000
+print(f"trovex ABOUT DEMO - /bin/true: {pop_ms - true_ms:.2f} ms (goal <= 1.5)")
+if have_dialog:
+    print(f"trovex ABOUT DEMO / dialog --infobox: {med['trovex ABOUT DEMO'] / med['dialog --infobox']:.2f} (goal <= 0.7)")
+    print(f"trovex menu / dialog --menu (ESCDELAY=0), start to Enter-exit: "
+          f"{med['trovex menu'] / med['dialog --menu']:.2f} (goal <= 0.7)")
+print(f"trovex ABOUT DEMO bytes / frame floor: {int(size['trovex ABOUT DEMO'])} / {floor} = "
+      f"{size['trovex ABOUT DEMO'] / floor:.2f} (goal <= 1.1)")
 PY

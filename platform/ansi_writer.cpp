@@ -363,16 +363,41 @@ std::string AnsiWriter::frame(const Display& d) {
   std::string out;
   if (rows_ <= 0 || cols_ <= 0) return out;
   const int ox = origin_col(d), oy = origin_row(d);
+  row_.resize(static_cast<size_t>(cols_));
   for (int y = 0; y < rows_; ++y) {
+    Cell* shown_row = &shown_[static_cast<size_t>(y) * cols_];
+    for (int x = 0; x < cols_; ++x) row_[x] = wanted(d, x, y, ox, oy);
     for (int x = 0; x < cols_; ++x) {
-      const Cell w = wanted(d, x, y, ox, oy);
-      Cell& s = shown_[static_cast<size_t>(y) * cols_ + x];
-      if (w == s) continue;
+      const Cell& w = row_[x];
+      if (w == shown_row[x]) continue;
+      // How far the same cell goes on.
+      int n = 1;
+      if (opt_.erase || opt_.repeat)
+        while (x + n < cols_ && row_[x + n] == w) ++n;
       move_to(out, x, y);
       set_pen(out, w);
-      put_glyph(out, w.glyph);
-      s = w;
-      cx_ = x + 1;
+      const bool blank = w.glyph == U' ' && w.flags == 0;
+      if (opt_.erase && blank && x + n == cols_ && n >= 4) {
+        // Blanks to the end of the line; the cursor stays.
+        out += "\x1b[K";
+      } else if (opt_.erase && blank && n >= 9) {
+        out += "\x1b[";
+        append_number(out, n);
+        out += 'X';
+      } else if (opt_.repeat && n >= 2 && !(opt_.charset != Charset::Utf8 && encode(w.glyph).acs) &&
+                 (n - 1) * (w.glyph < 0x80 ? 1 : w.glyph < 0x800 ? 2 : 3) > 6) {
+        put_glyph(out, w.glyph);
+        out += "\x1b[";
+        append_number(out, n - 1);
+        out += 'b';
+        cx_ = x + n;
+      } else {
+        put_glyph(out, w.glyph);
+        n = 1;
+        cx_ = x + 1;
+      }
+      for (int k = 0; k < n; ++k) shown_row[x + k] = w;
+      x += n - 1;
       // At the last column the terminal's cursor position is not certain.
       if (cx_ >= cols_) pos_known_ = false;
     }

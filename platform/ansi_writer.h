@@ -43,6 +43,11 @@ class AnsiWriter {
     // The terminal's line-drawing set (terminfo acsc, smacs, rmacs); used
     // only when the character set is not UTF-8.
     std::string acsc, smacs, rmacs;
+    // The terminal erases characters (ECH, and EL to the end of the line)
+    // in the current background colour, and repeats the last one (REP):
+    // long blank stretches and runs of one glyph go out as those.
+    bool erase = false;
+    bool repeat = false;
   };
 
   AnsiWriter() { set_options(Options{}); }
@@ -98,6 +103,7 @@ class AnsiWriter {
   void put_cursor(std::string& out, const Display& d, int ox, int oy);
 
   Options opt_;
+  std::vector<Cell> row_;  // the wanted cells of the row being written
   std::array<char, 128> acs_map_{};  // line-drawing letter to the terminal's, 0 when absent
   int rows_ = 0, cols_ = 0;
   std::vector<Cell> shown_;

@@ -47,19 +47,20 @@ Charset locale_charset() {
     }
   }
   if (!name) return Charset::Ascii;
-  // The installed locale knows its set; the global locale is left alone.
+  // A name that carries its set says it; the C library is asked only for
+  // the others, and its global locale is left alone.
+  const std::string_view n(name);
+  if (const size_t dot = n.find('.'); dot != std::string_view::npos) {
+    const size_t at = n.find('@', dot);
+    return charset_from_codeset(n.substr(dot + 1, at == std::string_view::npos ? at : at - dot - 1));
+  }
+  if (n == "C" || n == "POSIX") return Charset::Ascii;
   if (locale_t loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) {
     const Charset c = charset_from_codeset(nl_langinfo_l(CODESET, loc));
     freelocale(loc);
     return c;
   }
-  const std::string_view n(name);
-  if (n == "C" || n == "POSIX") return Charset::Ascii;
-  const size_t dot = n.find('.');
-  if (dot == std::string_view::npos) return Charset::Latin1;
-  return charset_from_codeset(n.substr(dot + 1, n.find('@') == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : n.find('@') - dot - 1));
+  return Charset::Latin1;
 }
 
 const char* charset_name(Charset c) {

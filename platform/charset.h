@@ -10,10 +10,10 @@ namespace zynex::platform {
 
 enum class Charset : uint8_t { Utf8, Latin1, Latin9, Ascii };
 
-// The character set of LC_ALL, LC_CTYPE or LANG (the first one set), as the
-// C library's locale says or, for a locale that is not installed, as its name
-// says ("de_DE.ISO-8859-15", "en_US.utf8"). "C", "POSIX" and unknown sets are
-// ASCII; a name without a set is Latin-1, as glibc gives such locales.
+// The character set of LC_ALL, LC_CTYPE or LANG (the first one set): as the
+// name says it ("de_DE.ISO-8859-15", "en_US.utf8"), else as the installed
+// locale says, else Latin-1 (what glibc gives a name without a set). "C",
+// "POSIX", no locale at all and unknown sets are ASCII.
 Charset locale_charset();
 Charset charset_from_codeset(std::string_view codeset);
 const char* charset_name(Charset c);

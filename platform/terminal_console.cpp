@@ -91,6 +91,8 @@ TerminalChoice choose(const std::string& term, const TermInfo& info) {
   }
   if (forced && !chosen)
     c.colour_reason += "; ZYNEX_COLORS=" + std::string(forced) + " ignored: not none, 8, 16, 256 or direct";
+  w.erase = info.has_ech && info.has_bce;
+  w.repeat = info.has_rep;
   // The Linux console shows blink as a bright background.
   w.blink_is_bright_background = term.rfind("linux", 0) == 0;
   w.charset = locale_charset();

@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
   const int code = trovex::Run(
       options,
       [](std::string* error) {
+        // The popped screen stays on the terminal: it is drawn once, on the
+        // normal screen, instead of on the alternate screen and again after.
         zynex::platform::TerminalOptions terminal;
+        terminal.alternate_screen = false;
         return zynex::platform::make_terminal_console(terminal, error);
       },
       std::cout);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/ansi_writer.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "tests/support/pty_screen.h"
@@ -310,6 +312,57 @@ TEST(TerminalConsole, LeavesStandardOutputAlone) {
   while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
   close(out[0]);
   EXPECT_EQ(got, "done\n");
+}
+
+}  // namespace
+}  // namespace zynex::platform
+
+namespace zynex::platform {
+namespace {
+
+// Blank stretches and repeated glyphs sent as erase and repeat sequences
+// read back exactly as the plain cells do.
+TEST(AnsiWriterOnATerminal, EraseAndRepeatReadBackUnchanged) {
+  Display d = sample_display();
+  for (int c = 0; c < kCols; ++c) {
+    d.cell(c, 5)[0] = 0xCD;  // a double line across, in two colours
+    d.cell(c, 5)[1] = c < 40 ? 0x1F : 0x4E;
+    d.cell(c, 7)[0] = c % 20 < 12 ? ' ' : 'x';  // blanks with a background
+    d.cell(c, 7)[1] = 0x30;
+  }
+  for (int c = 10; c < 70; ++c) d.cell(c, 12)[0] = 0xB1;
+  d.cell(79, 24)[0] = 'E';
+  std::string sent[2];
+  std::vector<std::string> cells[2];
+  for (int i = 0; i < 2; ++i) {
+    AnsiWriter::Options o;
+    o.erase = o.repeat = i == 1;
+    AnsiWriter w(o);
+    w.resize(25, 80);
+    sent[i] = "\x1b[?7l" + w.frame(d);
+    PtyScreen pty(25, 80);
+    const std::string bytes = sent[i];
+    ASSERT_TRUE(pty.spawn_fn([bytes] {
+      return ::write(STDOUT_FILENO, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) ? 0 : 1;
+    }));
+    ASSERT_EQ(pty.wait_exit(), 0);
+    pty.pump(20);
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) {
+        const auto fg = pty.fg(c, r), bg = pty.bg(c, r);
+        const std::string text = pty.cell_text(c, r);
+        const bool blank = text.empty() || text == " ";
+        // A blank shows no foreground colour.
+        cells[i].push_back((blank ? std::string(" ") : text) + " " + (blank ? "" : std::to_string(fg.index)) + "/" +
+                           std::to_string(bg.index) + (pty.blink(c, r) ? "b" : "") +
+                           (pty.underline(c, r) ? "u" : ""));
+      }
+  }
+  EXPECT_LT(sent[1].size(), sent[0].size() * 3 / 4);
+  for (const char* seq : {"\x1b[12X", "\x1b[K", "x\x1b[7b", "\x1b[59b"})
+    EXPECT_NE(sent[1].find(seq), std::string::npos) << seq + 1;
+  for (size_t k = 0; k < cells[0].size(); ++k)
+    ASSERT_EQ(cells[1][k], cells[0][k]) << "col " << k % 80 << " row " << k / 80;
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ TEST_F(TrovexTest, ScreensSuitTheTerminalAndTheLocale) {
       {{"LANG=C"}, "character set ASCII, line drawing by the terminal's alternate character set"},
       {{"NO_COLOR=1"}, "colour mode none (NO_COLOR is set)"},
       {{"TERM=vt100", "LANG=C"}, "colour mode none (terminfo has no colors)"},
+      {{"ESCDELAY=5"}, "Esc delay 5 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env[0]);

@@ -1,8 +1,11 @@
-// Decoding and squeezing typical 25- and 50-line screens, each timed as a
-// multiple of copying the same cells with memcpy in the same run.
+// Decoding and squeezing typical 25- and 50-line screens, each reported as a
+// multiple of copying the same cells with memcpy in the same run (CPU time,
+// median of the repetitions).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,28 +44,9 @@ std::vector<uint8_t> typical_screen(int lines) {
   return s;
 }
 
-// Nanoseconds per memcpy of `bytes`, measured once per size.
-double memcpy_ns(size_t bytes) {
-  std::vector<uint8_t> a(bytes, 1), b(bytes);
-  const int reps = 200000;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::nano>(t1 - t0).count() / reps;
-}
-
 template <class F>
 void timed(benchmark::State& state, size_t bytes, F&& work) {
-  const double base = memcpy_ns(bytes);
-  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) work();
-  const auto t1 = std::chrono::steady_clock::now();
-  const double per = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = per / base;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
@@ -102,8 +86,51 @@ void BM_Decode(benchmark::State& state) {
   });
 }
 
+// Prints each figure as a ratio to memcpy of the same number of lines.
+class MemcpyRatios : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      std::string name = r.benchmark_name();
+      name = name.substr(0, name.find("/min_time"));
+      cpu_[name].push_back(r.GetAdjustedCPUTime());
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::printf("\nRatio to memcpy of the same cells (median CPU time, same run):\n");
+    for (const char* what : {"BM_Decode", "BM_Squeeze"})
+      for (const char* lines : {"25", "50"}) {
+        const double base = median(cpu_[std::string("BM_Memcpy/") + lines]);
+        const double t = median(cpu_[std::string(what) + "/" + lines]);
+        if (base > 0) std::printf("  %-14s %s lines %7.2f\n", what + 3, lines, t / base);
+      }
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> cpu_;
+};
+
 }  // namespace
 
-BENCHMARK(BM_Memcpy)->Arg(25)->Arg(50);
-BENCHMARK(BM_Decode)->Arg(25)->Arg(50);
-BENCHMARK(BM_Squeeze)->Arg(25)->Arg(50);
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Interleaved: every benchmark once per round, several rounds.
+  for (int round = 0; round < 7; ++round) {
+    for (int lines : {25, 50}) {
+      benchmark::RegisterBenchmark("BM_Memcpy", BM_Memcpy)->Arg(lines)->MinTime(0.05);
+      benchmark::RegisterBenchmark("BM_Decode", BM_Decode)->Arg(lines)->MinTime(0.05);
+      benchmark::RegisterBenchmark("BM_Squeeze", BM_Squeeze)->Arg(lines)->MinTime(0.05);
+    }
+  }
+  MemcpyRatios reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

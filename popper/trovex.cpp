@@ -98,7 +98,8 @@ int FromLibrary(const Options& o, const ConsoleFactory& make_console, std::ostre
   const std::string library = WithDefaultExtension(given, "TXL");
   zynex::SetHaltOff();
   zynex::ClearError();
-  zynex::OpenLibrary(1, library, false);
+  // Kept open: the pop reads the screen from the same opening.
+  zynex::OpenLibrary(1, library, true);
   if (zynex::ErrorNumber() != 0) {
     Say(out, LibraryNotOpenedMessage(library));
     return kNotFoundExit;

@@ -67,7 +67,14 @@ void InitCountry() {
   const char* v = std::getenv("COUNTRY");
   if (v && *v) code = ParseCountryValue(v);
   ApplyCountryCode(code);
+  g_country.hardware_known = false;
+}
 
+const HardwareInfo& Hardware() {
+  // Gathered when first asked for: it means looking at the devices and the
+  // free memory, which a program that never shows them need not pay for.
+  if (g_country.hardware_known) return g_country.hardware;
+  g_country.hardware_known = true;
   const platform::HardwareFacts f = platform::hardware_facts();
   HardwareInfo& h = g_country.hardware;
   h.printers = f.printers;
@@ -77,12 +84,12 @@ void InitCountry() {
   h.program_memory = f.program_memory;
   h.dos_version = std::to_string(platform::kDosMajor) + "." + std::to_string(platform::kDosMinor);
   if (h.dos_version.size() > 7) h.dos_version.resize(7);
+  return h;
 }
 
 uint8_t DateStyle() { return g_country.date_style; }
 char DecimalSeparator() { return g_country.decimal_separator; }
 char ThousandsSeparator() { return g_country.thousands_separator; }
-const HardwareInfo& Hardware() { return g_country.hardware; }
 
 int ScreenRows() {
   // The BIOS keeps rows - 1 at 0040:0084.

@@ -23,14 +23,16 @@ struct CountryState {
   uint8_t date_style = 0;       // 0, 2, 3, 4, 5, 6 or 8
   char decimal_separator = '.';
   char thousands_separator = ',';
-  HardwareInfo hardware;
+  HardwareInfo hardware;         // valid once `hardware_known`
+  bool hardware_known = false;
 };
 
 CountryState& Country();
 void ResetCountryState();
 
 // Reads the DOS country code, lets a non-empty COUNTRY variable override it, and
-// sets the date style and separators; also gathers the hardware facts.
+// sets the date style and separators. The hardware facts are gathered when
+// Hardware() is first called.
 void InitCountry();
 
 // The COUNTRY variable's value as a country code: blanks removed, the first

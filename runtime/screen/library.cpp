@@ -89,9 +89,9 @@ void FreeSlot(int slot) {
 
 void CloseAtExit() { CloseLibraries(); }
 
-int ReadExact(dos::File& f, void* buf, size_t n) {
+int ReadExactAt(dos::File& f, int64_t pos, void* buf, size_t n) {
   size_t got = 0;
-  const int rc = f.read(buf, n, &got);
+  const int rc = f.read_at(pos, buf, n, &got);
   if (rc != dos::kOk) return rc;
   return got == n ? dos::kOk : kShortRead;
 }
@@ -159,12 +159,16 @@ void OpenLibrary(int slot, std::string_view file, bool keep_open) {
   }
   s.header_loaded = true;
 
-  uint8_t head[kLibHeaderSize];
-  if (const int rc = ReadExact(s.handle, head, sizeof head); rc != dos::kOk) {
+  // The header and the longest directory in one read; what the header says
+  // decides how much of it counts.
+  uint8_t data[kLibHeaderSize + kLibDirectorySize];
+  size_t got = 0;
+  if (int rc = s.handle.read(data, sizeof data, &got); rc != dos::kOk || got < kLibHeaderSize) {
     ClearSlot(s);
-    RaiseError(rc, ReadErrorText(file));
+    RaiseError(rc != dos::kOk ? rc : kShortRead, ReadErrorText(file));
     return;
   }
+  const uint8_t* head = data;
   s.header = DecodeLibraryHeader(head);
   if (s.header.count > kLibMaxScreens) {
     FreeSlot(slot);
@@ -172,7 +176,7 @@ void OpenLibrary(int slot, std::string_view file, bool keep_open) {
     return;
   }
 
-  uint8_t dir[kLibDirectorySize];
+  const uint8_t* dir = data + kLibHeaderSize;
   const size_t dir_bytes = size_t{s.header.count} * kLibEntrySize;
   // One 15-byte block per entry, each needing 16 bytes free when it is taken:
   // the last one needs 15 x (count - 1) + 16 bytes from the start.
@@ -185,9 +189,9 @@ void OpenLibrary(int slot, std::string_view file, bool keep_open) {
     }
     s.entries.resize(s.header.count);
   }
-  if (const int rc = ReadExact(s.handle, dir, dir_bytes); rc != dos::kOk) {
+  if (got < kLibHeaderSize + dir_bytes) {
     FreeSlot(slot);
-    RaiseError(rc, ReadErrorText(file));
+    RaiseError(kShortRead, ReadErrorText(file));
     return;
   }
   for (size_t i = 0; i < s.entries.size(); ++i) s.entries[i] = DecodeLibraryEntry(dir + i * kLibEntrySize);
@@ -230,17 +234,16 @@ void PopLib(int slot, std::string_view name) {
     RaiseError(kBadData, CorruptText(file));
     return;
   }
-  if (const int rc = s->handle.seek(*offset); rc != dos::kOk) {
-    RaiseError(rc, CorruptText(file));
-    return;
-  }
-  if (Heap().largest_block() < kPeekSize) {
+  // One free-memory look for both checks, and reads at the image's place
+  // instead of a seek before each.
+  const size_t free = Heap().largest_block();
+  if (free < kPeekSize) {
     RaiseError(217, LoadMemoryText(key));
     return;
   }
   uint8_t peek[kPeekSize];
   const size_t want = std::min<size_t>(kPeekSize, entry.size);
-  if (const int rc = ReadExact(s->handle, peek, want); rc != dos::kOk) {
+  if (const int rc = ReadExactAt(s->handle, *offset, peek, want); rc != dos::kOk) {
     RaiseError(rc, "ERROR reading SQZ file data from " + key);
     return;
   }
@@ -249,17 +252,19 @@ void PopLib(int slot, std::string_view name) {
     RaiseError(kBadData, BadImageText(key));
     return;
   }
-  if (Heap().largest_block() < load || !Heap().reserve(load)) {
+  if (free < load || !Heap().reserve(load)) {
     RaiseError(217, LoadMemoryText(key));
     return;
   }
   const HeapHold hold{load};
+  // The peeked bytes are the image's first; only the rest is read.
   std::vector<uint8_t> buffer(load);
-  int rc = s->handle.seek(*offset);
-  if (rc == dos::kOk) rc = ReadExact(s->handle, buffer.data(), load);
-  if (rc != dos::kOk) {
-    RaiseError(rc, "ERROR reading SQZ file data from " + key);
-    return;
+  std::memcpy(buffer.data(), peek, want);
+  if (load > want) {
+    if (const int rc = ReadExactAt(s->handle, *offset + want, buffer.data() + want, load - want); rc != dos::kOk) {
+      RaiseError(rc, "ERROR reading SQZ file data from " + key);
+      return;
+    }
   }
   if (load < entry.size && buffer[1] == 4) {
     // Only the header and cell stream were loaded: the buffer carries no data

@@ -10,6 +10,33 @@ namespace zynex {
 
 namespace {
 
+// Fills `n` cells from `p` with one cell, sixteen bytes a store.
+inline void fill_cells(uint8_t* p, uint8_t ch, uint8_t attr, size_t n) {
+  const uint16_t cell = static_cast<uint16_t>(ch | (attr << 8));
+  uint16_t pattern[8];
+  for (uint16_t& c : pattern) c = cell;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + 2 * i, pattern, 16);
+  if (i < n) std::memcpy(p + 2 * i, pattern, 2 * (n - i));
+}
+
+// Copies `n` cells sixteen bytes a move: literal blocks are short, and a
+// string move costs more to start than such a block takes.
+inline void copy_cells(uint8_t* dst, const uint8_t* src, size_t n) {
+  const size_t b = 2 * n;
+  size_t i = 0;
+  for (; i + 16 <= b; i += 16) std::memcpy(dst + i, src + i, 16);
+  if (i + 8 <= b) {
+    std::memcpy(dst + i, src + i, 8);
+    i += 8;
+  }
+  if (i + 4 <= b) {
+    std::memcpy(dst + i, src + i, 4);
+    i += 4;
+  }
+  if (i < b) std::memcpy(dst + i, src + i, 2);
+}
+
 // Writes the cells of one stretch (a sub-screen row, or a full screen's whole
 // sequence) into a destination; cells outside the visible window
 // [skip, skip + visible) of the stretch are dropped. A null destination only
@@ -21,15 +48,7 @@ class StretchWriter {
 
   void run(const uint8_t* cell, size_t n) {
     const size_t a = clip_lo(pos_), b = clip_hi(pos_ + n);
-    if (dst_ && a < b) {
-      const uint8_t ch = cell[0];
-      const uint8_t attr = reduce_ ? reduce_[cell[1]] : cell[1];
-      uint8_t* p = dst_ + (a - lo_) * 2;
-      for (size_t i = a; i < b; ++i, p += 2) {
-        p[0] = ch;
-        p[1] = attr;
-      }
-    }
+    if (dst_ && a < b) fill_cells(dst_ + (a - lo_) * 2, cell[0], reduce_ ? reduce_[cell[1]] : cell[1], b - a);
     pos_ += n;
   }
 
@@ -60,20 +79,51 @@ class StretchWriter {
   size_t pos_ = 0;
 };
 
+// The common case: the whole stretch lands on the canvas unreduced, so each
+// item goes straight to its place.
+class DirectWriter {
+ public:
+  explicit DirectWriter(uint8_t* dst) : p_(dst) {}
+  void run(const uint8_t* cell, size_t n) {
+    fill_cells(p_, cell[0], cell[1], n);
+    p_ += 2 * n;
+  }
+  void literal(const uint8_t* src, size_t n) {
+    copy_cells(p_, src, n);
+    p_ += 2 * n;
+  }
+
+ private:
+  uint8_t* p_;
+};
+
 // Decodes items from [*p, end) until exactly `cells` cells are written.
 // False when an item needs bytes past `end` or would write past the stretch.
-bool walk_stretch(const uint8_t*& p, const uint8_t* end, size_t cells, StretchWriter& w) {
+template <class Writer>
+bool walk_stretch(const uint8_t*& pos, const uint8_t* end, size_t cells, Writer& w) {
+  // A local cursor: stores of cells through byte pointers could alias `pos`.
+  const uint8_t* p = pos;
   size_t done = 0;
+  bool ok = true;
   while (done < cells) {
-    if (end - p < 2) return false;
+    if (end - p < 2) {
+      ok = false;
+      break;
+    }
     const uint8_t n = p[0], kind = p[1];
     if (kind == 0xFF) {
-      if (end - p < 4 || n > cells - done) return false;
+      if (end - p < 4 || n > cells - done) {
+        ok = false;
+        break;
+      }
       w.run(p + 2, n);
       p += 4;
       done += n;
     } else if (kind == 0x00) {
-      if (static_cast<size_t>(end - p - 2) < 2u * n || n > cells - done) return false;
+      if (static_cast<size_t>(end - p - 2) < 2u * n || n > cells - done) {
+        ok = false;
+        break;
+      }
       w.literal(p + 2, n);
       p += 2 + 2 * static_cast<size_t>(n);
       done += n;
@@ -83,7 +133,19 @@ bool walk_stretch(const uint8_t*& p, const uint8_t* end, size_t cells, StretchWr
       done += 1;
     }
   }
-  return true;
+  pos = p;
+  return ok;
+}
+
+// Walks one stretch with the direct writer when it can, else the clipping one.
+bool walk(const uint8_t*& p, const uint8_t* end, size_t cells, uint8_t* dst, size_t skip, size_t visible,
+          const uint8_t* reduce) {
+  if (dst && skip == 0 && visible == cells && !reduce) {
+    DirectWriter w(dst);
+    return walk_stretch(p, end, cells, w);
+  }
+  StretchWriter w(dst, skip, visible, reduce);
+  return walk_stretch(p, end, cells, w);
 }
 
 // Full screens except the 60-line one are coded as one sequence of cells.
@@ -117,8 +179,7 @@ std::optional<size_t> decode(std::span<const uint8_t> data, const SqzImage& img,
       skip = static_cast<size_t>(vis_lo) * kScreenCols;
       visible = static_cast<size_t>(vis_hi - vis_lo) * kScreenCols;
     }
-    StretchWriter w(dst, skip, visible, reduce);
-    if (!walk_stretch(p, end, static_cast<size_t>(count) * kScreenCols, w)) return std::nullopt;
+    if (!walk(p, end, static_cast<size_t>(count) * kScreenCols, dst, skip, visible, reduce)) return std::nullopt;
   } else {
     const long width = cr.width();
     const long col0 = left - 1;
@@ -132,8 +193,8 @@ std::optional<size_t> decode(std::span<const uint8_t> data, const SqzImage& img,
         dst = canvas.mem + (static_cast<size_t>(row) * kScreenCols + static_cast<size_t>(col0 + skip)) * 2;
         visible = static_cast<size_t>(vis_end - skip);
       }
-      StretchWriter w(dst, static_cast<size_t>(skip), visible, reduce);
-      if (!walk_stretch(p, end, static_cast<size_t>(width), w)) return std::nullopt;
+      if (!walk(p, end, static_cast<size_t>(width), dst, static_cast<size_t>(skip), visible, reduce))
+        return std::nullopt;
     }
   }
   return static_cast<size_t>(p - begin);

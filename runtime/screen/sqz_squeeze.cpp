@@ -1,10 +1,18 @@
 // The squeeze writer and the version 4 file it goes into.
 //
-// The writer looks only at the cells of the saved rectangle: a probe that
-// reaches past the last cell counts as "not equal", so the bytes written
+// The writer looks only at the cells of the saved rectangle: a cell past the
+// last one counts as "not equal", so the bytes written
 // depend on the image alone and a decoded image squeezes back to the same
 // bytes.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/screen/bytes.h"
 #include "runtime/screen/sqz.h"
@@ -14,18 +22,22 @@ namespace zynex {
 namespace {
 
 constexpr int kMinRun = 3;
-constexpr int kNoCell = -1;  // a position outside the image
 
 class ItemWriter {
  public:
-  explicit ItemWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // Room for the worst case: every cell a one-cell literal block (4 bytes),
+  // left uninitialised.
+  explicit ItemWriter(size_t cells) : buf_(new uint8_t[4 * cells + 16]), p_(buf_.get()) {}
+  std::vector<uint8_t> finish() const { return std::vector<uint8_t>(buf_.get(), p_); }
   void word(uint8_t lo, uint8_t hi) {
-    out_.push_back(lo);
-    out_.push_back(hi);
+    p_[0] = lo;
+    p_[1] = hi;
+    p_ += 2;
   }
   void literal(const uint8_t* cells, int n) {
     word(static_cast<uint8_t>(n), 0x00);
-    out_.insert(out_.end(), cells, cells + 2 * n);
+    std::memcpy(p_, cells, 2 * static_cast<size_t>(n));
+    p_ += 2 * n;
   }
   void run(const uint8_t* cell, int n) {
     word(static_cast<uint8_t>(n), 0xFF);
@@ -45,50 +57,89 @@ class ItemWriter {
   }
 
  private:
-  std::vector<uint8_t>& out_;
+  std::unique_ptr<uint8_t[]> buf_;
+  uint8_t* p_;
 };
 
-// Cells c(1)..c(n) of one stretch, with kNoCell past either end.
+// Cells c(1)..c(n) of one stretch as two bit sets over 0-based positions:
+// `next_` has bit j when cell j equals cell j + 1, `four_` when cells j to
+// j + 3 are all equal. A position past the last cell is never equal, so
+// what the writer produces depends on the stretch alone.
 class Stretch {
  public:
-  Stretch(const uint8_t* first, int n) : first_(first), n_(n) {}
-  int at(int k) const {
-    if (k < 1 || k > n_) return kNoCell;
-    const uint8_t* c = first_ + 2 * (k - 1);
-    return c[0] | (c[1] << 8);
-  }
-  // c(k) .. c(k + kMinRun) all present and equal.
-  bool four_equal(int k) const {
-    const int v = at(k);
-    if (v == kNoCell) return false;
-    for (int j = 1; j <= kMinRun; ++j) {
-      if (at(k + j) != v) return false;
+  Stretch(const uint8_t* first, int n, std::vector<uint64_t>& bits) : first_(first), n_(n) {
+    const size_t words = static_cast<size_t>(n) / 64 + 2;
+    bits.assign(2 * words, 0);
+    next_ = bits.data();
+    four_ = next_ + words;
+    int j = 0;
+#if defined(__SSE2__)
+    // Eight neighbours at a time.
+    for (; j + 9 <= n; j += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * j));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * j + 2));
+      const __m128i eq = _mm_packs_epi16(_mm_cmpeq_epi16(a, b), _mm_setzero_si128());
+      const auto m = static_cast<uint64_t>(_mm_movemask_epi8(eq) & 0xFF);
+      next_[j / 64] |= m << (j % 64);
     }
-    return true;
+#endif
+    for (; j + 1 < n; ++j) {
+      const uint8_t* c = first + 2 * j;
+      if (c[0] == c[2] && c[1] == c[3]) next_[j / 64] |= uint64_t{1} << (j % 64);
+    }
+    for (size_t w = 0; w + 1 < words; ++w) {
+      const uint64_t d = next_[w], e = next_[w + 1];
+      four_[w] = d & ((d >> 1) | (e << 63)) & ((d >> 2) | (e << 62));
+    }
+  }
+  // c(k) .. c(k + kMinRun) all present and equal, for the first k in
+  // [lo, hi] (1-based); 0 when there is none.
+  int first_four(int lo, int hi) const {
+    if (lo > hi) return 0;
+    const int a = lo - 1, b = hi - 1;
+    int w = a / 64;
+    uint64_t x = four_[w] & (~uint64_t{0} << (a % 64));
+    while (x == 0) {
+      if (++w > b / 64) return 0;
+      x = four_[w];
+    }
+    const int j = w * 64 + std::countr_zero(x);
+    return j <= b ? j + 1 : 0;
+  }
+  // How many cells from c(k) on are equal to c(k), counting at most `cap`.
+  int same(int k, int cap) const {
+    int j = k - 1, count = 1;
+    while (count < cap) {
+      const uint64_t x = ~next_[j / 64] >> (j % 64);
+      const int ones = x == 0 ? 64 - j % 64 : std::countr_zero(x);
+      count += ones;
+      j += ones;
+      if (x != 0) break;
+    }
+    return std::min(count, cap);
   }
   const uint8_t* ptr(int k) const { return first_ + 2 * (k - 1); }
 
  private:
   const uint8_t* first_;
   int n_;
+  uint64_t* next_;
+  uint64_t* four_;
 };
 
 void squeeze_sequence(const Stretch& c, int n_cells, ItemWriter& w) {
   int p = 1;
   while (p <= n_cells) {
-    int i = 1;
-    bool equal = false;
-    while (i < 255 && p + i <= n_cells && !equal) {
-      equal = c.four_equal(p + i - 1);
-      ++i;
-    }
+    // Literal cells up to the first run of four (at most 254 looked at).
+    const int k = c.first_four(p, std::min(p + 253, n_cells - 1));
+    const int i = k ? k - p + 2 : std::max(1, std::min(255, n_cells - p + 1));
     const int count = i - kMinRun + 2;
     if (count > 0) {
       w.literal(c.ptr(p), count);
       p += count;
     }
-    int n = 1;
-    while (c.at(p + n) == c.at(p) && p + n < n_cells && n < 255) ++n;
+    // The run goes on while the cells are equal, short of the last cell.
+    const int n = std::max(1, c.same(p, std::min(n_cells - p, 255)));
     if (n >= kMinRun) {
       w.run(c.ptr(p), n);
     } else {
@@ -101,19 +152,14 @@ void squeeze_sequence(const Stretch& c, int n_cells, ItemWriter& w) {
 void squeeze_row(const Stretch& c, int width, ItemWriter& w) {
   int f = 1;
   while (f <= width) {
-    int g = 1;
-    bool equal = false;
-    while (f + g + 1 <= width && !equal) {
-      equal = c.four_equal(f + g - 1);
-      ++g;
-    }
+    const int k = c.first_four(f, width - 2);
+    const int g = k ? k - f + 2 : std::max(1, width - f);
     const int count = g - kMinRun + 1;
     if (count > 0) {
       w.literal(c.ptr(f), count);
       f += count;
     }
-    int n = 1;
-    while (c.at(f + n) == c.at(f) && f + n < width && n < width) ++n;
+    const int n = std::max(1, c.same(f, width - f));
     if (n >= kMinRun) {
       w.run(c.ptr(f), n);
     } else {
@@ -143,21 +189,20 @@ bool inside(const ImageRect& outer, const ImageRect& r) {
 
 std::vector<uint8_t> Squeeze(CellView screen, const ImageRect& rect, int size_type) {
   check_args(screen, rect, size_type);
-  std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(rect.cells()) * 2 + 64);
-  ItemWriter w(out);
+  ItemWriter w(static_cast<size_t>(rect.cells()));
+  std::vector<uint64_t> bits;
   auto cell = [&](int col, int row) {
     return screen.cells + (static_cast<size_t>(row - 1) * kScreenCols + static_cast<size_t>(col - 1)) * 2;
   };
   if (sequence_squeeze(rect, size_type)) {
     const int n = rect.cells();
-    squeeze_sequence(Stretch(cell(1, rect.top), n), n, w);
+    squeeze_sequence(Stretch(cell(1, rect.top), n, bits), n, w);
   } else {
     for (int row = rect.top; row <= rect.bottom; ++row) {
-      squeeze_row(Stretch(cell(rect.left, row), rect.width()), rect.width(), w);
+      squeeze_row(Stretch(cell(rect.left, row), rect.width(), bits), rect.width(), w);
     }
   }
-  return out;
+  return w.finish();
 }
 
 std::vector<uint8_t> BuildSqzFile(CellView screen, const ImageRect& rect, int size_type,

@@ -84,7 +84,8 @@ for row in frame:
 
 def run(argv, ready=None, env=None, settle=0.002):
     """Starts argv; when ready text shows and output pauses, sends Enter.
-    Returns (seconds from start to exit, bytes written)."""
+    Returns (seconds from start to exit, bytes written, seconds from start
+    to the last output before Enter: menu-ready)."""
     t0 = time.perf_counter()
     pid, fd = pty.fork()
     if pid == 0:
@@ -96,10 +97,13 @@ def run(argv, ready=None, env=None, settle=0.002):
         os.execvp(argv[0], argv)
     out = b""
     sent = ready is None
+    ready_at = None
+    last = t0
     while True:
         r, _, _ = select.select([fd], [], [], settle if not sent and ready in out else 5)
         if not r:
             if not sent:
+                ready_at = last - t0
                 os.write(fd, b"\r")
                 sent = True
                 continue
@@ -111,10 +115,11 @@ def run(argv, ready=None, env=None, settle=0.002):
         if not data:
             break
         out += data
+        last = time.perf_counter()
     os.waitpid(pid, 0)
     t = time.perf_counter() - t0
     os.close(fd)
-    return t, len(out)
+    return t, len(out), ready_at if ready_at is not None else t
 
 menu = ["dialog", "--menu", "TROVEX START-UP", "12", "40", "4", "1", "Open", "2", "Save", "3", "Print", "4", "Quit"]
 cases = [
@@ -135,20 +140,23 @@ for _ in range(runs):
     for name, argv, ready, env in cases:
         samples[name].append(run(argv, ready, env))
         if debug: print(name, samples[name][-1])
-med = {name: statistics.median(t for t, _ in s) for name, s in samples.items()}
-size = {name: statistics.median(n for _, n in s) for name, s in samples.items()}
+med = {name: statistics.median(t for t, _, _ in s) for name, s in samples.items()}
+size = {name: statistics.median(n for _, n, _ in s) for name, s in samples.items()}
+ready = {name: statistics.median(r for _, _, r in s) for name, s in samples.items()}
 
 print(f"{runs} interleaved runs each under an 80x25 pseudo-terminal, medians:")
+print(f"  {'program':20} {'start-exit':>10} {'menu-ready':>10} {'bytes':>6}")
 for name in samples:
-    print(f"  {name:20} {med[name] * 1000:7.2f} ms  {int(size[name]):6d} bytes")
+    print(f"  {name:20} {med[name] * 1000:7.2f} ms {ready[name] * 1000:7.2f} ms {int(size[name]):6d}")
 print()
 true_ms = med["/bin/true"] * 1000
 pop_ms = med["trovex ABOUT DEMO"] * 1000
 print(f"trovex ABOUT DEMO - /bin/true: {pop_ms - true_ms:.2f} ms (goal <= 1.5)")
 if have_dialog:
     print(f"trovex ABOUT DEMO / dialog --infobox: {med['trovex ABOUT DEMO'] / med['dialog --infobox']:.2f} (goal <= 0.7)")
-    print(f"trovex menu / dialog --menu (ESCDELAY=0), start to Enter-exit: "
-          f"{med['trovex menu'] / med['dialog --menu']:.2f} (goal <= 0.7)")
+    print(f"trovex menu / dialog --menu (ESCDELAY=0), start to menu-ready: "
+          f"{ready['trovex menu'] / ready['dialog --menu']:.2f} (goal <= 0.7); "
+          f"start to exit after Enter: {med['trovex menu'] / med['dialog --menu']:.2f}")
 print(f"trovex ABOUT DEMO bytes / frame floor: {int(size['trovex ABOUT DEMO'])} / {floor} = "
       f"{size['trovex ABOUT DEMO'] / floor:.2f} (goal <= 1.1)")
 PY

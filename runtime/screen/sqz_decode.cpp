@@ -4,38 +4,12 @@
 #include <cstring>
 
 #include "runtime/screen/bytes.h"
+#include "runtime/screen/cell_copy.h"
 #include "runtime/screen/sqz.h"
 
 namespace zynex {
 
 namespace {
-
-// Fills `n` cells from `p` with one cell, sixteen bytes a store.
-inline void fill_cells(uint8_t* p, uint8_t ch, uint8_t attr, size_t n) {
-  const uint16_t cell = static_cast<uint16_t>(ch | (attr << 8));
-  uint16_t pattern[8];
-  for (uint16_t& c : pattern) c = cell;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + 2 * i, pattern, 16);
-  if (i < n) std::memcpy(p + 2 * i, pattern, 2 * (n - i));
-}
-
-// Copies `n` cells sixteen bytes a move: literal blocks are short, and a
-// string move costs more to start than such a block takes.
-inline void copy_cells(uint8_t* dst, const uint8_t* src, size_t n) {
-  const size_t b = 2 * n;
-  size_t i = 0;
-  for (; i + 16 <= b; i += 16) std::memcpy(dst + i, src + i, 16);
-  if (i + 8 <= b) {
-    std::memcpy(dst + i, src + i, 8);
-    i += 8;
-  }
-  if (i + 4 <= b) {
-    std::memcpy(dst + i, src + i, 4);
-    i += 4;
-  }
-  if (i < b) std::memcpy(dst + i, src + i, 2);
-}
 
 // Writes the cells of one stretch (a sub-screen row, or a full screen's whole
 // sequence) into a destination; cells outside the visible window

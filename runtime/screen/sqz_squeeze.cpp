@@ -15,6 +15,7 @@
 #endif
 
 #include "runtime/screen/bytes.h"
+#include "runtime/screen/cell_copy.h"
 #include "runtime/screen/sqz.h"
 
 namespace zynex {
@@ -36,7 +37,7 @@ class ItemWriter {
   }
   void literal(const uint8_t* cells, int n) {
     word(static_cast<uint8_t>(n), 0x00);
-    std::memcpy(p_, cells, 2 * static_cast<size_t>(n));
+    copy_cells(p_, cells, static_cast<size_t>(n));
     p_ += 2 * n;
   }
   void run(const uint8_t* cell, int n) {
@@ -74,14 +75,19 @@ class Stretch {
     four_ = next_ + words;
     int j = 0;
 #if defined(__SSE2__)
-    // Eight neighbours at a time.
-    for (; j + 9 <= n; j += 8) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * j));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * j + 2));
-      const __m128i eq = _mm_packs_epi16(_mm_cmpeq_epi16(a, b), _mm_setzero_si128());
-      const auto m = static_cast<uint64_t>(_mm_movemask_epi8(eq) & 0xFF);
-      next_[j / 64] |= m << (j % 64);
+    // Sixteen neighbours at a time, each word of bits stored once.
+    uint64_t acc = 0;
+    auto load = [first](int cell) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * cell)); };
+    for (; j + 17 <= n; j += 16) {
+      const __m128i eq = _mm_packs_epi16(_mm_cmpeq_epi16(load(j), load(j + 1)),
+                                         _mm_cmpeq_epi16(load(j + 8), load(j + 9)));
+      acc |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (j % 64);
+      if (j % 64 == 48) {
+        next_[j / 64] = acc;
+        acc = 0;
+      }
     }
+    if (j % 64 != 0) next_[j / 64] = acc;
 #endif
     for (; j + 1 < n; ++j) {
       const uint8_t* c = first + 2 * j;

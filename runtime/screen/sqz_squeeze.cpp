@@ -68,7 +68,7 @@ class ItemWriter {
 // what the writer produces depends on the stretch alone.
 class Stretch {
  public:
-  Stretch(const uint8_t* first, int n, std::vector<uint64_t>& bits) : first_(first), n_(n) {
+  Stretch(const uint8_t* first, int n, std::vector<uint64_t>& bits) : first_(first) {
     const size_t words = static_cast<size_t>(n) / 64 + 2;
     bits.assign(2 * words, 0);
     next_ = bits.data();
@@ -128,7 +128,6 @@ class Stretch {
 
  private:
   const uint8_t* first_;
-  int n_;
   uint64_t* next_;
   uint64_t* four_;
 };

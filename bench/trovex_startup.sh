@@ -30,6 +30,7 @@ trap 'rm -rf "$work"' EXIT
 demo="$PWD/examples/demo/DEMO.TXL"
 "$build/tools/txltool/txltool" extract "$demo" ABOUT "$work/about.sqz" >/dev/null
 "$build/tools/sqztool/sqztool" dump "$work/about.sqz" >"$work/about.json"
+cp "$demo" "$work/DEMO.TXL"
 
 exec python3 - "$trovex" "$work" "$runs" "$demo" <<'PY'
 import fcntl, json, os, pty, select, shutil, statistics, struct, sys, termios, time
@@ -124,7 +125,7 @@ def run(argv, ready=None, env=None, settle=0.002):
 menu = ["dialog", "--menu", "TROVEX START-UP", "12", "40", "4", "1", "Open", "2", "Save", "3", "Print", "4", "Quit"]
 cases = [
     ("/bin/true", ["/bin/true"], None, None),
-    ("trovex ABOUT DEMO", [trovex, "ABOUT", demo], None, None),
+    ("trovex ABOUT DEMO", [trovex, "ABOUT", "DEMO"], None, None),
     ("trovex menu", [trovex, "MAIN"], b"Quit", None),
 ]
 have_dialog = shutil.which("dialog") is not None

@@ -1,0 +1,212 @@
+#include "designer/output/generate_cli.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "runtime/database/dbf.h"
+#include "runtime/database/vfile.h"
+#include "runtime/interact/country.h"
+#include "runtime/interact/strutil.h"
+
+namespace tessora::output {
+
+namespace dos = zynex::platform::dos;
+
+namespace {
+
+constexpr size_t kMaxScreenFile = 1u << 20;
+
+constexpr char kHelp[] =
+    "Usage: tessora --generate TEMPLATE SCREEN[.SQZ] [--coordinates basic|dbase|pascal]\n"
+    "Runs a template file (.TQT) over a saved screen and its data fields and\n"
+    "writes the program source it produces beside the screen: SCREEN.RUN, or\n"
+    "the files its EXTENSION directives name.\n"
+    "\n"
+    "  --coordinates SYSTEM   positions as basic (row, column from 1,1), dbase\n"
+    "                         (row, column from 0,0) or pascal (column, row\n"
+    "                         from 1,1); default: the configured system\n"
+    "\n"
+    "A template given without a directory is looked for in the current\n"
+    "directory, then among the templates installed with the program.\n"
+    "The files written are listed on standard output, messages go to standard\n"
+    "error. Exit status: 0 done, 1 the template held an error (the output\n"
+    "shows where), 2 bad arguments or a file that cannot be read or written.\n";
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "tessora: %s\nTry 'tessora --generate --help' for more information.\n", message.c_str());
+  return 2;
+}
+
+// A message box text as plain lines: ";" breaks the lines, the box's
+// directives are dropped.
+std::vector<std::string> MessageLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (const size_t d = line.find("CENTERTEXT"); d != std::string::npos) line.erase(d, 10);
+    const size_t b = line.find_first_not_of(' ');
+    const size_t e = line.find_last_not_of(' ');
+    if (b != std::string::npos) lines.push_back(line.substr(b, e - b + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ProgramDir() {
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  std::string path(buf.data(), static_cast<size_t>(n));
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string ReadFailure(int err) {
+  switch (err) {
+    case dos::kFileNotFound: return "file not found";
+    case dos::kPathNotFound: return "path not found";
+    case dos::kAccessDenied: return "file access denied";
+    case 8: return "file too large for a screen";
+    default: return "cannot be read (DOS error " + std::to_string(err) + ")";
+  }
+}
+
+}  // namespace
+
+bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std::string& error) {
+  std::vector<uint8_t> data;
+  if (const int err = dos::read_file(path, &data, kMaxScreenFile)) {
+    error = path + ": " + ReadFailure(err);
+    return false;
+  }
+  zynex::SqzImage img;
+  switch (zynex::ParseSqz(data, img, true)) {
+    case zynex::SqzStatus::kOk: break;
+    case zynex::SqzStatus::kUnknownType: error = path + ": " + zynex::kUnknownTypeText; return false;
+    case zynex::SqzStatus::kInvalid:
+      error = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
+      return false;
+  }
+  const size_t slash = path.find_last_of('/');
+  screen.dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  screen.base = zynex::DropExtension(slash == std::string::npos ? path : path.substr(slash + 1));
+
+  screen.rows = zynex::kMaxScreenRows;
+  screen.cells.assign(static_cast<size_t>(screen.rows) * zynex::kScreenCols * 2, 0);
+  const zynex::ImageRect at = zynex::SqzCellRect(img);
+  if (!zynex::DecodeSqzCells(data, img, at.left, at.top, zynex::Canvas{screen.cells.data(), screen.rows}, nullptr)) {
+    error = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
+    return false;
+  }
+  screen.rect = at;
+  screen.full_screen = img.type != zynex::kSubScreen;
+  const auto& m = img.menu;
+  screen.has_menu = img.has_menu && m.left >= at.left && m.right <= at.right && m.top >= at.top &&
+                    m.bottom <= at.bottom;
+  screen.menu = screen.has_menu ? m : zynex::ImageRect{0, 0, 0, 0};
+
+  screen.fields.clear();
+  if (img.version == 4) {
+    if (img.fields_length % zynex::kFieldRecordSize != 0) {
+      error = path + ": " + zynex::kWrongGetAreaText;
+      return false;
+    }
+    for (size_t off = img.fields_offset; off + zynex::kFieldRecordSize <= img.fields_offset + img.fields_length;
+         off += zynex::kFieldRecordSize) {
+      screen.fields.push_back(
+          zynex::DecodeField(std::span<const uint8_t, zynex::kFieldRecordSize>(data.data() + off, zynex::kFieldRecordSize)));
+    }
+  } else {
+    const std::string get = zynex::ForceExtension(path, "GET");
+    if (dos::exists(get)) {
+      std::vector<uint8_t> old;
+      if (const int err = dos::read_file(get, &old, kMaxScreenFile)) {
+        error = get + ": " + ReadFailure(err);
+        return false;
+      }
+      auto fields = zynex::ConvertGetFile(old);
+      if (!fields) {
+        error = get + " has the wrong size Data Field area.";
+        return false;
+      }
+      screen.fields = std::move(*fields);
+    }
+  }
+  return true;
+}
+
+int RunGenerate(int argc, char** argv, const GenerateDefaults& defaults) {
+  GenerateSettings settings;
+  settings.coordinates = defaults.coordinates;
+  settings.begin_delimiter = defaults.begin_delimiter;
+  settings.end_delimiter = defaults.end_delimiter;
+  std::vector<std::string> names;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (options_end || a.empty() || a[0] != '-' || a == "-") {
+      names.emplace_back(a);
+      continue;
+    }
+    if (a == "--generate") continue;
+    if (a == "--") {
+      options_end = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    std::string value;
+    if (a == "--coordinates") {
+      if (i + 1 >= argc) return Usage("--coordinates needs basic, dbase or pascal");
+      value = argv[++i];
+    } else if (a.rfind("--coordinates=", 0) == 0) {
+      value = std::string(a.substr(14));
+    } else {
+      return Usage("unknown option '" + std::string(a) + "'");
+    }
+    for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (value == "basic") settings.coordinates = Coordinates::kBasic;
+    else if (value == "dbase") settings.coordinates = Coordinates::kDbase;
+    else if (value == "pascal") settings.coordinates = Coordinates::kPascal;
+    else return Usage("--coordinates takes basic, dbase or pascal, not '" + value + "'");
+  }
+  if (names.size() != 2) return Usage(names.size() < 2 ? "needs a template and a screen" : "too many names");
+  if (names[0].empty()) return Usage("the template name is empty");
+  settings.template_name = names[0];
+  const std::string dir = ProgramDir();
+  if (!dir.empty()) settings.template_dirs = {dir + "/templates", dir + "/../share/tessora/templates"};
+
+  zynex::InitCountry();
+  zynex::db::InitDbfEngine();
+  zynex::db::InitVirtualFiles();
+
+  GenerateScreen screen;
+  std::string error;
+  if (!LoadScreenForGenerate(zynex::AddExtension(names[1], "SQZ"), screen, error)) {
+    std::fprintf(stderr, "tessora: %s\n", error.c_str());
+    return 2;
+  }
+  std::string report;
+  const GenerateResult result = GenerateRunFile(settings, screen, report, [](const std::string& text, bool wait) {
+    if (!wait) return;
+    for (const std::string& line : MessageLines(text)) std::fprintf(stderr, "%s\n", line.c_str());
+  });
+  for (const std::string& line : MessageLines(report)) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  switch (result.status) {
+    case GenerateStatus::kDone: return result.template_error ? 1 : 0;
+    case GenerateStatus::kStopped: return 1;
+    default: return 2;
+  }
+}
+
+}  // namespace tessora::output

@@ -1,0 +1,66 @@
+// The output side of a generation run: the current output file with its
+// extension and backup extension, the held-back line, line numbering, and
+// the report lines of opening, backing up and closing files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessora::output {
+
+struct LineNumbering {
+  int64_t next = 0;   // off when 0
+  int64_t step = 10;
+  int width = 0;
+};
+
+class RunWriter {
+ public:
+  // Output names are `stem` + "." + extension, `stem` being the screen's
+  // directory and base name. `eol` ends every written line.
+  RunWriter(std::string stem, std::string eol, std::string& report);
+
+  // Holds `line` back and writes the line held before it. Opens the output
+  // at the first line; returns false (after filling `failure`) when it
+  // cannot be opened.
+  bool Write(const std::string& line);
+  // Appends a space and `text` to the held-back line (no effect without one).
+  void Continue(const std::string& text);
+  // Writes the held line and closes the open output (reporting it).
+  // Returns false when the file could not be written.
+  bool Close();
+  // At the end of the run: closes the output, or reports that no line was
+  // written at all.
+  bool Finish();
+
+  const std::string& extension() const { return ext_; }
+  void SetExtension(std::string ext, std::string backup) {
+    ext_ = std::move(ext);
+    backup_ = std::move(backup);
+    opened_ = false;
+  }
+  std::string OutputName() const { return stem_ + "." + ext_; }
+  bool opened() const { return opened_; }
+
+  LineNumbering numbering;
+  // The message of the last open or write failure.
+  std::string failure;
+  std::vector<std::string> files;
+
+ private:
+  bool Open();
+  void Flush();
+
+  std::string stem_, eol_;
+  std::string& report_;
+  std::string ext_ = "RUN", backup_ = "OLD";
+  bool opened_ = false;
+  bool written_ = false;  // a line was written in this run
+  std::optional<std::string> held_;
+  std::optional<int64_t> held_number_;
+  std::string content_;
+};
+
+}  // namespace tessora::output

@@ -65,7 +65,7 @@ void RunWriter::Flush() {
   if (!held_) return;
   if (held_number_) {
     std::string number = std::to_string(*held_number_);
-    if (number.size() < static_cast<size_t>(numbering.width)) number.insert(0, numbering.width - number.size(), ' ');
+    if (number.size() < static_cast<size_t>(held_width_)) number.insert(0, held_width_ - number.size(), ' ');
     content_ += number;
     content_ += ' ';
   }
@@ -82,6 +82,7 @@ bool RunWriter::Write(const std::string& line) {
   held_ = line;
   if (numbering.next > 0) {
     held_number_ = numbering.next;
+    held_width_ = numbering.width;
     numbering.next += numbering.step;
   }
   return true;

@@ -59,7 +59,9 @@ class RunWriter {
   bool opened_ = false;
   bool written_ = false;  // a line was written in this run
   std::optional<std::string> held_;
+  // Its number and the numbering width when it was written.
   std::optional<int64_t> held_number_;
+  int held_width_ = 0;
   std::string content_;
 };
 

@@ -15,14 +15,15 @@
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
-#include "runtime/interact/dialog.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace tessora::output {
 
 namespace dos = zynex::platform::dos;
 using zynex::FieldRecord;
+using zynex::Trim;
 
 namespace {
 
@@ -115,13 +116,6 @@ constexpr std::array<const char*, 16> kColourNames = {
 constexpr std::array<const char*, 16> kColourTexts = {
     "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
-
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -462,7 +456,9 @@ std::optional<Run::Outcome> Run::Global(const std::string& n, std::string_view r
   if (head == "DELIM") {
     // A template written in UTF-8 names its delimiters in UTF-8 too.
     std::string chars;
-    for (char c : zynex::Cp437FromUtf8(RawAfterWords(raw, 1))) {
+    const std::string parameter = RawAfterWords(raw, 1);
+    const auto cp437 = zynex::Utf8ToCp437(parameter, zynex::BadText::kRefuse);
+    for (char c : cp437 ? *cp437 : parameter) {
       if (c != ' ') chars.push_back(c);
     }
     if (chars.empty()) {
@@ -805,8 +801,7 @@ bool ValidDosName(std::string_view name) {
   const size_t colon = name.find(':');
   if (colon != std::string_view::npos && (colon != 1 || name.find(':', colon + 1) != std::string_view::npos))
     return false;
-  std::string upper;
-  for (char c : name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  const std::string upper = zynex::AsciiUpper(name);
   return upper != "COM1" && upper != "COM2" && upper != "AUX" && upper != "CLOCK$";
 }
 

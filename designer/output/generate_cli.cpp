@@ -9,8 +9,8 @@
 #include "platform/dosfs.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/strutil.h"
 
 namespace tessora::output {
 
@@ -173,11 +173,12 @@ int RunGenerate(int argc, char** argv, const GenerateDefaults& defaults) {
     } else {
       return Usage("unknown option '" + std::string(a) + "'");
     }
-    for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (value == "basic") settings.coordinates = Coordinates::kBasic;
-    else if (value == "dbase") settings.coordinates = Coordinates::kDbase;
-    else if (value == "pascal") settings.coordinates = Coordinates::kPascal;
-    else return Usage("--coordinates takes basic, dbase or pascal, not '" + value + "'");
+    const std::string given = value;
+    value = zynex::AsciiUpper(value);
+    if (value == "BASIC") settings.coordinates = Coordinates::kBasic;
+    else if (value == "DBASE") settings.coordinates = Coordinates::kDbase;
+    else if (value == "PASCAL") settings.coordinates = Coordinates::kPascal;
+    else return Usage("--coordinates takes basic, dbase or pascal, not '" + given + "'");
   }
   if (names.size() != 2) return Usage(names.size() < 2 ? "needs a template and a screen" : "too many names");
   if (names[0].empty()) return Usage("the template name is empty");

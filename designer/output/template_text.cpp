@@ -1,16 +1,14 @@
 #include "designer/output/template_text.h"
 
-#include "platform/cp437.h"
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/strutil.h"
 
 namespace tessora::output {
 
 namespace {
 
 std::string Utf8Form(uint8_t c) {
-  if (c < 0x80) return {};
-  std::string s;
-  zynex::platform::append_cp437_as_utf8(s, c);
-  return s;
+  return c < 0x80 ? std::string() : zynex::Cp437ToUtf8(std::string(1, static_cast<char>(c)));
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ std::string NormaliseDirective(std::string_view text) {
     }
     if (space && !out.empty()) out.push_back(' ');
     space = false;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out.push_back(zynex::AsciiUpper(c));
   }
   return out;
 }

@@ -12,7 +12,8 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
 #include "platform/dosfs.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 #include "tests/support/headless.h"
 
 namespace tessora::output {
@@ -301,8 +302,7 @@ TEST_F(GenerateTest, ReservedExtensionsStopTheRun) {
     const GenerateResult r = Run("kept\n«EXTENSION " + ext + "»\nnot written\n", Screen({}));
     EXPECT_EQ(r.status, GenerateStatus::kStopped);
     EXPECT_EQ(Out("RUN"), "kept\n");
-    std::string upper = ext;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = zynex::AsciiUpper(ext);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], "Could not open the file named: " + dir_.file("MAIN." + upper) +
                                 ";because this file extension is reserved for Tessora use.;"

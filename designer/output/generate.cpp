@@ -174,7 +174,6 @@ class Run {
       std::string eol)
       : settings_(settings),
         screen_(screen),
-        report_(report),
         show_(show),
         delims_(settings.begin_delimiter, settings.end_delimiter),
         writer_(screen.dir + screen.base, std::move(eol), report) {
@@ -222,7 +221,6 @@ class Run {
 
   const GenerateSettings& settings_;
   const GenerateScreen& screen_;
-  std::string& report_;
   const ShowMessage& show_;
   Delimiters delims_;
   RunWriter writer_;

@@ -76,18 +76,20 @@ GenerateScreen MenuScreen() {
   return s;
 }
 
-class GenerateTest : public ::testing::Test {
+class GenerateTest : public zynex::test::HeadlessTest {
  protected:
   void SetUp() override {
-    zynex::ResetErrorState();
+    HeadlessTest::SetUp();
+    console().set_wall_time({2026, 12, 24, 9, 5, 7, 0});
+    zynex::ResetDateTime();
     zynex::db::InitDbfEngine();
     zynex::db::InitVirtualFiles();
     ResetOutputState();
-    zynex::DateTime().clock = [] { return zynex::CivilTime{2026, 12, 24, 9, 5, 7, 0}; };
   }
   void TearDown() override {
     zynex::db::ResetDbfEngine();
     zynex::ResetDateTime();
+    HeadlessTest::TearDown();
   }
 
   // Runs `tqt` (written to T.TQT) over the screen in the scratch directory.

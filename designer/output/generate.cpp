@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "designer/output/dos_names.h"
 #include "designer/output/run_writer.h"
 #include "designer/output/template_text.h"
 #include "platform/dosfs.h"
@@ -788,22 +789,6 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
   }
   return result;
 }
-
-namespace {
-
-bool ValidDosName(std::string_view name) {
-  if (name.empty()) return false;
-  if (name.find_first_of("*+?><,/|[];\" ") != std::string_view::npos) return false;
-  const size_t dot = name.find('.');
-  if (dot == 0 || (dot != std::string_view::npos && name.find('.', dot + 1) != std::string_view::npos)) return false;
-  const size_t colon = name.find(':');
-  if (colon != std::string_view::npos && (colon != 1 || name.find(':', colon + 1) != std::string_view::npos))
-    return false;
-  const std::string upper = zynex::AsciiUpper(name);
-  return upper != "COM1" && upper != "COM2" && upper != "AUX" && upper != "CLOCK$";
-}
-
-}  // namespace
 
 std::string CheckScreenFileName(std::string_view name) {
   const std::string n(name);

@@ -1,0 +1,120 @@
+#include "designer/output/template_commands.h"
+
+#include <optional>
+#include <utility>
+
+#include "designer/output/dos_names.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/interact/pick.h"
+#include "runtime/interact/sayget.h"
+#include "runtime/screen/window.h"
+
+namespace tessora::output {
+
+namespace {
+
+constexpr char kCoordinateMenu[] =
+    "[B]asic (Row, Col, (1, 1));[d]Base (Row, Col, (0, 0));[P]ascal (Col, Row, (1, 1))";
+constexpr char kSaveFormatMenu[] =
+    "[S]QZ Only, No RUN file;[R]un file & SQZ file;[T]ext of Screen & SQZ file";
+constexpr char kTemplateHelp[] = " Press F10 or Double Click to Pick from a list ";
+constexpr uint8_t kF10 = 0x44;
+
+// Runs a string menu of three choices with `current` preselected; returns
+// the hot letter chosen, or 0.
+char PickOne(const char* menu, const char* heading, const char* letters, char current) {
+  int initial = 1;
+  for (int i = 0; letters[i]; ++i) {
+    if (letters[i] == current) initial = i + 1;
+  }
+  zynex::SetMenuInitialChoice(initial);
+  zynex::StringMenu(std::string(menu) + " HEADING=\"" + heading + "\"");
+  const auto& result = zynex::MenuResult();
+  return result.choice == 0 ? 0 : static_cast<char>(result.key);
+}
+
+// The picker's mask for an entered name: its directory with "*.TQT", "*"
+// and its extension, or "*.*" for ".*".
+std::string PickerMask(const std::string& entered) {
+  const size_t sep = entered.find_last_of("\\/:");
+  const std::string dir = sep == std::string::npos ? std::string() : entered.substr(0, sep + 1);
+  const std::string file = entered.substr(dir.size());
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || dot == 0) return dir + "*.TQT";
+  const std::string ext = file.substr(dot);
+  return dir + (ext == ".*" ? std::string("*.*") : "*" + ext);
+}
+
+// The name typed into the box, or nothing after Esc; `pick` tells whether
+// F10 ended the entry.
+std::optional<std::string> AskTemplateName(const std::string& name, bool& pick, const HelpLine& help) {
+  const std::string message = "Use the RUN file template named :;" + std::string(55, ' ') + "; CENTERTEXT";
+  const std::string leave_open(1, '\0');
+  zynex::MessageBox(message, leave_open);
+  const auto& box = zynex::Dialogs().box;
+  const zynex::MessageLayout layout =
+      zynex::LayoutMessage(zynex::ParseMessage(message), zynex::ParseOptions(leave_open), zynex::ScreenRows(),
+                           box.top_row, box.button_shadows);
+
+  if (help) help(kTemplateHelp);
+
+  auto& engine = zynex::SayGetEngine();
+  const bool allow_esc = engine.settings.allow_esc;
+  zynex::GetProc f10 = std::move(engine.key_procs[kF10]);
+  engine.settings.allow_esc = true;
+  pick = false;
+  zynex::SetKeyProc(kF10, [&pick] {
+    pick = true;
+    zynex::GetVars().end_read = true;
+  });
+  std::string entry = name.substr(0, kMaxTemplateName);
+  zynex::SayGet(layout.line_cols[1] + 1, layout.top + 2, "", &entry, zynex::kGetString, kMaxTemplateName, 0);
+  zynex::Read();
+  const uint8_t exit = zynex::ReadExitCode();
+  engine.key_procs[kF10] = std::move(f10);
+  engine.settings.allow_esc = allow_esc;
+  if (help) help(std::string());
+  zynex::RemoveLastBox();
+  if (exit == zynex::kReadEscape) return std::nullopt;
+  return zynex::Trim(entry);
+}
+
+}  // namespace
+
+Coordinates PickCoordinateSystem(Coordinates current) {
+  const char chosen = PickOne(kCoordinateMenu, "Pick a Coordinate System ", "BDP", static_cast<char>(current));
+  return chosen ? static_cast<Coordinates>(chosen) : current;
+}
+
+void PickSaveFileFormat(SaveSettings& settings, const HelpLine& help) {
+  const char chosen = PickOne(kSaveFormatMenu, "Pick a Save File Format", "SRT", settings.format);
+  if (!chosen) return;
+  const bool newly_run = chosen == 'R' && settings.format != 'R';
+  settings.format = chosen;
+  if (chosen != 'R') return;
+  if (newly_run || zynex::Trim(settings.template_name).empty()) LoadTemplateFile(settings.template_name, help);
+  settings.coordinates = PickCoordinateSystem(settings.coordinates);
+}
+
+bool LoadTemplateFile(std::string& name, const HelpLine& help) {
+  bool pick = false;
+  const std::optional<std::string> entered = AskTemplateName(name, pick, help);
+  if (!entered) return false;
+  std::string chosen = *entered;
+  if (pick || chosen.find_first_of("?*") != std::string::npos) {
+    auto& window = zynex::Picks().window;
+    const std::string heading = std::exchange(window.heading, "Select Template:");
+    chosen = zynex::PickFile(PickerMask(chosen));
+    window.heading = heading;
+    if (chosen.empty()) return false;
+  } else if (!ValidDosPath(chosen)) {
+    zynex::MessageBox(chosen + "is not a valid DOS file name.");
+    return false;
+  }
+  name = chosen.substr(0, kMaxTemplateName);
+  return true;
+}
+
+}  // namespace tessora::output

@@ -9,7 +9,7 @@
 # gets (RUN unless the template has an EXTENSION directive; CPPAPP.TQT writes
 # CPP). A TEMPLATE that is not a file here is looked for among the templates
 # installed with tessora. PROGRAM overrides the tessora program; by default
-# it is the tessora target of this build, or tessora found on the PATH.
+# it is the kit's own build of it, or tessora found on the PATH.
 function(zynex_generate target screen)
   cmake_parse_arguments(PARSE_ARGV 2 ZG "" "TEMPLATE;EXTENSION;COORDINATES;PROGRAM;OUTPUT_VARIABLE" "")
   if(NOT ZG_TEMPLATE)
@@ -22,12 +22,12 @@ function(zynex_generate target screen)
   set(depends)
   if(ZG_PROGRAM)
     set(program ${ZG_PROGRAM})
-  elseif(TARGET tessora)
-    set(program $<TARGET_FILE:tessora>)
-    list(APPEND depends tessora)
   elseif(TARGET tessora_generate)
     set(program $<TARGET_FILE:tessora_generate>)
     list(APPEND depends tessora_generate)
+  elseif(TARGET tessora)
+    set(program $<TARGET_FILE:tessora>)
+    list(APPEND depends tessora)
   else()
     find_program(ZYNEX_TESSORA tessora REQUIRED)
     set(program ${ZYNEX_TESSORA})

@@ -17,9 +17,9 @@ using zynex::test::ReadText;
 using zynex::test::TempDir;
 
 std::string Program() {
-  const std::string designer = std::string(ZYNEX_BINARY_DIR) + "/designer/tessora";
-  if (zynex::platform::dos::exists(designer)) return designer;
-  return std::string(ZYNEX_BINARY_DIR) + "/designer/tessora_generate";
+  const std::string stand_in = std::string(ZYNEX_BINARY_DIR) + "/designer/tessora_generate";
+  if (zynex::platform::dos::exists(stand_in)) return stand_in;
+  return std::string(ZYNEX_BINARY_DIR) + "/designer/tessora";
 }
 
 const std::string kExample = std::string(ZYNEX_SOURCE_DIR) + "/templates/example/ORDER.SQZ";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -227,21 +228,24 @@ File& File::operator=(File&& o) noexcept {
   return *this;
 }
 
-int File::open(std::string_view name, Mode mode) {
+int File::open(std::string_view name, Mode mode, bool regular_only) {
   close();
   std::string host = host_path(name);
   if (host.empty()) return kFileNotFound;
   int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : mode == Mode::Write ? O_WRONLY : O_RDWR);
+  // Not waiting on a FIFO: what is not a regular file is refused below.
+  if (regular_only) flags |= O_NONBLOCK | O_NOCTTY;
   struct stat st {};
   if (mode != Mode::Read && stat(host.c_str(), &st) == 0 && read_only(st)) return kAccessDenied;
   int fd;
   do fd = ::open(host.c_str(), flags);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return path_error(host, errno);
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fd < 0) return errno == ENXIO && regular_only ? kAccessDenied : path_error(host, errno);
+  if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode)))) {
     ::close(fd);
     return kAccessDenied;
   }
+  if (regular_only) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   return kOk;
 }
@@ -355,6 +359,34 @@ int File::close() {
   return r == 0 || errno == EINTR ? kOk : error_from_errno(errno, true);
 }
 
+int File::lock(bool write, bool wait) {
+  if (fd_ < 0) return kBadHandle;
+  struct flock fl {};
+  fl.l_type = write ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  for (;;) {
+    if (fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return kOk;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return 33;  // lock violation
+    // A file system without locks: no other writer can be kept out.
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kOk;
+    return error_from_errno(errno);
+  }
+}
+
+int File::unlock() {
+  if (fd_ < 0) return kBadHandle;
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  if (fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno != ENOLCK && errno != EINVAL) return error_from_errno(errno);
+  return kOk;
+}
+
 // ---- Names and directories --------------------------------------------------
 
 int erase(std::string_view name) {
@@ -429,10 +461,10 @@ bool is_directory(std::string_view name) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit) {
+int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit, bool regular_only) {
   out->clear();
   File f;
-  if (int e = f.open(name, Mode::Read)) return e;
+  if (int e = f.open(name, Mode::Read, regular_only)) return e;
   int64_t sz = 0;
   if (f.size(&sz) == kOk && static_cast<uint64_t>(sz) > limit) return 8;
   // Read to the end rather than trusting the size, bounded by the limit.
@@ -449,23 +481,111 @@ int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit) {
   return kOk;
 }
 
+namespace {
+
+constexpr const char* kTempSuffix = ".$$$";
+
+// Follows the chain of symbolic links at `host` to the name it ends at (a
+// name that may not exist yet). False for a loop.
+bool follow_links(std::string* host) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(host->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(host->c_str(), target.data(), target.size());
+    if (n <= 0) return false;
+    target.resize(static_cast<size_t>(n));
+    *host = target[0] == '/' ? target : join(parent_of(*host), target);
+  }
+  return false;
+}
+
+// Writes to what is not a regular file (a FIFO, a device) or to an open
+// descriptor, in place.
+int write_in_place(const std::string& host, const void* data, size_t n) {
+  int fd;
+  do fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return path_error(host, errno, true);
+  int err = write_all(fd, data, n);
+  if (::close(fd) != 0 && !err && errno != EINTR) err = error_from_errno(errno, true);
+  return err;
+}
+
+bool process_gone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// The process number in `rest` when it is "<digits>" + what follows.
+long pid_prefix(std::string_view rest, std::string_view follows) {
+  size_t i = 0;
+  long pid = 0;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i < 10) pid = pid * 10 + (rest[i++] - '0');
+  if (i == 0 || rest.substr(i, follows.size()) != follows) return 0;
+  return pid;
+}
+
+}  // namespace
+
+std::string temp_name(const std::string& host) {
+  return host + "." + std::to_string(::getpid()) + kTempSuffix;
+}
+
+void remove_stale_temps(const std::string& host) {
+  const std::string dir = parent_of(host);
+  const std::string base = host.substr(host.find_last_of('/') + 1);
+  if (base.empty()) return;
+  const std::string visible = base + ".", hidden = "." + base + ".";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(d)) {
+    std::string_view n(e->d_name);
+    long pid = 0;
+    if (n.size() > visible.size() && n.substr(0, visible.size()) == visible) {
+      std::string_view rest = n.substr(visible.size());
+      pid = pid_prefix(rest, kTempSuffix);
+      if (pid && rest.size() != std::to_string(pid).size() + 4) pid = 0;
+    } else if (n.size() > hidden.size() && n.substr(0, hidden.size()) == hidden) {
+      std::string_view rest = n.substr(hidden.size());
+      pid = pid_prefix(rest, ".");
+      if (pid && rest.size() != std::to_string(pid).size() + 7) pid = 0;  // ".XXXXXX"
+    }
+    if (process_gone(pid)) stale.push_back(join(dir, n));
+  }
+  closedir(d);
+  for (const auto& s : stale) ::unlink(s.c_str());
+}
+
+void sync_directory(const std::string& host) {
+  int dfd = ::open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 int write_file_atomic(std::string_view name, const void* data, size_t n) {
+  if (name == "-") return write_all(STDOUT_FILENO, data, n);
   std::string host = host_path(name);
   if (host.empty() || host.back() == '/') return kPathNotFound;
-  // Replace the file a symbolic link points at, not the link.
   struct stat st {};
-  if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  bool existed = stat(host.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (existed && !S_ISREG(st.st_mode)) return write_in_place(host, data, n);
+  if (existed) {
+    // Replace the file a symbolic link points at, not the link.
     if (char* real = realpath(host.c_str(), nullptr)) {
       host = real;
       std::free(real);
     }
+    if (read_only(st)) return kAccessDenied;
+  } else if (!follow_links(&host)) {
+    return kPathNotFound;
   }
-  bool existed = stat(host.c_str(), &st) == 0;
-  if (existed && (S_ISDIR(st.st_mode) || read_only(st))) return kAccessDenied;
 
+  remove_stale_temps(host);
   std::string dir = parent_of(host);
   std::string base = host.substr(host.find_last_of('/') + 1);
-  std::string tmp = join(dir, "." + base + ".XXXXXX");
+  std::string tmp = join(dir, "." + base + "." + std::to_string(::getpid()) + ".XXXXXX");
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return path_error(tmp, errno, true);
 
@@ -486,11 +606,7 @@ int write_file_atomic(std::string_view name, const void* data, size_t n) {
     ::unlink(tmp.c_str());
     return err;
   }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    ::close(dfd);
-  }
+  sync_directory(host);
   return kOk;
 }
 

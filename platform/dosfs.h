@@ -38,7 +38,9 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  int open(std::string_view name, Mode mode);
+  // `regular_only` refuses (5) what is not a regular file (a FIFO, a
+  // device, a socket) at once, without waiting for a writer or reader.
+  int open(std::string_view name, Mode mode, bool regular_only = false);
   int create(std::string_view name);           // truncates or creates (0644)
   int read(void* buf, size_t n, size_t* got);
   // Reads at `pos` in one call, leaving the file position where it was.
@@ -50,6 +52,13 @@ class File {
   int size(int64_t* size) const;
   int truncate();                              // at the current position
   int commit();                                // fsync
+  // DOS sharing on fcntl record locks held by this handle (open file
+  // description locks): a writer holds the write lock on the first byte while
+  // it changes the file (deny-write), so writers in several processes take
+  // turns; a read lock there keeps writers out while it is held. `wait`
+  // blocks until the lock is free; without it a held lock gives 33.
+  int lock(bool write, bool wait = true);
+  int unlock();
   int close();
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -68,10 +77,26 @@ bool exists(std::string_view name);
 bool is_directory(std::string_view name);
 
 // Reads a whole file (bounded by `limit` bytes; larger gives error 8).
-int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit = 64u << 20);
-// Writes a whole file through a temporary in the same directory and a rename,
-// so a failure leaves the old file as it was.
+// `regular_only` as for File::open.
+int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit = 64u << 20,
+              bool regular_only = false);
+// The one atomic-write path. A regular file (or a new one) is written
+// through a temporary in its directory, synced and renamed over it, then the
+// directory is synced, so a failure leaves the old file as it was. A
+// symbolic link is followed to its target, which is written (a dangling link
+// creates its target). A target that is not a regular file (a FIFO, a
+// device) is written directly, and "-" writes standard output.
 int write_file_atomic(std::string_view name, const void* data, size_t n);
+
+// Host name of a temporary beside the host file `host` owned by this
+// process: "<host>.<pid>.$$$". Writers use it for the copies they rename
+// into place.
+std::string temp_name(const std::string& host);
+// Removes the temporaries of `host` (see temp_name, and the hidden ones of
+// write_file_atomic) left by processes that no longer run.
+void remove_stale_temps(const std::string& host);
+// Makes the entries of the directory holding the host file `host` durable.
+void sync_directory(const std::string& host);
 
 // DOS file attributes.
 enum : uint8_t {

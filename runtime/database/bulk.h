@@ -14,33 +14,44 @@ namespace zynex::db {
 struct BulkState {
   // Set to 27 when Esc stopped a Search (browse reads it); cleared by Search.
   uint8_t esc_flag = 0;
-  // Test probe: called at each step of Pack (see PackStep) so a test can
-  // interrupt the operation there. Empty in programs.
-  std::function<void(int step)> pack_probe;
+  // Test probe: called at each step of Pack and AppendFrom (see PackStep
+  // and AppendStep) so a test can interrupt the operation there. Empty in
+  // programs.
+  std::function<void(int step)> step_probe;
 };
 BulkState& Bulk();
 void ResetBulk();
 
-// Steps of Pack reported to BulkState::pack_probe.
+// Steps of Pack (and PackMemoFile) reported to BulkState::step_probe.
 enum PackStep : int {
-  kPackCopying = 1,   // after each chunk of kept records was written to the copy
-  kPackCopied = 2,    // the packed copy is complete and on disk
-  kPackReplaced = 3,  // the copy has replaced the file
-  kPackDone = 4,      // after the memo file was packed
+  kPackCopying = 1,       // after each chunk of kept records was written to the copies
+  kPackCopied = 2,        // the packed copies (DBF and DBT) are complete and on disk
+  kPackMarked = 5,        // the marker naming the renames is on disk
+  kPackHalfReplaced = 6,  // the DBT copy has replaced the DBT, the DBF not yet
+  kPackReplaced = 3,      // the copies have replaced the pair
+  kPackDone = 4,          // the work area reads the packed pair
 };
 
-// Removes the records marked deleted. The packed file is written as a copy
-// beside the original and then replaces it, so an interrupted pack (Esc and
-// "Y", an I/O error, the process killed) leaves either the old file or the
-// packed one, never a mixture.
+// Steps of AppendFrom reported to BulkState::step_probe.
+enum AppendStep : int {
+  kAppendStarted = 11,    // the undo record is on disk
+  kAppendWriting = 12,    // after each block of records (and their memo texts) was written
+  kAppendCommitted = 13,  // the new count is in the header
+};
+
+// Removes the records marked deleted, with the memo texts only they refer
+// to. Packed copies of the DBF and its DBT are written beside them and put
+// in place as one step, so an interrupted pack (Esc and "Y", an I/O error,
+// the process killed) leaves either the old pair or the packed one, never a
+// mixture; the next open completes a pack interrupted while renaming.
 void Pack();
 
 // Appends the records of another DBF file (open in a work area or on disk),
 // from its current record to its end, while `condition` (if given) holds.
-// Fields are matched by name and converted by type. The records reach the
-// file in blocks (one at a time with commit writes on), so while it runs the
-// destination counts only those already written; when a write fails, every
-// record before the failing one is kept and counted.
+// Fields are matched by name and converted by type. It is all or nothing:
+// the records and memo texts reach the files in blocks, and the count
+// reaches the header only when all are on disk; a failure, a halt or a
+// killed process cuts both files back to what they held before.
 void AppendFrom(std::string_view name, const std::function<bool()>& condition = {});
 
 // Finds the next record whose raw text contains `text` (case-insensitive,

@@ -1,6 +1,7 @@
 // AppendFrom: appends the records of another DBF file, matching fields by
 // name and converting them by type.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -147,6 +148,111 @@ void convert(const Mapping& m, WorkArea& dest, WorkArea& src, int dest_slot, int
   }
 }
 
+void step(int s) {
+  if (Bulk().step_probe) Bulk().step_probe(s);
+}
+
+// The loop of AppendFrom: from the source's current record to its end,
+// while `condition` holds. With `block` the packed records are collected in
+// `dest.unwritten` and written a block at a time, else appended one by one.
+// Returns the number of source records taken; stops at the first error,
+// which stays pending.
+int64_t append_records(WorkArea& dest, WorkArea& src, const std::vector<Mapping>& map, bool whole_buffer,
+                       int dest_slot, int src_slot, const std::function<bool()>& condition, const size_t* block) {
+  int64_t taken = 0;
+  SelectSlot(src_slot);
+  while (!src.at_end && src.count > 0 && src.recno >= 1 && src.recno <= src.count) {
+    if (condition && !condition()) break;
+    SelectSlot(dest_slot);
+    ++taken;
+    if (whole_buffer) {
+      std::copy(src.buffer, src.buffer + src.buffer_size, dest.buffer);
+    } else {
+      ClearRecord();
+      dest.buffer[0] = src.buffer[0];
+      for (const Mapping& m : map) convert(m, dest, src, dest_slot, src_slot);
+    }
+    if (ErrorNumber() != 0) break;
+    if (block) {
+      PackRecord(dest);
+      dest.unwritten.insert(dest.unwritten.end(), dest.image.begin(), dest.image.end());
+      if (dest.unwritten.size() >= *block) {
+        if (!WriteUnwritten(dest)) break;
+        step(kAppendWriting);
+      }
+    } else {
+      Append();
+      if (ErrorNumber() != 0) break;
+    }
+    SelectSlot(src_slot);
+    SKIP(1);
+    if (ErrorNumber() != 0) break;
+  }
+  SelectSlot(dest_slot);
+  return taken;
+}
+
+// AppendFrom into a DBF file: under the file's write lock and an undo
+// record, so that a failure, a halt or a kill leaves the pair as it was.
+void append_all_or_nothing(WorkArea& dest, WorkArea& src, const std::vector<Mapping>& map, bool whole_buffer,
+                           int dest_slot, int src_slot, const std::function<bool()>& condition,
+                           const std::string& context) {
+  WriteScope scope(dest, "AppendFrom");
+  if (!scope.ok()) return;
+  if (int e = BeginUndo(dest)) {
+    RaiseError(e, "File:  " + dest.file_name + " " + context);
+    return;
+  }
+  step(kAppendStarted);
+  const int32_t start_count = dest.count;
+  const int32_t start_recno = dest.recno;
+  // A halt that unwinds through here (a test harness) undoes the records;
+  // a halt that ends the program undoes them when the file is closed.
+  struct UndoOnUnwind {
+    WorkArea& wa;
+    const int exceptions = std::uncaught_exceptions();
+    ~UndoOnUnwind() {
+      if (std::uncaught_exceptions() <= exceptions) return;
+      wa.unwritten.clear();
+      RollBackUndo(wa);
+    }
+  } undo_on_unwind{dest};
+  const size_t block = std::max<size_t>(1, kAppendBlockBytes / std::max<size_t>(1, dest.record_length)) *
+                       dest.record_length;
+  const int64_t taken = append_records(dest, src, map, whole_buffer, dest_slot, src_slot, condition, &block);
+  int err = ErrorNumber();
+  std::string why = Errors().context;
+  if (err == 0 && !WriteUnwritten(dest)) {
+    err = ErrorNumber();
+    why = Errors().context;
+  }
+  if (err == 0) {
+    if (int e = CommitUndo(dest)) {
+      err = e;
+      why = "File:  " + dest.file_name + " " + context;
+    } else {
+      step(kAppendCommitted);
+    }
+  }
+  if (err != 0) {
+    dest.unwritten.clear();
+    RollBackUndo(dest);
+    ClearBuffer(dest);
+    dest.recno = start_recno;
+    if (dest.recno >= 1 && dest.recno <= dest.count) {
+      QuietErrors quiet;
+      ReadAndUnpack(dest, dest.recno);
+    }
+    RaiseError(err, why + " - nothing appended: " + std::to_string(taken) + " record" + (taken == 1 ? "" : "s") +
+                        " not appended " + context);
+    return;
+  }
+  if (dest.count > start_count) {
+    UnpackRecord(dest);
+    dest.at_end = dest.at_start = false;
+  }
+}
+
 }  // namespace
 
 void AppendFrom(std::string_view raw_name, const std::function<bool()>& condition) {
@@ -211,69 +317,10 @@ void AppendFrom(std::string_view raw_name, const std::function<bool()>& conditio
   const bool whole_buffer = same_structure(*dest, *src);
 
   if (!map.empty()) {
-    // Records for a DBF file are collected and written in blocks; with
-    // commit writes on each one is appended on its own, so that the header
-    // follows every record.
-    const bool in_blocks = !dest->is_virtual && !Settings().commit_writes && dest->record_length > 0;
-    const size_t block = std::max<size_t>(1, kAppendBlockBytes / std::max<size_t>(1, dest->record_length)) *
-                         dest->record_length;
-    bool appended = false;
-    const int32_t start_count = dest->count;
-    // A halt that unwinds through here (a test harness) still writes what
-    // was collected; a halt that ends the program writes it when the file
-    // is closed.
-    struct WriteOnUnwind {
-      WorkArea& wa;
-      const int exceptions = std::uncaught_exceptions();
-      ~WriteOnUnwind() {
-        if (std::uncaught_exceptions() <= exceptions) return;
-        const ErrorState saved = Errors();
-        {
-          QuietErrors quiet;
-          WriteUnwritten(wa);
-        }
-        Errors() = saved;
-      }
-    } write_on_unwind{*dest};
-    SelectSlot(src_slot);
-    while (!src->at_end && src->count > 0 && src->recno >= 1 && src->recno <= src->count) {
-      if (condition && !condition()) break;
-      SelectSlot(dest_slot);
-      if (whole_buffer) {
-        std::copy(src->buffer, src->buffer + src->buffer_size, dest->buffer);
-      } else {
-        ClearRecord();
-        dest->buffer[0] = src->buffer[0];
-        for (const Mapping& m : map) convert(m, *dest, *src, dest_slot, src_slot);
-      }
-      if (ErrorNumber() != 0) break;
-      if (in_blocks) {
-        PackRecord(*dest);
-        dest->unwritten.insert(dest->unwritten.end(), dest->image.begin(), dest->image.end());
-        appended = true;
-        if (dest->unwritten.size() >= block && !WriteUnwritten(*dest)) break;
-      } else {
-        Append();
-        if (ErrorNumber() != 0) break;
-      }
-      SelectSlot(src_slot);
-      SKIP(1);
-      if (ErrorNumber() != 0) break;
-    }
-    SelectSlot(dest_slot);
-    if (appended) {
-      // What Append leaves: the last record written (or the one that could
-      // not be written) is in the image and the buffer. An error that
-      // stopped the loop stays pending unless writing failed as well.
-      const int pending = ErrorNumber();
-      const std::string pending_context = Errors().context;
-      const bool written = WriteUnwritten(*dest);
-      UnpackRecord(*dest);
-      if (dest->count > start_count) dest->at_end = dest->at_start = false;
-      if (written && pending != 0) {
-        Errors().number = static_cast<int16_t>(pending);
-        Errors().context = pending_context;
-      }
+    if (dest->is_virtual) {
+      append_records(*dest, *src, map, whole_buffer, dest_slot, src_slot, condition, nullptr);
+    } else {
+      append_all_or_nothing(*dest, *src, map, whole_buffer, dest_slot, src_slot, condition, context);
     }
   }
 

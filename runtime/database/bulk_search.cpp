@@ -166,12 +166,9 @@ void Poke(std::string_view text, int field, int32_t recno) {
   if (!wa || !raw_place(*wa, field, recno, &pos, &len)) return;
   len = std::min(len, text.size());
   if (len == 0) return;
-  // A record the header counts but the file does not hold is not written:
-  // that would grow the file with a hole past its end.
-  int64_t size = 0;
-  int err = wa->file.size(&size);
-  if (err == 0 && RecordOffset(*wa, recno) + wa->record_length > size) err = 213;
-  if (err == 0) err = WriteFileBytes(*wa, pos, text.data(), len);
+  WriteScope scope(*wa, "Poke");
+  if (!scope.ok()) return;
+  const int err = WriteFileBytes(*wa, pos, text.data(), len);
   if (err != 0) RaiseError(err, "File:  " + wa->file_name + "  [Poke]");
 }
 

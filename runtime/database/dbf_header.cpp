@@ -1,6 +1,7 @@
 // The DBF file layout: reading and checking headers (dBASE III and II),
 // building new headers, OpenDbf, the header update and CloseDbf, CreateDbf.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -68,7 +69,7 @@ int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* err
       return 210;
     }
     wa.last_update = TwoDigits(data[3]) + "/" + TwoDigits(data[4]) + "/" + TwoDigits(data[5]);
-    wa.count = GetLE16(data, size, 1);
+    wa.claimed_count = GetLE16(data, size, 1);
     wa.header_length = kDbase2HeaderLength;
     wa.record_length = GetLE16(data, size, 6);
     first_desc = 8, step = 16, type_at = 11, len_at = 12, dec_at = 15;
@@ -78,7 +79,7 @@ int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* err
       return 210;
     }
     wa.last_update = TwoDigits(data[2]) + "/" + TwoDigits(data[3]) + "/" + TwoDigits(data[1]);
-    wa.count = static_cast<int32_t>(GetLE32(data, size, 4));
+    wa.claimed_count = GetLE32(data, size, 4);
     wa.header_length = GetLE16(data, size, 8);
     wa.record_length = GetLE16(data, size, 10);
     first_desc = 32, step = 32, type_at = 11, len_at = 16, dec_at = 17;
@@ -91,10 +92,8 @@ int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* err
     *error = NotDbase(name);
     return 210;
   }
-  if (wa.count < 0) {
-    *error = NotDbase(name, "record count out of range");
-    return 210;
-  }
+  // OpenDbf then bounds it by what the file holds.
+  wa.count = static_cast<int32_t>(std::min<uint32_t>(wa.claimed_count, INT32_MAX));
 
   // Walk the descriptors up to the 0Dh terminator, which must lie inside the
   // header; at most 128 are read.
@@ -220,7 +219,10 @@ bool OpenDbf(WorkArea& wa) {
   wa.file_name = zynex::AddExtension(wa.file_name, "DBF");
   const std::string& name = wa.file_name;
   wa.heap.release();
-  if (int e = wa.file.open(name, dos::Mode::ReadWrite)) {
+  int e = wa.file.open(name, dos::Mode::ReadWrite, true);
+  if (e == 0) e = FinishInterrupted(wa);
+  if (e) {
+    wa.file.close();
     RaiseError(e, "Failure to open " + name + " [OpenDbf]");
     return false;
   }
@@ -235,6 +237,11 @@ bool OpenDbf(WorkArea& wa) {
   if (int e = ParseHeader(block.data(), got, wa, &error)) {
     wa.file.close();
     RaiseError(e, error);
+    return false;
+  }
+  if (int e = CheckCount(wa)) {
+    wa.file.close();
+    RaiseError(e, "Error reading " + name);
     return false;
   }
   if (!wa.heap.add(wa.record_length) || !wa.heap.add(kFieldEntryBytes * wa.fields.size())) {
@@ -252,9 +259,8 @@ bool OpenDbf(WorkArea& wa) {
   return true;
 }
 
-bool UpdateHeader(WorkArea& wa, std::string_view context) {
-  uint8_t h[8];
-  std::memcpy(h, wa.header.data(), sizeof h);
+void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_update) {
+  std::memcpy(h, wa.header.data(), 8);
   int y, m, d;
   Today(&y, &m, &d);
   if (wa.dbase2) {
@@ -268,23 +274,44 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
     h[3] = static_cast<uint8_t>(d);
     PutLE32(h + 4, static_cast<uint32_t>(wa.count));
   }
+  if (last_update) *last_update = TwoDigits(m) + "/" + TwoDigits(d) + "/" + TwoDigits(y);
+}
+
+bool UpdateHeader(WorkArea& wa, std::string_view context) {
+  // During AppendFrom the count reaches the header only at its commit.
+  if (wa.deferred_count) return true;
+  WriteScope scope(wa, "UpdateHeader");
+  if (!scope.ok()) return false;
+  uint8_t h[8];
+  std::string last_update;
+  HeaderUpdateBytes(wa, h, &last_update);
   auto fail = [&](int e) {
     RaiseError(e, "File:  " + wa.file_name + std::string(context));
     return false;
   };
-  if (int e = WriteFileBytes(wa, 0, h, sizeof h)) return fail(e);
-  std::memcpy(wa.header.data(), h, sizeof h);
-  wa.last_update = TwoDigits(m) + "/" + TwoDigits(d) + "/" + TwoDigits(y);
+  // The end byte first: a reader never finds a count ahead of the records.
   if (wa.state == kStateAppended) {
     const uint8_t eof = 0x1A;
     if (int e = WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), &eof, 1)) return fail(e);
   }
+  if (int e = WriteFileBytes(wa, 0, h, sizeof h)) return fail(e);
+  std::memcpy(wa.header.data(), h, sizeof h);
+  wa.claimed_count = static_cast<uint32_t>(wa.count);
+  wa.last_update = last_update;
   return true;
 }
 
 bool CloseDbf(WorkArea& wa) {
-  bool ok = !wa.file.is_open() || WriteUnwritten(wa);
+  // An AppendFrom that did not complete leaves nothing behind.
+  bool ok = true;
+  if (UndoPending(wa)) {
+    if (int e = RollBackUndo(wa)) {
+      RaiseError(e, "File:  " + wa.file_name + " [CloseDbf(" + wa.file_name + ")]");
+      ok = false;
+    }
+  }
   wa.unwritten.clear();
+  wa.lock_depth = 0;
   if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended))
     ok = UpdateHeader(wa, " [CloseDbf(" + wa.file_name + ")]") && ok;
   if (wa.file.is_open()) {

@@ -113,16 +113,42 @@ struct WorkArea {
   HeapReservation heap;               // descriptor, image, field table, owned buffer
   ReadAhead ahead;                    // host memory, outside the heap budget
   std::vector<uint8_t> unwritten;     // appended record images not yet written
+  // The header counts more records than the file holds: `count` is what it
+  // holds, `claimed_count` what the header says; writes are refused.
+  bool count_short = false;
+  uint32_t claimed_count = 0;
+  int lock_depth = 0;                 // nested BeginWrite calls holding the lock
+  bool deferred_count = false;        // AppendFrom: the count reaches the header at its commit
+  std::shared_ptr<void> undo;         // AppendFrom's undo record while it runs
 };
 
 // Hooks installed by the optional units.
 struct MemoHooks {
   void (*open)(WorkArea& wa, const std::string& base_name) = nullptr;
   void (*close)(WorkArea& wa) = nullptr;
-  void (*pack)(WorkArea& wa) = nullptr;
   // Appends a copy of the memo text at `block` of `source` to `dest`'s DBT
   // and returns its block number (0 on failure, with the error raised).
   int32_t (*copy)(WorkArea& dest, WorkArea& source, int32_t block) = nullptr;
+  // Host name of the area's open DBT (empty when none).
+  std::string (*file_name)(WorkArea& wa) = nullptr;
+  // Starts a packed copy of the area's DBT at the host name `temp`
+  // (nullptr with the error raised).
+  std::unique_ptr<class MemoCopy> (*pack_copy)(WorkArea& wa, const std::string& temp) = nullptr;
+};
+
+// A packed copy of a DBT being written by the memo unit for Pack and
+// PackMemoFile. The temporary file is removed when the copy is destroyed
+// unless it was renamed into place.
+class MemoCopy {
+ public:
+  virtual ~MemoCopy() = default;
+  // Copies the texts the memo fields of record image `image` (record
+  // `recno`) refer to and writes their new block numbers into the image.
+  // False with the error raised.
+  virtual bool Add(uint8_t* image, int32_t recno) = 0;
+  // Completes the copy (end byte, next free block) and syncs it. False with
+  // the error raised.
+  virtual bool Finish() = 0;
 };
 
 // Operation codes passed to the virtual-file unit.
@@ -200,8 +226,64 @@ bool CloseDbf(WorkArea& wa);
 // Writes the header's first 8 bytes (today's date, count) and, after appends,
 // the 1Ah end byte. False with the error raised under `op`'s context.
 bool UpdateHeader(WorkArea& wa, std::string_view context);
+// The header's first 8 bytes as UpdateHeader writes them (today's date,
+// the count); `last_update` gets the date as MM/DD/YY.
+void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_update);
 // Today's date as (year, month, day).
 void Today(int* year, int* month, int* day);
+
+// ---- sharing and two-file operations (dbf_share.cpp, docs/durability.md) ----
+// Starts a change of the file: takes its write lock (nested calls only
+// count), makes sure the area works on the file now under its name
+// (reopening the DBF and its DBT when another process replaced them), takes
+// the record count from the header, and refuses a file whose header counts
+// more records than it holds (unless `repairing`: Pack). False with the
+// error raised under `op`.
+bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing = false);
+void EndWrite(WorkArea& wa);
+// BeginWrite for a scope.
+class WriteScope {
+ public:
+  WriteScope(WorkArea& wa, std::string_view op, bool repairing = false)
+      : wa_(wa), ok_(BeginWrite(wa, op, repairing)) {}
+  ~WriteScope() { if (ok_) EndWrite(wa_); }
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+  bool ok() const { return ok_; }
+ private:
+  WorkArea& wa_;
+  bool ok_;
+};
+// Takes the record count the header gives and the file holds (see
+// count_short). Returns 0 or the error number of the file size query.
+int CheckCount(WorkArea& wa);
+// Called by OpenDbf with the file just opened: when a process left a
+// two-file operation on it unfinished, finishes or undoes it and opens the
+// file again. Returns 0 or an error number.
+int FinishInterrupted(WorkArea& wa);
+// Puts the temporaries in place of their targets (host names, in the
+// DBF's directory) as one step: a marker naming them is written and synced
+// first, so an interruption is completed by the next open. Returns 0 or an
+// error number; `probe` is called between the steps.
+int RenamePair(const std::string& dbf_host, const std::vector<std::pair<std::string, std::string>>& renames,
+               void (*probe)(int step));
+// AppendFrom's undo record: taken before the first record is written, it
+// lets an interrupted or failed AppendFrom cut the DBF and DBT back.
+int BeginUndo(WorkArea& wa);
+// Writes the count into the header (the commit) and removes the record.
+int CommitUndo(WorkArea& wa);
+// Cuts the files back to the undo record and removes it; the area's count
+// goes back too. Returns 0 or an error number.
+int RollBackUndo(WorkArea& wa);
+bool UndoPending(const WorkArea& wa);
+// Pack (`drop_deleted`) and PackMemoFile: writes a copy of the DBF without
+// the deleted records, and of its DBT with only the texts the kept records
+// refer to, then puts both in place as one step (RenamePair). False with
+// the error raised.
+bool RewriteFile(WorkArea& wa, bool drop_deleted);
+// Reopens the area's DBF (and DBT) by name after a file was replaced.
+// False with the error raised.
+bool ReopenFiles(WorkArea& wa, std::string_view context);
 
 // ---- records ----
 // Byte offset of record n in the file.
@@ -218,14 +300,11 @@ int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n);
 // Forgets the records read ahead and notes which file is open; called
 // whenever `wa.file` was (re)opened.
 void ResetReadAhead(WorkArea& wa);
-// Appends `n` packed record images in one write. The count grows only once
-// they are all on disk; when the block write fails, the records are written
-// one by one as PutDbfRecord does, so those that fit are kept and the error
-// raised is the one a single append gives. False with the error raised.
+// Appends `n` packed record images in one write; the count grows once they
+// are all on disk. False with the error raised.
 bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n);
-// Appends the images collected in `wa.unwritten` (see AppendRecords) and
-// empties it. Closing a file writes them first, so a program that halts in
-// the middle of AppendFrom keeps every record it had appended.
+// Appends the images collected in `wa.unwritten` (AppendFrom's blocks) and
+// empties it.
 bool WriteUnwritten(WorkArea& wa);
 bool ReadAndUnpack(WorkArea& wa, int32_t n);  // navigation read
 bool IsVisible(WorkArea& wa);                 // the current record under skip deleted

@@ -164,41 +164,49 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
     RaiseError(212, "Invalid record number = " + std::to_string(n) + " (" + wa.file_name + ")  [PutDbfRecord]");
     return false;
   }
+  WriteScope scope(wa, "Replace/Append/PutDbfRecord");
+  if (!scope.ok()) return false;
   const bool append = n > wa.count;
   if (append) n = wa.count + 1;
   if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
     RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
     return false;
   }
-  // The count grows only once the record is on disk.
+  // The count grows only once the record is on disk, and reaches the
+  // header at once, so that other processes append after it.
   if (append) wa.count = n;
   wa.recno = n;
   if (append)
     wa.state = kStateAppended;
   else if (wa.state != kStateAppended)
     wa.state = kStateRewritten;
-  if (Settings().commit_writes) {
-    if (append) return UpdateHeader(wa, " [Replace/Append/PutDbfRecord]");
-    return FlushFile(wa);
-  }
+  if (append && !UpdateHeader(wa, " [Replace/Append/PutDbfRecord]")) return false;
+  if (Settings().commit_writes) return FlushFile(wa);
   return true;
 }
 
 bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n) {
   if (n <= 0) return true;
   const size_t reclen = wa.record_length;
-  if (n > 1 && !wa.is_virtual && !Settings().commit_writes &&
-      WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), images, static_cast<size_t>(n) * reclen) == 0) {
-    wa.count += n;
-    wa.recno = wa.count;
-    wa.state = kStateAppended;
-    std::memcpy(wa.image.data(), images + static_cast<size_t>(n - 1) * reclen, reclen);
+  if (wa.is_virtual) {
+    for (int32_t i = 0; i < n; ++i) {
+      std::memcpy(wa.image.data(), images + static_cast<size_t>(i) * reclen, reclen);
+      if (!WriteRecord(wa, wa.count + 1)) return false;
+    }
     return true;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    std::memcpy(wa.image.data(), images + static_cast<size_t>(i) * reclen, reclen);
-    if (!WriteRecord(wa, wa.count + 1)) return false;
+  WriteScope scope(wa, "Replace/Append/PutDbfRecord");
+  if (!scope.ok()) return false;
+  if (int e = WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), images, static_cast<size_t>(n) * reclen)) {
+    RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
+    return false;
   }
+  wa.count += n;
+  wa.recno = wa.count;
+  wa.state = kStateAppended;
+  std::memcpy(wa.image.data(), images + static_cast<size_t>(n - 1) * reclen, reclen);
+  if (!UpdateHeader(wa, " [Replace/Append/PutDbfRecord]")) return false;
+  if (Settings().commit_writes) return FlushFile(wa);
   return true;
 }
 
@@ -356,6 +364,8 @@ void Mark(bool deleted, std::string_view op) {
     return;
   }
   const uint8_t flag = deleted ? '*' : ' ';
+  WriteScope scope(*wa, "DeleteRec/RecallRec");
+  if (!scope.ok()) return;
   if (int e = WriteFileBytes(*wa, RecordOffset(*wa, wa->recno), &flag, 1)) {
     RaiseError(e, "File:  " + wa->file_name + " [DeleteRec/RecallRec]");
     return;

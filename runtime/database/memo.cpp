@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unistd.h>
 
 #include "platform/services.h"
 #include "runtime/database/dbf_internal.h"
@@ -180,7 +182,7 @@ void OpenHook(WorkArea& wa, const std::string& base) {
     RaiseError(217, context);
     return;
   }
-  if (int e = mf->file.open(name, dos::Mode::ReadWrite)) {
+  if (int e = mf->file.open(name, dos::Mode::ReadWrite, true)) {
     RaiseError(e, context);
     return;
   }
@@ -211,15 +213,88 @@ int32_t CopyHook(WorkArea& dest, WorkArea& source, int32_t block) {
   return AppendText(*to, text, to->name + " [AppendFrom/CopyTo]");
 }
 
-void PackMemo(WorkArea& wa);
+std::string NameHook(WorkArea& wa) {
+  MemoFile* mf = MemoOf(wa);
+  return mf ? dos::host_path(mf->name) : std::string();
+}
 
-void PackHook(WorkArea& wa) { PackMemo(wa); }
+// The packed copy of a DBT that Pack and PackMemoFile write.
+class PackedMemo : public MemoCopy {
+ public:
+  PackedMemo(WorkArea& wa, MemoFile& mf, std::string temp) : wa_(wa), mf_(mf), temp_(std::move(temp)) {}
+  ~PackedMemo() override {
+    out_.close();
+    ::unlink(temp_.c_str());  // gone already once it was put in place
+  }
+  bool Start() {
+    if (int e = out_.create(temp_)) {
+      RaiseError(e, "Unable to create temporary file for PackMemoFile");
+      return false;
+    }
+    std::vector<uint8_t> block0(kMemoBlock, 0);
+    return Write(block0);
+  }
+  bool Add(uint8_t* image, int32_t recno) override {
+    for (const auto& f : wa_.fields) {
+      if (f.type != 'M') continue;
+      const auto old = ParseLong(std::string_view(reinterpret_cast<const char*>(image) + f.offset, f.length));
+      if (!old || *old == 0) continue;
+      if (!ReadText(mf_, *old, recno, &text_, mf_.name + " [PackMemoFile]")) return false;
+      if (text_.empty() || text_.back() != kEnd) text_.push_back(kEnd);
+      text_.resize((text_.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, 0);
+      const int32_t block = static_cast<int32_t>(size_ / kMemoBlock);
+      if (!Write(text_)) return false;
+      FormatIntegerTo(reinterpret_cast<char*>(image) + f.offset, block, f.length);
+    }
+    return true;
+  }
+  bool Finish() override {
+    uint8_t next[4];
+    PutLE32(next, static_cast<uint32_t>(size_ / kMemoBlock + 1));
+    const uint8_t end = kEnd;
+    if (out_.write(&end, 1) || out_.seek(0) || out_.write(next, sizeof next) || out_.commit() || out_.close()) {
+      RaiseError(1005, mf_.name + " [PackMemoFile]");
+      return false;
+    }
+    return true;
+  }
 
-// Replaces `target` by `temp` in one step (the old file stays until then).
-int ReplaceFile(const std::string& temp, const std::string& target) {
-  const std::string from = dos::host_path(temp), to = dos::host_path(target);
-  if (std::rename(from.c_str(), to.c_str()) != 0) return dos::error_from_errno(errno, true);
-  return 0;
+ private:
+  bool Write(const std::vector<uint8_t>& bytes) {
+    if (out_.write(bytes.data(), bytes.size())) {
+      RaiseError(1005, mf_.name + " [PackMemoFile]");
+      return false;
+    }
+    size_ += static_cast<int64_t>(bytes.size());
+    return true;
+  }
+  WorkArea& wa_;
+  MemoFile& mf_;
+  std::string temp_;
+  dos::File out_;
+  int64_t size_ = 0;
+  std::vector<uint8_t> text_;
+};
+
+std::unique_ptr<MemoCopy> PackCopyHook(WorkArea& wa, const std::string& temp) {
+  MemoFile* mf = HasMemoField(wa) ? MemoOf(wa) : nullptr;
+  if (!mf) {
+    RaiseError(1019, " No Memo Field [PackMemoFile]");
+    return nullptr;
+  }
+  int err = 0;
+  const int64_t old_size = SizeOf(mf->file, &err);
+  if (err) {
+    RaiseError(err, mf->name + " [PackMemoFile]");
+    return nullptr;
+  }
+  if (dos::disk_free(mf->name) < static_cast<uint64_t>(old_size)) {
+    RaiseError(1012, mf->name + " [PackMemoFile]");
+    return nullptr;
+  }
+  auto copy = std::make_unique<PackedMemo>(wa, *mf, temp);
+  if (!copy->Start()) return nullptr;
+  return copy;
 }
 
 }  // namespace
@@ -235,8 +310,9 @@ void InitMemo() {
   MemoHooks& h = Engine().memo;
   h.open = OpenHook;
   h.close = CloseHook;
-  h.pack = PackHook;
   h.copy = CopyHook;
+  h.file_name = NameHook;
+  h.pack_copy = PackCopyHook;
 }
 
 std::string MemoFileName() {
@@ -256,7 +332,8 @@ std::vector<std::string> ReadMemo(int32_t block) {
 }
 
 int32_t WriteMemo(const std::vector<std::string>& lines) {
-  MemoFile* mf = SelectedMemo("WriteMemo");
+  WorkArea* wa = nullptr;
+  MemoFile* mf = SelectedMemo("WriteMemo", &wa);
   if (!mf) return 0;
   const bool soft = MemoSettings().soft_return_writing;
   std::vector<uint8_t> text;
@@ -273,6 +350,11 @@ int32_t WriteMemo(const std::vector<std::string>& lines) {
     RaiseError(1004, mf->name);
     return 0;
   }
+  // Texts of other processes go to their own blocks.
+  WriteScope scope(*wa, "WriteMemo");
+  if (!scope.ok()) return 0;
+  mf = MemoOf(*wa);  // reopened when another process replaced the pair
+  if (!mf) return 0;
   return AppendText(*mf, text, mf->name + " [WriteMemo]");
 }
 
@@ -301,101 +383,7 @@ void EditMemo(int field) {
 
 void PackMemoFile() {
   WorkArea* wa = nullptr;
-  if (SelectedMemo("PackMemoFile", &wa)) PackMemo(*wa);
+  if (SelectedMemo("PackMemoFile", &wa)) RewriteFile(*wa, false);
 }
-
-namespace {
-
-void PackMemo(WorkArea& area) {
-  WorkArea* wa = &area;
-  MemoFile* mf = HasMemoField(area) ? MemoOf(area) : nullptr;
-  if (!mf) {
-    RaiseError(1019, " No Memo Field [PackMemoFile]");
-    return;
-  }
-  int err = 0;
-  const int64_t old_size = SizeOf(mf->file, &err);
-  if (err) {
-    RaiseError(err, mf->name + " [PackMemoFile]");
-    return;
-  }
-  if (dos::disk_free(mf->name) < static_cast<uint64_t>(old_size)) {
-    RaiseError(1012, mf->name + " [PackMemoFile]");
-    return;
-  }
-  const std::string temp = zynex::ForceExtension(mf->name, "$$$");
-  dos::File out;
-  if (int e = out.create(temp)) {
-    RaiseError(e, "Unable to create temporary file for PackMemoFile");
-    return;
-  }
-  auto abandon = [&](int e, const std::string& context) {
-    out.close();
-    dos::erase(temp);
-    RaiseError(e, context);
-  };
-  std::vector<uint8_t> block0(kMemoBlock, 0);
-  if (out.write(block0.data(), block0.size())) return abandon(1005, mf->name + " [PackMemoFile]");
-
-  // Copy every referenced text into the new file; the new block numbers are
-  // written into the DBF only once the new DBT has replaced the old one.
-  struct Renumber {
-    int64_t at;
-    int32_t block;
-    int length;
-  };
-  std::vector<Renumber> renumber;
-  std::vector<uint8_t> record(wa->record_length), text;
-  int64_t out_size = kMemoBlock;
-  for (int32_t r = 1; r <= wa->count; ++r) {
-    size_t got = 0;
-    if (int e = wa->file.seek(RecordOffset(*wa, r)); e || (e = wa->file.read(record.data(), record.size(), &got)))
-      return abandon(e, "File:  " + wa->file_name + " [PackMemoFile]");
-    if (got != record.size()) return abandon(213, "File:  " + wa->file_name + " [PackMemoFile]");
-    for (const auto& f : wa->fields) {
-      if (f.type != 'M') continue;
-      const auto old = ParseLong(std::string_view(reinterpret_cast<const char*>(record.data()) + f.offset, f.length));
-      if (!old || *old == 0) continue;
-      if (!ReadText(*mf, *old, r, &text, mf->name + " [PackMemoFile]")) {
-        const int e = ErrorNumber();
-        const std::string context = Errors().context;
-        return abandon(e, context);
-      }
-      if (text.empty() || text.back() != kEnd) text.push_back(kEnd);
-      text.resize((text.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, 0);
-      if (out.write(text.data(), text.size())) return abandon(1005, mf->name + " [PackMemoFile]");
-      renumber.push_back({RecordOffset(*wa, r) + f.offset, static_cast<int32_t>(out_size / kMemoBlock), f.length});
-      out_size += static_cast<int64_t>(text.size());
-    }
-  }
-  uint8_t next[4];
-  PutLE32(next, static_cast<uint32_t>(out_size / kMemoBlock + 1));
-  const uint8_t end = kEnd;
-  if (out.write(&end, 1) || out.seek(0) || out.write(next, sizeof next) || out.commit())
-    return abandon(1005, mf->name + " [PackMemoFile]");
-  out.close();
-
-  const std::string dbt = mf->name;
-  const std::string base = zynex::DropExtension(dbt);
-  CloseHook(*wa);
-  if (int e = ReplaceFile(temp, dbt)) {
-    dos::erase(temp);
-    OpenHook(*wa, base);
-    RaiseError(e, "Error renaming " + temp + " to " + dbt + " [PackMemoFile]");
-    return;
-  }
-  for (const auto& rn : renumber) {
-    const std::string t = FormatInteger(rn.block, rn.length);
-    if (int e = WriteFileBytes(*wa, rn.at, t.data(), t.size())) {
-      RaiseError(e, "File:  " + wa->file_name + " [PackMemoFile]");
-      break;
-    }
-  }
-  if (wa->state != kStateAppended) wa->state = kStateRewritten;
-  OpenHook(*wa, base);
-  if (wa->recno >= 1 && wa->recno <= wa->count) ReadAndUnpack(*wa, wa->recno);
-}
-
-}  // namespace
 
 }  // namespace zynex::db

@@ -208,11 +208,11 @@ TEST_F(BulkTest, PackKilledAtAnyStepNeitherLosesNorRepeatsRecords) {
     for (int i = 1; i <= kRecords; ++i) v.push_back((i % kEvery == 0 ? "*P" : "P") + std::to_string(i));
     return v;
   }();
-  for (int step : {kPackCopying, kPackCopied, kPackReplaced, kPackDone}) {
+  for (int step : {kPackCopying, kPackCopied, kPackMarked, kPackReplaced, kPackDone}) {
     std::ofstream(path, std::ios::binary) << original;
     int status = InChild([&] {
       USE(path);
-      Bulk().pack_probe = [step](int s) {
+      Bulk().step_probe = [step](int s) {
         if (s == step) raise(SIGKILL);
       };
       Pack();
@@ -221,7 +221,7 @@ TEST_F(BulkTest, PackKilledAtAnyStepNeitherLosesNorRepeatsRecords) {
     USE(path);
     ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
     std::vector<std::string> got = names();
-    if (step <= kPackCopied) EXPECT_EQ(got, all) << "step " << step;
+    if (step == kPackCopying || step == kPackCopied) EXPECT_EQ(got, all) << "step " << step;
     else EXPECT_EQ(got, expected_kept(kRecords, kEvery)) << "step " << step;
     CloseDatabases();
   }
@@ -579,9 +579,10 @@ TEST_F(BulkTest, PokeRefusesRecordsTheFileDoesNotHold) {
   const auto size = fs::file_size(path);
   USE(path);
   ClearError();
+  EXPECT_EQ(RecCount(), 3);  // what the file holds
   Poke("x", 1, 900);
-  EXPECT_EQ(ErrorNumber(), 213);
   EXPECT_EQ(Peek(1, 900), "");
+  Poke("x", 1, 2);  // a file whose header is wrong is not written
   EXPECT_EQ(ErrorNumber(), 213);
   CloseDatabases();
   EXPECT_EQ(fs::file_size(path), size);

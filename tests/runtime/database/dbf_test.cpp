@@ -1,3 +1,4 @@
+#include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 
 #include <charconv>
@@ -545,8 +546,10 @@ TEST_F(DbfTest, CorruptedFilesAreRefusedOrReadSafely) {
       {"bad type", [](auto& b) { b[64 + 11] = 'Q'; }, 211, "Field: N [Q] in "},
       {"record length too short", [](auto& b) { PutLE16(&b[10], 5); }, 210, "does not hold its fields"},
       {"record length zero", [](auto& b) { PutLE16(&b[10], 0); }, 210, "does not hold its fields"},
-      {"negative count", [](auto& b) { PutLE32(&b[4], 0x80000000u); }, 210, "record count out of range"},
+      {"count beyond 31 bits", [](auto& b) { PutLE32(&b[4], 0x80000000u); }, 0, ""},
+      {"count of 0x7FFFFFFF", [](auto& b) { PutLE32(&b[4], 0x7FFFFFFFu); }, 0, ""},
       {"count beyond file", [](auto& b) { PutLE32(&b[4], 1000000); }, 0, ""},
+      {"count one beyond file", [](auto& b) { PutLE32(&b[4], 3); }, 0, ""},
       {"no end byte", [](auto& b) { b.pop_back(); }, 0, ""},
       {"record longer than fields", [](auto& b) {
          PutLE16(&b[10], 9);
@@ -569,14 +572,27 @@ TEST_F(DbfTest, CorruptedFilesAreRefusedOrReadSafely) {
       continue;
     }
     EXPECT_EQ(GetFieldStr(1), "abcd");
+    // A count the file cannot hold opens as the count it holds, for reading.
+    EXPECT_EQ(RecCount(), 2);
     GoBottom();
-    if (RecCount() > 2) {  // the missing records report a short read, once
+    EXPECT_EQ(GetFieldLong(2), 22);
+    const bool short_count = GetLE32(b.data(), b.size(), 4) > 2;
+    const auto before = ReadBytes(p);
+    ClearError();
+    Append();
+    if (short_count) {
+      // Writes are refused until the file is packed.
       EXPECT_EQ(ErrorNumber(), 213);
-      EXPECT_EQ(Errors().context, "File:  " + DbfName() + "  [GetDbfRecord]");
-      EXPECT_EQ(GetFieldStr(1), "abcd");  // buffer kept
-    } else {
-      EXPECT_EQ(GetFieldLong(2), 22);
+      EXPECT_NE(Errors().context.find("pack it to repair it"), std::string::npos) << Errors().context;
+      USE("");
+      EXPECT_EQ(ReadBytes(p), before);
+      USE(p);
+      Pack();
+      EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+      Append();
     }
+    EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+    EXPECT_EQ(RecCount(), 3);
     USE("");
   }
 }

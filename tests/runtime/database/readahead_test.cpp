@@ -262,62 +262,46 @@ TEST_F(AppendBlocksTest, BlocksWriteTheSameBytesAsRecordByRecord) {
   EXPECT_EQ(test::ReadText(blocks), test::ReadText(single));
 }
 
-TEST_F(AppendBlocksTest, FullDiskKeepsTheRecordsThatFitAndACountThatMatches) {
+TEST_F(AppendBlocksTest, FullDiskOrAHaltAppendsNothing) {
   const std::string src = Numbered(20000, "SRC");
   CloseDatabases();
   const std::string dst = dir_.file("DST.DBF");
   CreateDbf(dst, {{"NO", 'C', 8, 0}, {"NAME", 'C', 12, 0}});
-  constexpr rlim_t kLimit = 100000;
+  const std::string before = test::ReadText(dst);
+  // A full disk: the error says that nothing was appended.
   const int status = InChild([&] {
     signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{kLimit, kLimit};
+    rlimit lim{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &lim);
     USE(dst);
     AppendFrom(src);
-    const bool ok = ErrorNumber() == platform::dos::kDiskFull;
-    const bool context = Errors().context == "File:  " + DbfName() + " [Replace/Append/PutDbfRecord]";
+    const bool ok = ErrorNumber() == platform::dos::kDiskFull && RecCount() == 0 &&
+                    Errors().context.find("nothing appended: ") != std::string::npos;
     USE("");
-    _exit(ok && context ? 0 : 1);
+    _exit(ok ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  USE(dst);
-  const int32_t fit = static_cast<int32_t>((kLimit - 97) / 21);
-  EXPECT_EQ(RecCount(), fit);
-  int n = 0;
-  for (GoTop(); !dEOF(); SKIP(1)) ASSERT_EQ(Trim(GetFieldStr(2)), "R" + std::to_string(++n));
-  EXPECT_EQ(n, fit);
-  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
-}
+  EXPECT_EQ(test::ReadText(dst), before);
 
-TEST_F(AppendBlocksTest, AHaltHalfWayKeepsWhatWasAppended) {
-  const std::string src = Numbered(5000, "SRC");
-  CloseDatabases();
-  const std::string dst = dir_.file("DST.DBF");
-  CreateDbf(dst, {{"NAME", 'C', 12, 0}});
-  // A halt that ends the program: the engine's exit handler writes them.
-  const int status = InChild([&] {
+  // A halt that ends the program: the engine's exit handler undoes it.
+  const int halted = InChild([&] {
     std::atexit(ExitDbfEngine);
     USE(dst);
     SetHaltOn();
     SetHaltThrows(false);
     int n = 0;
     AppendFrom(src, [&] {
-      if (++n > 3210) RaiseError(5, "stop");
+      if (++n > 13210) RaiseError(5, "stop");
       return true;
     });
     _exit(2);  // not reached
   });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
-  USE(dst);
-  EXPECT_EQ(RecCount(), 3210);
-  GoBottom();
-  EXPECT_EQ(Trim(GetFieldStr(1)), "R3210");
-  USE("");
+  ASSERT_TRUE(WIFEXITED(halted));
+  EXPECT_EQ(WEXITSTATUS(halted), 5);
+  EXPECT_EQ(test::ReadText(dst), before);
 
-  // A halt that unwinds (a test harness): written before AppendFrom is left.
-  CreateDbf(dst, {{"NAME", 'C', 12, 0}});
+  // A halt that unwinds (a test harness): undone before AppendFrom is left.
   USE(dst);
   SetHaltOn();
   int n = 0;
@@ -328,8 +312,9 @@ TEST_F(AppendBlocksTest, AHaltHalfWayKeepsWhatWasAppended) {
                HaltException);
   SetHaltOff();
   SelectSlot(1);
-  EXPECT_EQ(RecCount(), 1234);
-  EXPECT_EQ(static_cast<int64_t>(test::ReadText(dst).size()), RecordOffset(*Selected(), 1235));
+  EXPECT_EQ(RecCount(), 0);
+  USE("");
+  EXPECT_EQ(test::ReadText(dst), before);
 }
 
 }  // namespace

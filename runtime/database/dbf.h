@@ -104,6 +104,10 @@ bool dEOF();
 bool dBOF();
 bool Deleted();
 int32_t RecCount();
+// The record count the header gives: more than RecCount when the file was
+// cut short (such a file is read as what it holds, and writes to it are
+// refused until it is packed).
+uint32_t HeaderRecCount();
 int32_t RecNo();
 std::string LUpdate();
 void GetDbfRecord(int32_t n);   // raw read into the record image

@@ -164,9 +164,10 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
     RaiseError(212, "Invalid record number = " + std::to_string(n) + " (" + wa.file_name + ")  [PutDbfRecord]");
     return false;
   }
+  // An append goes after the records other processes appended meanwhile.
+  const bool append = n > wa.count;
   WriteScope scope(wa, "Replace/Append/PutDbfRecord");
   if (!scope.ok()) return false;
-  const bool append = n > wa.count;
   if (append) n = wa.count + 1;
   if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
     RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
@@ -408,6 +409,12 @@ bool Deleted() {
 int32_t RecCount() {
   WorkArea* wa = Current("RecCount");
   return wa ? wa->count : 0;
+}
+
+uint32_t HeaderRecCount() {
+  WorkArea* wa = Current("HeaderRecCount");
+  if (!wa) return 0;
+  return wa->count_short ? wa->claimed_count : static_cast<uint32_t>(wa->count);
 }
 
 int32_t RecNo() {

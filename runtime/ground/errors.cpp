@@ -255,6 +255,8 @@ void ResetErrorState() {
   ErrorState& s = state();
   s.number = 0;
   s.context.clear();
+  s.first_number = 0;
+  s.first_context.clear();
   s.halt = true;
   s.wait = false;
   s.hook = nullptr;
@@ -276,6 +278,10 @@ void RaiseError(int number, std::string_view context) {
   ErrorState& s = state();
   s.number = static_cast<int16_t>(number);
   s.context.assign(context.substr(0, std::min(context.size(), kMaxContext)));
+  if (s.first_number == 0 && number != 0) {
+    s.first_number = s.number;
+    s.first_context = s.context;
+  }
   if (s.halt) HaltOnError();
 }
 

@@ -15,6 +15,11 @@ struct ErrorState {
   bool halt = true;          // raising an error halts the program
   bool wait = false;         // the halt panel waits for a key
   void (*hook)() = nullptr;  // replaces the halt panel when set
+  // The first error raised since the state was reset: ClearError keeps it,
+  // so a program can tell that a step failed although a later routine
+  // cleared the error number.
+  int16_t first_number = 0;
+  std::string first_context;
 };
 
 // The one error state of the library; ResetErrorState gives a fresh one.

@@ -147,7 +147,7 @@ void OpenLibrary(int slot, std::string_view file, bool keep_open) {
   s.file.assign(file);
   s.keep_open = keep_open;
 
-  if (const int rc = s.handle.open(s.file, dos::Mode::Read); rc != dos::kOk) {
+  if (const int rc = s.handle.open(s.file, dos::Mode::Read, true); rc != dos::kOk) {
     RaiseError(rc, "Library: " + s.file + " not found. [OpenLibrary]");
     return;
   }
@@ -215,7 +215,7 @@ void PopLib(int slot, std::string_view name) {
   const bool keep = s->keep_open;
 
   if (!s->handle.is_open()) {
-    if (const int rc = s->handle.open(file, dos::Mode::Read); rc != dos::kOk) {
+    if (const int rc = s->handle.open(file, dos::Mode::Read, true); rc != dos::kOk) {
       RaiseError(rc, "ERROR: Unable to re-open screen library file (" + file + ") [PopLib]");
       return;
     }

@@ -67,7 +67,7 @@ int ScreenLibrary::Open(std::string_view file) {
   entries_.clear();
   header_ = LibraryHeader{};
   dos::File f;
-  int rc = f.open(file_, dos::Mode::Read);
+  int rc = f.open(file_, dos::Mode::Read, true);
   if (rc != dos::kOk) return rc;
   uint8_t head[kLibFirstImage];
   size_t got = 0;
@@ -108,7 +108,7 @@ int ScreenLibrary::Find(std::string_view name) const {
 }
 
 int ScreenLibrary::load_file(std::vector<uint8_t>* bytes) const {
-  const int rc = dos::read_file(file_, bytes, kLibMaxFileSize + 1);
+  const int rc = dos::read_file(file_, bytes, kLibMaxFileSize + 1, true);
   if (rc != dos::kOk) return rc == 8 ? kLibCorrupt : rc;
   if (bytes->size() < kLibFirstImage) return kLibShortDirectory;
   return kLibOk;
@@ -127,7 +127,7 @@ int ScreenLibrary::ReadImage(int index, std::vector<uint8_t>* out) const {
   const auto off = e.offset();
   if (!off) return kLibCorrupt;
   dos::File f;
-  int rc = f.open(file_, dos::Mode::Read);
+  int rc = f.open(file_, dos::Mode::Read, true);
   if (rc != dos::kOk) return rc;
   int64_t size = 0;
   if ((rc = f.size(&size)) != dos::kOk) return rc;

@@ -85,6 +85,34 @@ TEST_F(ZyboxGetTest, BadArgumentsAreReported) {
   EXPECT_NE(other.output().find("Range bound does not fit the field type [Range]"), std::string::npos) << other.output();
 }
 
+// Values that would not come back as given, and ranges or menus that leave
+// nothing to choose, are usage errors.
+TEST_F(ZyboxGetTest, ValuesAreKeptExactlyOrRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"get", "--value", "a\tb", "N"}, "--value may not hold a Tab or other control characters"},
+      {{"get", "--value", "line\nend", "N"}, "--value may not hold a Tab"},
+      {{"get", "--value", std::string(256, 'v'), "N"}, "--value has 256 characters, at most 255"},
+      {{"get", "--type", "real", "--value", "nan", "N"}, "is not a valid value of the type"},
+      {{"get", "--type", "real", "--value", "-inf", "N"}, "is not a valid value of the type"},
+      {{"get", "--type", "integer", "--range", "10", "1", "N"}, "LOW is above HIGH"},
+      {{"get", "--range", "b", "a", "N"}, "LOW is above HIGH"},
+      {{"menu", ""}, "menu: the menu has no items"},
+      {{"menu", "  "}, "menu: the menu has no items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyScreen p;
+    std::vector<std::string> argv{kZybox};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_TRUE(p.spawn(argv));
+    EXPECT_EQ(p.wait_exit(), 2);
+    EXPECT_NE(p.output().find(c.message), std::string::npos) << p.output();
+  }
+}
+
 // The first character typed into a number field replaces the value shown, and
 // a Short Int field has room for -128.
 TEST_F(ZyboxGetTest, NumberFieldsTakeWhatIsTyped) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -197,6 +198,85 @@ TEST(DosFiles, AtomicWriteFailingHalfWayKeepsTheOldFile) {
   ASSERT_EQ(::chmod(t.file("keep.dat").c_str(), 0444), 0);
   EXPECT_EQ(write_file_atomic(t.file("keep.dat"), "x", 1), kAccessDenied);
   EXPECT_EQ(test::ReadText(t.file("keep.dat")), "precious");
+}
+
+// What each kind of target becomes after write_file_atomic(name, "new").
+TEST(DosFiles, AtomicWriteGoesThroughNamesThatAreNotRegularFiles) {
+  test::TempDir t;
+  put(t.file("real.txt"), "old");
+  ASSERT_EQ(symlink("real.txt", t.file("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("sub/made.txt", t.file("dangling.txt").c_str()), 0);
+  ASSERT_EQ(::mkdir(t.file("sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(t.file("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", t.file("null").c_str()), 0);
+  // A reader on the FIFO gets what was written.
+  std::string from_fifo;
+  const pid_t reader = fork();
+  if (reader == 0) {
+    std::ifstream in(t.file("fifo"), std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    put(t.file("fifo.out"), got);
+    _exit(0);
+  }
+  ASSERT_EQ(write_file_atomic(t.file("fifo"), "new", 3), kOk);
+  waitpid(reader, nullptr, 0);
+  struct stat st {};
+  EXPECT_TRUE(lstat(t.file("fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_EQ(test::ReadText(t.file("fifo.out")), "new");
+
+  ASSERT_EQ(write_file_atomic(t.file("null"), "new", 3), kOk);  // the device stays a device
+  EXPECT_TRUE(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+  EXPECT_TRUE(lstat(t.file("null").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+
+  ASSERT_EQ(write_file_atomic(t.file("link.txt"), "new", 3), kOk);  // the target is replaced, the link kept
+  EXPECT_TRUE(lstat(t.file("link.txt").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_EQ(test::ReadText(t.file("real.txt")), "new");
+
+  ASSERT_EQ(write_file_atomic(t.file("dangling.txt"), "new", 3), kOk);  // the missing target is made
+  EXPECT_TRUE(lstat(t.file("dangling.txt").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_EQ(test::ReadText(t.file("sub/made.txt")), "new");
+
+  // "-" is standard output.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const int saved = dup(1);
+  dup2(out[1], 1);
+  const int rc = write_file_atomic("-", "new", 3);
+  dup2(saved, 1);
+  close(out[1]);
+  char buf[8] = {};
+  EXPECT_EQ(rc, kOk);
+  EXPECT_EQ(read(out[0], buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf), "new");
+  close(out[0]);
+  close(saved);
+}
+
+TEST(DosFiles, StaleTemporariesOfDeadProcessesAreRemovedByTheNextWriter) {
+  test::TempDir t;
+  put(t.file("L.TXL"), "old");
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead), live = std::to_string(getpid());
+  for (const std::string& n : std::vector<std::string>{"L.TXL." + d + ".$$$", ".L.TXL." + d + ".a1B2c3", "L.TXL." + live + ".$$$",
+                               "L.TXL.notes"})
+    put(t.file(n), "x");
+  ASSERT_EQ(write_file_atomic(t.file("L.TXL"), "new", 3), kOk);
+  EXPECT_FALSE(exists(t.file("L.TXL." + d + ".$$$")));
+  EXPECT_FALSE(exists(t.file(".L.TXL." + d + ".a1B2c3")));
+  EXPECT_TRUE(exists(t.file("L.TXL." + live + ".$$$")));  // its process still runs
+  EXPECT_TRUE(exists(t.file("L.TXL.notes")));
+}
+
+TEST(DosFiles, RegularOnlyOpensRefuseFifosAtOnce) {
+  test::TempDir t;
+  ASSERT_EQ(mkfifo(t.file("fifo").c_str(), 0644), 0);
+  File f;
+  EXPECT_EQ(f.open(t.file("fifo"), Mode::Read, true), kAccessDenied);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(read_file(t.file("fifo"), &bytes, 100, true), kAccessDenied);
+  EXPECT_EQ(read_file("/dev/zero", &bytes, 100), 8);  // bounded
 }
 
 TEST(DosWildcards, MatchWithinTheEightThreeParts) {

@@ -46,6 +46,32 @@ TEST_F(DbftoolTest, ListShowsEveryRecordTabSeparated) {
             ",\"Bob, \"\"B\"\"\",-1,0.00,,N,\r\n");
 }
 
+// A failure anywhere in a command fails the command, and a header that
+// counts more records than the file holds is reported and not written.
+TEST_F(DbftoolTest, EveryErrorReachesTheExitStatus) {
+  people();
+  setenv("ZYNEX_HEAP_LIMIT", "10000", 1);
+  const ToolResult csv = run({"list", "--csv", "people.dbf"});
+  unsetenv("ZYNEX_HEAP_LIMIT");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_NE(csv.err.find("Reading memo field in"), std::string::npos) << csv.err;
+
+  std::string bytes = ReadText(dir_.file("people.dbf"));
+  bytes[4] = static_cast<char>(0xE8);  // 1000 records claimed, 3 held
+  bytes[5] = 0x03;
+  spit(dir_.file("people.dbf"), bytes);
+  const std::string shown = ok({"struct", "people.dbf"});
+  EXPECT_NE(shown.find("Records:     3\nWarning:     the header counts 1000 records, the file holds 3"),
+            std::string::npos) << shown;
+  const ToolResult append = run({"append", "people.dbf", "Eve"});
+  EXPECT_EQ(append.status, 1);
+  EXPECT_NE(append.err.find("pack it to repair it"), std::string::npos) << append.err;
+  EXPECT_EQ(ReadText(dir_.file("people.dbf")), bytes);
+  ok({"pack", "people.dbf"});
+  ok({"append", "people.dbf", "Eve"});
+  EXPECT_NE(ok({"struct", "people.dbf"}).find("Records:     4\nLast"), std::string::npos);
+}
+
 // A number too wide for its field is stored as stars and reads back as 0;
 // list shows the stars so the loss is visible.
 TEST_F(DbftoolTest, ListShowsTheStarsOfANumberThatDidNotFit) {

@@ -1,6 +1,9 @@
 // txltool as a program: keeping existing libraries, checking screens before
 // adding them, screen name rules, and listing damaged or crafted libraries.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,7 +213,7 @@ TEST_F(TxlToolTest, RenameChecksTheNewName) {
   EXPECT_EQ(list.find("MAIN"), std::string::npos) << list;
 }
 
-TEST_F(TxlToolTest, ListShowsNamesSafelyAndFlagsScreensOutsideTheFile) {
+TEST_F(TxlToolTest, DamagedLibrariesAreListedCheckedSalvagedAndNotChanged) {
   // Screens A (small, first in the file), then B and C after it.
   ScreenLibrary lib;
   ASSERT_EQ(lib.Create(dir.file("L.TXL")), kLibOk);
@@ -223,25 +226,45 @@ TEST_F(TxlToolTest, ListShowsNamesSafelyAndFlagsScreensOutsideTheFile) {
   EXPECT_EQ(full.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(full.out.find('\x07'), std::string::npos);
   EXPECT_NE(full.out.find("\u2190]0;X\u2022"), std::string::npos) << full.out;  // glyphs of ESC and BEL
-  EXPECT_EQ(full.out.find("bad offset"), std::string::npos) << full.out;
+  EXPECT_EQ(full.out.find("damaged"), std::string::npos) << full.out;
 
   // Cut after A's image: B and the crafted screen lie past the end.
   const auto a_end = 1546 + SubScreen(5).size();
   Write(dir.file("CUT.TXL"), Cut(std::vector<uint8_t>(whole.begin(), whole.end()), a_end + 10));
   const ToolResult cut = Run({"list", "CUT.TXL"});
-  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.status, 1);
   std::vector<std::string> lines;
   for (size_t at = 0, nl; (nl = cut.out.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(cut.out.substr(at, nl - at));
   ASSERT_EQ(lines.size(), 4u) << cut.out;
   int flagged = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
-    const bool bad = lines[i].ends_with(" (bad offset)");
+    const bool bad = lines[i].ends_with(" (damaged)");
     flagged += bad ? 1 : 0;
     EXPECT_EQ(bad, !lines[i].starts_with("A ")) << lines[i];
   }
   EXPECT_EQ(flagged, 2);
-  EXPECT_NE(cut.err.find("2 screen(s) lie outside the file"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("2 screen(s) do not read"), std::string::npos) << cut.err;
+
+  // Changes are refused; check names the damage; salvage keeps what reads.
+  const std::string cut_bytes = test::ReadText(dir.file("CUT.TXL"));
+  Write(dir.file("NEW.SQZ"), SubScreen(5));
+  for (const std::vector<std::string>& change : std::vector<std::vector<std::string>>{
+           {"add", "CUT.TXL", dir.file("NEW.SQZ")}, {"rename", "CUT.TXL", "A", "Z"}, {"remove", "CUT.TXL", "A"}}) {
+    const ToolResult r = Run(change);
+    EXPECT_EQ(r.status, 1) << change[0];
+    EXPECT_NE(r.err.find("damaged library"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(test::ReadText(dir.file("CUT.TXL")), cut_bytes);
+  const ToolResult check = Run({"check", "CUT.TXL"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("B: lies outside the file"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("3 screens, 2 damaged"), std::string::npos) << check.out;
+  EXPECT_EQ(Run({"salvage", "CUT.TXL", "SAVED.TXL"}).status, 0);
+  const ToolResult saved = Run({"list", "SAVED.TXL"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(saved.out.find("1 screens"), std::string::npos) << saved.out;
+  EXPECT_EQ(Run({"check", "SAVED.TXL"}).status, 0);
 
   // An offset that is not packed BCD is flagged the same way (A is the
   // second entry: the crafted name sorts first).
@@ -249,7 +272,89 @@ TEST_F(TxlToolTest, ListShowsNamesSafelyAndFlagsScreensOutsideTheFile) {
   Write(dir.file("BCD.TXL"), std::vector<uint8_t>(whole.begin(), whole.end()));
   const ToolResult bcd = Run({"list", "BCD.TXL"});
   EXPECT_NE(bcd.out.find("A" + std::string(14, ' ') + "? "), std::string::npos) << bcd.out;
-  EXPECT_NE(bcd.out.find(" (bad offset)"), std::string::npos) << bcd.out;
+  EXPECT_NE(bcd.out.find(" (damaged)"), std::string::npos) << bcd.out;
+}
+
+// Every writer of the tools writes through names that are not regular
+// files: FIFOs and devices directly, symbolic links to their target, "-" to
+// standard output.
+TEST_F(TxlToolTest, WritersGoThroughFifosDevicesLinksAndStandardOutput) {
+  MakeLibrary();
+  const std::string sqztool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
+  const ToolResult dump = test::RunProgram(sqztool, {"dump", "MAIN.SQZ"}, dir);
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  Write(dir.file("MAIN.JSON"), std::vector<uint8_t>(dump.out.begin(), dump.out.end()));
+  ASSERT_EQ(test::RunProgram(sqztool, {"build", "MAIN.JSON", "BUILT.SQZ"}, dir).status, 0);
+  struct Writer {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;  // the target is appended
+    std::string expect;             // what a regular target receives
+  } writers[] = {
+      {"txltool extract", kTool, {"extract", "L.TXL", "MAIN"}, ReadText(dir.file("MAIN.SQZ"))},
+      {"sqztool build", sqztool, {"build", "MAIN.JSON"}, ReadText(dir.file("BUILT.SQZ"))},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    auto run = [&](const std::string& target) {
+      std::vector<std::string> args = w.args;
+      args.push_back(target);
+      return test::RunProgram(w.program, args, dir);
+    };
+    for (const char* n : {"fifo", "null", "link", "real", "dangling", "made", "fifo.out"})
+      std::filesystem::remove(dir.file(n));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+      const std::string got = ReadText(dir.file("fifo"));
+      Write(dir.file("fifo.out"), std::vector<uint8_t>(got.begin(), got.end()));
+      _exit(0);
+    }
+    EXPECT_EQ(run("fifo").status, 0);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(ReadText(dir.file("fifo.out")), w.expect);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+
+    std::filesystem::create_symlink("/dev/null", dir.file("null"));
+    EXPECT_EQ(run("null").status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+    Write(dir.file("real"), {'o', 'l', 'd'});
+    std::filesystem::create_symlink("real", dir.file("link"));
+    EXPECT_EQ(run("link").status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_EQ(ReadText(dir.file("real")), w.expect);
+
+    std::filesystem::create_symlink("made", dir.file("dangling"));
+    EXPECT_EQ(run("dangling").status, 0);
+    EXPECT_EQ(ReadText(dir.file("made")), w.expect);
+
+    const ToolResult out = run("-");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.out, w.expect);
+  }
+}
+
+TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
+  MakeLibrary();
+  ASSERT_EQ(mkfifo(dir.file("PIPE.TXL").c_str(), 0644), 0);
+  const ToolResult list = Run({"list", "PIPE.TXL"});  // at once, not waiting for a writer
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("not a regular file"), std::string::npos) << list.err;
+  const std::string sqztool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
+  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_NE(zero.err.find("larger than any valid input"), std::string::npos) << zero.err;
+  // The heap budget holds for both tools.
+  setenv("ZYNEX_HEAP_LIMIT", "100", 1);
+  const ToolResult small = Run({"list", "L.TXL"});
+  const ToolResult dumped = test::RunProgram(sqztool, {"dump", "MAIN.SQZ"}, dir);
+  unsetenv("ZYNEX_HEAP_LIMIT");
+  EXPECT_EQ(small.status, 1);
+  EXPECT_NE(small.err.find("not enough memory"), std::string::npos) << small.err;
+  EXPECT_EQ(dumped.status, 1);
+  EXPECT_NE(dumped.err.find("not enough memory"), std::string::npos) << dumped.err;
 }
 
 }  // namespace

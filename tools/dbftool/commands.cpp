@@ -155,6 +155,10 @@ int Struct(const std::vector<std::string>& a) {
   if (!Open(a[0])) return 0;
   std::printf("File:        %s\n", db::DbfName().c_str());  // a host name
   std::printf("Records:     %d\n", db::RecCount());
+  if (db::HeaderRecCount() != static_cast<uint32_t>(db::RecCount()))
+    std::printf("Warning:     the header counts %u records, the file holds %d: it is read as it is and\n"
+                "             written only once it is packed\n",
+                db::HeaderRecCount(), db::RecCount());
   std::printf("Last update: %s\n", db::LUpdate().c_str());
   std::printf("Fields:      %d\n", db::FieldCount());
   std::printf("    #  Name        Type  Len  Dec\n");
@@ -191,6 +195,7 @@ int List(std::vector<std::string> a) {
         continue;
       }
       std::string value = db::FieldType(n) == 'M' ? MemoText(n) : zynex::Trim(ShownText(n, r));
+      if (failed()) return 0;
       if (!value.empty() && value.back() == '\n') value.pop_back();
       if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
       line += "," + CsvField(ToUtf8(value));

@@ -68,7 +68,15 @@ int main(int argc, char** argv) {
   const zynex::ErrorState first = zynex::Errors();
   zynex::ClearError();
   zynex::db::CloseDatabases();
-  if (first.number != 0) zynex::Errors() = first;
+  zynex::ErrorState& now = zynex::Errors();
+  if (first.number != 0) {
+    now.number = first.number;
+    now.context = first.context;
+  } else if (now.number == 0 && now.first_number != 0) {
+    // An error a later step cleared still fails the command.
+    now.number = now.first_number;
+    now.context = now.first_context;
+  }
   if (zynex::ErrorNumber() != 0) return dbftool::ReportError();
   return rc;
 }

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
+#include "platform/services.h"
+#include "runtime/ground/errors.h"
+#include "runtime/screen/sqz.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/image_json.h"
 
@@ -38,44 +42,43 @@ int fail(const std::string& what) {
   return 1;
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
+// The largest input read: a screen file holds at most 64 KB of cells and 64
+// field records besides its header; a JSON description of one stays well
+// under 16 MB.
+constexpr size_t kMaxSqzFile = zynex::kSqzHeaderSize + 65536 + zynex::kMaxFields * zynex::kFieldRecordSize;
+constexpr size_t kMaxJsonFile = 16u << 20;
+
+// Memory held against the heap budget for the length of the command.
+struct Held {
+  size_t bytes = 0;
+  ~Held() { if (bytes) zynex::platform::HeapBudget::instance().release(bytes); }
+};
+
+bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error, Held& held) {
+  namespace dos = zynex::platform::dos;
+  const int rc = dos::read_file(path, &out, limit);
+  if (rc == 8) {
+    error = path + ": more than " + std::to_string(limit) + " bytes, larger than any valid input";
     return false;
   }
-  try {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {  // a directory, or a read that failed
-    error = path + ": " + std::strerror(errno);
+  if (rc != dos::kOk) {
+    error = path + ": " + zynex::ErrorMessage(rc);
     return false;
   }
-  if (in.bad()) {
-    error = path + ": read error";
+  if (!zynex::platform::HeapBudget::instance().reserve(out.size())) {
+    error = path + ": not enough memory (heap budget)";
     return false;
   }
+  held.bytes += out.size();
   return true;
 }
 
-// Writes beside the target and renames over it, so a failed write leaves
-// any earlier file as it was.
+// Through the platform's one atomic-write path: a failed write leaves any
+// earlier file as it was, a symbolic link is written through, a FIFO or a
+// device is written directly.
 bool write_file(const std::string& path, const std::vector<uint8_t>& data, std::string& error) {
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (out) out.flush();
-    if (!out) {
-      error = path + ": " + std::strerror(errno);
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    std::remove(tmp.c_str());
+  if (const int rc = zynex::platform::dos::write_file_atomic(path, data.data(), data.size())) {
+    error = path + ": " + zynex::ErrorMessage(rc);
     return false;
   }
   return true;
@@ -84,7 +87,8 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& data, std::
 int show(const std::string& command, const std::string& path) {
   std::vector<uint8_t> data;
   std::string error;
-  if (!read_file(path, data, error)) return fail(error);
+  Held held;
+  if (!read_file(path, kMaxSqzFile, data, error, held)) return fail(error);
   sqztool::DecodedImage img;
   if (!sqztool::decode_image(data, img, error)) return fail(path + ": " + error);
   if (command == "dump") {
@@ -101,7 +105,8 @@ int show(const std::string& command, const std::string& path) {
 int build(const std::string& json_path, const std::string& out_path) {
   std::vector<uint8_t> text;
   std::string error;
-  if (!read_file(json_path, text, error)) return fail(error);
+  Held held;
+  if (!read_file(json_path, kMaxJsonFile, text, error, held)) return fail(error);
   sqztool::Json doc;
   if (!sqztool::parse_json(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), doc, error)) {
     return fail(json_path + ": " + error);

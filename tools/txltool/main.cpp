@@ -6,6 +6,8 @@
 //   txltool extract LIB NAME OUT      writes one screen's image to a file
 //   txltool remove LIB NAME...        packs the named screens away
 //   txltool rename LIB OLD NEW        gives a screen a new name
+//   txltool check LIB                 reports each damaged screen
+//   txltool salvage LIB OUT           writes a new library of the screens that read
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dosfs.h"
+#include "platform/services.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
 
@@ -30,7 +33,12 @@ int Usage() {
       "       txltool extract LIB NAME OUT\n"
       "       txltool remove LIB NAME...\n"
       "       txltool rename LIB OLD NEW\n"
+      "       txltool check LIB\n"
+      "       txltool salvage LIB OUT\n"
       "\n"
+      "A damaged library is listed with exit status 1 and refused by add,\n"
+      "rename and remove; check reports each damaged screen, and salvage\n"
+      "writes a new library OUT holding every screen that still reads.\n"
       "new refuses to replace an existing file unless --force is given.\n"
       "add checks every file first and adds nothing when one is not a sound\n"
       "screen image; each screen is named after its file (8 characters).\n"
@@ -63,20 +71,6 @@ int Fail(const std::string& what, const std::string& why) {
 
 int Fail(const std::string& what, int result) { return Fail(what, zynex::LibraryResultText(result)); }
 
-int Open(ScreenLibrary& lib, const std::string& file) {
-  const int rc = lib.Open(file);
-  return rc == zynex::kLibOk ? 0 : Fail(file, rc);
-}
-
-std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
-
-int New(const std::string& file, bool force) {
-  if (!force && dos::exists(file)) return Fail(file, "file exists (use --force to replace it)");
-  ScreenLibrary lib;
-  const int rc = lib.Create(file);
-  return rc == zynex::kLibOk ? 0 : Fail(file, rc);
-}
-
 // Why `image` cannot go into a library, or "" when it is a sound screen.
 std::string ImageProblem(const std::vector<uint8_t>& image) {
   zynex::SqzImage img;
@@ -86,6 +80,78 @@ std::string ImageProblem(const std::vector<uint8_t>& image) {
     case zynex::SqzStatus::kInvalid: break;
   }
   return "not a valid screen image (damaged or not an SQZ file)";
+}
+
+// Memory held against the heap budget while a library is in memory.
+class Held {
+ public:
+  ~Held() { if (bytes_) zynex::platform::HeapBudget::instance().release(bytes_); }
+  bool take(size_t bytes) {
+    if (!zynex::platform::HeapBudget::instance().reserve(bytes)) return false;
+    bytes_ += bytes;
+    return true;
+  }
+ private:
+  size_t bytes_ = 0;
+};
+
+int Open(ScreenLibrary& lib, const std::string& file, Held& held) {
+  int64_t size = 0;
+  {
+    dos::File f;
+    int rc = f.open(file, dos::Mode::Read, true);
+    if (rc == dos::kAccessDenied) return Fail(file, "not a regular file");
+    if (rc == dos::kOk) rc = f.size(&size);
+    if (rc != dos::kOk) return Fail(file, rc);
+  }
+  if (!held.take(static_cast<size_t>(size))) return Fail(file, "not enough memory (heap budget)");
+  const int rc = lib.Open(file);
+  return rc == zynex::kLibOk ? 0 : Fail(file, rc);
+}
+
+// Why screen `i` of the library does not read, or "".
+std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size) {
+  const zynex::LibraryEntry& e = lib.entries()[static_cast<size_t>(i)];
+  const auto off = e.offset();
+  if (!off || *off < zynex::kLibFirstImage || int64_t{*off} + e.size > file_size) return "lies outside the file";
+  std::vector<uint8_t> image;
+  if (const int rc = lib.ReadImage(i, &image); rc != zynex::kLibOk) return zynex::LibraryResultText(rc);
+  return ImageProblem(image);
+}
+
+int64_t FileSize(const std::string& file) {
+  dos::File f;
+  int64_t size = 0;
+  if (f.open(file, dos::Mode::Read, true) != dos::kOk || f.size(&size) != dos::kOk) return 0;
+  return size;
+}
+
+// The damaged screens of an open library, each as "NAME: why".
+std::vector<std::string> DamagedScreens(const ScreenLibrary& lib, const std::string& file) {
+  const int64_t size = FileSize(file);
+  std::vector<std::string> out;
+  for (int i = 0; i < lib.count(); ++i)
+    if (std::string why = Damage(lib, i, size); !why.empty())
+      out.push_back(Shown(lib.entries()[static_cast<size_t>(i)].trimmed_name()) + ": " + why);
+  return out;
+}
+
+// Opens a library that is to be changed; refuses a damaged one.
+int OpenSound(ScreenLibrary& lib, const std::string& file, Held& held) {
+  if (int rc = Open(lib, file, held)) return rc;
+  const auto damaged = DamagedScreens(lib, file);
+  if (damaged.empty()) return 0;
+  return Fail(file, "damaged library (" + std::to_string(damaged.size()) +
+                        " screen(s) do not read); see 'txltool check' and 'txltool salvage'");
+}
+
+std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
+
+int New(const std::string& file, bool force) {
+  if (!force && dos::exists(file)) return Fail(file, "file exists (use --force to replace it)");
+  ScreenLibrary lib;
+  const int rc = lib.Create(file);
+  return rc == zynex::kLibOk ? 0 : Fail(file, rc);
 }
 
 // Why the screen file `s` cannot be added under `name`, or "" when it can.
@@ -102,7 +168,8 @@ std::string ScreenProblem(const std::string& s, const std::string& name, std::ve
 
 int Add(const std::string& file, const std::vector<std::string>& screens) {
   ScreenLibrary lib;
-  if (int rc = Open(lib, file)) return rc;
+  Held held;
+  if (int rc = OpenSound(lib, file, held)) return rc;
   std::vector<uint8_t> before;
   if (const int rc = dos::read_file(file, &before, zynex::kLibMaxFileSize + 1); rc != dos::kOk)
     return Fail(file, rc == 8 ? zynex::kLibTooLarge : rc);
@@ -158,35 +225,80 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
 
 int List(const std::string& file) {
   ScreenLibrary lib;
-  if (int rc = Open(lib, file)) return rc;
-  int64_t file_size = 0;
-  {
-    dos::File f;
-    int rc = f.open(file, dos::Mode::Read);
-    if (rc == dos::kOk) rc = f.size(&file_size);
-    if (rc != dos::kOk) return Fail(file, rc);
-  }
+  Held held;
+  if (int rc = Open(lib, file, held)) return rc;
+  const int64_t file_size = FileSize(file);
   std::printf("%s: %d screens, updated %s, %u bytes\n", Quoted(file).c_str(), lib.count(),
               Shown(lib.header().stamp).c_str(), lib.header().size().value_or(0));
   int bad = 0;
-  for (const zynex::LibraryEntry& e : lib.entries()) {
+  for (int i = 0; i < lib.count(); ++i) {
+    const zynex::LibraryEntry& e = lib.entries()[static_cast<size_t>(i)];
     std::string name = e.trimmed_name();
     if (name.size() < zynex::kLibNameSize) name.resize(zynex::kLibNameSize, ' ');
     const auto off = e.offset();
-    const bool inside = off && *off >= zynex::kLibFirstImage && int64_t{*off} + e.size <= file_size;
     const std::string where = off ? std::to_string(*off) : "?";
-    std::printf("%s %7s %6u%s\n", Shown(name).c_str(), where.c_str(), e.size, inside ? "" : " (bad offset)");
-    bad += inside ? 0 : 1;
+    const std::string why = Damage(lib, i, file_size);
+    std::printf("%s %7s %6u%s\n", Shown(name).c_str(), where.c_str(), e.size, why.empty() ? "" : " (damaged)");
+    bad += why.empty() ? 0 : 1;
   }
-  if (bad > 0)
-    std::fprintf(stderr, "txltool: %s: %d screen(s) lie outside the file (damaged library)\n", Quoted(file).c_str(),
-                 bad);
+  if (bad > 0) {
+    std::fprintf(stderr, "txltool: %s: %d screen(s) do not read (damaged library; see 'txltool check')\n",
+                 Quoted(file).c_str(), bad);
+    return 1;
+  }
+  return 0;
+}
+
+int Check(const std::string& file) {
+  ScreenLibrary lib;
+  Held held;
+  if (int rc = Open(lib, file, held)) return rc;
+  const auto damaged = DamagedScreens(lib, file);
+  for (const std::string& d : damaged) std::printf("%s\n", d.c_str());
+  std::printf("%s: %d screens, %zu damaged\n", Quoted(file).c_str(), lib.count(), damaged.size());
+  return damaged.empty() ? 0 : 1;
+}
+
+// Writes OUT with every screen of LIB that still reads, in their order.
+int Salvage(const std::string& file, const std::string& out) {
+  ScreenLibrary lib;
+  Held held;
+  if (int rc = Open(lib, file, held)) return rc;
+  const int64_t size = FileSize(file);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> kept;
+  int lost = 0;
+  for (int i = 0; i < lib.count(); ++i) {
+    const std::string name = lib.entries()[static_cast<size_t>(i)].trimmed_name();
+    std::vector<uint8_t> image;
+    bool dup = false;
+    for (const auto& k : kept) dup = dup || zynex::LibraryKey(k.first, false) == zynex::LibraryKey(name, false);
+    if (!Damage(lib, i, size).empty() || !NameProblem(name).empty() || dup ||
+        lib.ReadImage(i, &image) != zynex::kLibOk) {
+      std::fprintf(stderr, "txltool: %s: left out\n", Shown(name).c_str());
+      ++lost;
+      continue;
+    }
+    kept.emplace_back(name, std::move(image));
+  }
+  if (kept.empty()) return Fail(file, "no screen reads; nothing to salvage");
+  // Built beside OUT and put in place in one step by the atomic-write path.
+  ScreenLibrary fresh;
+  const std::string temp = dos::temp_name(dos::host_path(out));
+  int rc = fresh.Create(temp);
+  for (size_t i = 0; rc == zynex::kLibOk && i < kept.size(); ++i) rc = fresh.Add(kept[i].first, kept[i].second);
+  std::vector<uint8_t> bytes;
+  if (rc == zynex::kLibOk) rc = dos::read_file(temp, &bytes, zynex::kLibMaxFileSize + 1);
+  dos::erase(temp);
+  if (rc == dos::kOk) rc = dos::write_file_atomic(out, bytes.data(), bytes.size());
+  if (rc != dos::kOk) return Fail(out, rc);
+  std::printf("%s: %zu of %d screens salvaged, %d left out\n", Quoted(out).c_str(), kept.size(), lib.count(), lost);
   return 0;
 }
 
 int Extract(const std::string& file, const std::string& name, const std::string& out) {
   ScreenLibrary lib;
-  if (int rc = Open(lib, file)) return rc;
+  Held held;
+  if (int rc = Open(lib, file, held)) return rc;
   std::vector<uint8_t> image;
   if (const int rc = lib.ReadImage(lib.Find(name), &image); rc != zynex::kLibOk) return Fail(name, rc);
   if (const int rc = dos::write_file_atomic(out, image.data(), image.size()); rc != dos::kOk) return Fail(out, rc);
@@ -195,7 +307,8 @@ int Extract(const std::string& file, const std::string& name, const std::string&
 
 int Remove(const std::string& file, const std::vector<std::string>& names) {
   ScreenLibrary lib;
-  if (int rc = Open(lib, file)) return rc;
+  Held held;
+  if (int rc = OpenSound(lib, file, held)) return rc;
   std::vector<bool> gone(lib.count(), false);
   for (const std::string& n : names) {
     const int i = lib.Find(n);
@@ -209,7 +322,8 @@ int Remove(const std::string& file, const std::vector<std::string>& names) {
 int Rename(const std::string& file, const std::string& from, const std::string& to) {
   if (const std::string why = NameProblem(to); !why.empty()) return Fail("new name '" + to + "'", why);
   ScreenLibrary lib;
-  if (int rc = Open(lib, file)) return rc;
+  Held held;
+  if (int rc = OpenSound(lib, file, held)) return rc;
   const int index = lib.Find(from);
   if (index < 0) return Fail(from, zynex::kLibNoSuchScreen);
   const int rc = lib.Rename(index, to);
@@ -247,5 +361,7 @@ int main(int argc, char** argv) {
   if (cmd == "extract" && rest.size() == 2) return Extract(lib, rest[0], rest[1]);
   if (cmd == "remove" && !rest.empty()) return Remove(lib, rest);
   if (cmd == "rename" && rest.size() == 2) return Rename(lib, rest[0], rest[1]);
+  if (cmd == "check" && rest.empty()) return Check(lib);
+  if (cmd == "salvage" && rest.size() == 1) return Salvage(lib, rest[0]);
   return Usage();
 }

@@ -2,6 +2,7 @@
 // standard output and the READ's exit code is the exit status.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,7 @@ std::optional<double> Real(std::string s) {
   double d = 0;
   const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
   if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size()) return std::nullopt;
+  if (!std::isfinite(d)) return std::nullopt;  // nan and infinities are no field values
   return d;
 }
 
@@ -151,6 +153,29 @@ struct Value {
     }
   }
 };
+
+// True when a text from the command line holds no control characters (a Tab
+// or a line end would not come back as it was given).
+bool Kept(std::string_view utf8) {
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+// Why --range LOW HIGH lets no value pass (or is no range of the type), or "".
+std::string RangeProblem(zynex::GetType type, const std::string& low, const std::string& high) {
+  const std::string shown = "--range " + zybox::ToShell(low) + " " + zybox::ToShell(high);
+  if (IsNumeric(type)) {
+    // Bounds that are not numbers are the library's to report.
+    const auto lo = Real(low), hi = Real(high);
+    if (lo && hi && *lo > *hi) return shown + ": LOW is above HIGH, so no value could pass";
+  } else if ((type == zynex::kGetString || type == zynex::kGetChar) && low > high) {
+    return shown + ": LOW is above HIGH, so no value could pass";
+  }
+  return "";
+}
 
 // Takes --value into the variable; false when it is not a value of the type.
 bool SetValue(Value& v, zynex::GetType type, const std::string& text) {
@@ -270,6 +295,8 @@ int zybox_get(int argc, char** argv) {
         picture = zybox::FromShell(n, false);
       } else if (a == "--range") {
         if (i + 2 >= argc) return zybox::Usage("get: --range needs LOW and HIGH");
+        if (!Kept(argv[i + 1]) || !Kept(argv[i + 2]))
+          return zybox::Usage("get: --range may not hold a Tab or other control characters");
         low = zybox::FromShell(argv[++i], false);
         high = zybox::FromShell(argv[++i], false);
         has_range = true;
@@ -278,7 +305,10 @@ int zybox_get(int argc, char** argv) {
       } else if (a == "--value") {
         const char* n = next();
         if (!n) return zybox::Usage("get: --value needs a value");
+        if (!Kept(n)) return zybox::Usage("get: --value may not hold a Tab or other control characters");
         value = zybox::FromShell(n, false);
+        if (value.size() > 255)
+          return zybox::Usage("get: --value has " + std::to_string(value.size()) + " characters, at most 255 fit a field");
         has_value = true;
       } else {
         return zybox::Usage("get: unknown option '" + std::string(a) + "'");
@@ -306,6 +336,9 @@ int zybox_get(int argc, char** argv) {
       return zybox::Usage("get: --decimals " + std::to_string(decimals) + " leaves no digit before the point in a " +
                           std::to_string(std::max(width, 1)) + "-wide field (at most " +
                           std::to_string(std::max(most, 0)) + ")");
+  }
+  if (has_range) {
+    if (const std::string why = RangeProblem(type, low, high); !why.empty()) return zybox::Usage("get: " + why);
   }
   if (has_value) {
     if (!SetValue(v, type, value)) return zybox::Usage("get: --value '" + value + "' is not a valid value of the type");

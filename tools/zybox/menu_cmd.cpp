@@ -48,6 +48,12 @@ int zybox_menu(int argc, char** argv) {
   if (words.size() > 1) return zybox::Usage("menu: too many arguments (quote the menu)");
 
   const std::string menu = zybox::FromShell(words[0], false);
+  {
+    const zynex::MenuSpec spec = zynex::ParseMenuString(menu);
+    bool any = false;
+    for (const auto& item : spec.items) any = any || item.text.find_first_not_of(' ') != std::string::npos;
+    if (!any) return zybox::Usage("menu: the menu has no items");
+  }
   if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
   zynex::SetMenuInitialChoice(initial);
   zynex::StringMenu(menu);

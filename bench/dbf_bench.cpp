@@ -1,11 +1,21 @@
 // DBF engine on a file of one million records: navigation reading every
 // field, Search, Pack and AppendFrom, each reported as a ratio to a plain
 // sequential read of the same file measured in the same run (counter
-// x_plain_read); Search also as a ratio to `grep -c -F` in the C locale
-// (counter x_grep).
+// x_plain_read). The goals of the engine are ratios to baselines measured
+// in the same run, as medians of interleaved runs:
+//   GoTop + SKIP reading every field      / `cat` of the file        (x_cat)
+//   `dbftool list --csv` of the file      / the engine's scan above  (x_scan)
+//   `dbftool search` for the last record  / a plain memmem over it   (x_memmem)
+// Search in the engine is also reported as a ratio to `grep -c -F` (x_grep).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -122,29 +132,101 @@ void BM_PlainSequentialRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
 
-// Argument 0: one record image per work area (the default); 1: read-ahead.
-void BM_GoTopSkipReadingEveryField(benchmark::State& state) {
-  data();  // the files are made before timing starts
-  db::Settings().read_ahead = state.range(0) != 0;
+// GoTop and SKIP over every record, reading every field; seconds.
+double engine_scan(const std::string& path) {
   db::Select(1);
-  db::USE(data().people);
-  double total = 0;
-  for (auto _ : state) {
-    auto t = Clock::now();
-    size_t sum = 0;
-    for (db::GoTop(); !db::dEOF(); db::SKIP(1)) {
-      sum += db::GetFieldStr(1).size() + db::GetFieldStr(2).size() + db::GetFieldStr(5).size();
-      sum += static_cast<size_t>(db::GetFieldLong(3)) + static_cast<size_t>(db::GetFieldReal(4));
-      sum += db::GetFieldBool(6);
-    }
-    benchmark::DoNotOptimize(sum);
-    total += seconds_since(t);
+  db::USE(path);
+  auto t = Clock::now();
+  size_t sum = 0;
+  for (db::GoTop(); !db::dEOF(); db::SKIP(1)) {
+    sum += db::GetFieldStr(1).size() + db::GetFieldStr(2).size() + db::GetFieldStr(5).size();
+    sum += static_cast<size_t>(db::GetFieldLong(3)) + static_cast<size_t>(db::GetFieldReal(4));
+    sum += db::GetFieldBool(6);
   }
-  report(state, total);
+  benchmark::DoNotOptimize(sum);
+  const double s = seconds_since(t);
   db::USE("");
-  db::Settings().read_ahead = false;
+  return s;
 }
-BENCHMARK(BM_GoTopSkipReadingEveryField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Runs a program with standard output to /dev/null; seconds.
+double run_program(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  auto t = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return 1e9;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double s = seconds_since(t);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? s : 1e9;
+}
+
+double cat_file(const std::string& path) { return run_program({"/bin/cat", path}); }
+
+std::string dbftool() {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+  dir = dir.substr(0, dir.find_last_of('/'));
+  return dir + "/../tools/dbftool/dbftool";
+}
+
+double dbftool_csv(const std::string& path) { return run_program({dbftool(), "list", "--csv", path}); }
+double dbftool_search(const std::string& path) { return run_program({dbftool(), "search", path, "Zebediah Last"}); }
+
+// A plain memmem over the file as mapped from the page cache; seconds.
+double memmem_file(const std::string& path) {
+  auto t = Clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat st {};
+  fstat(fd, &st);
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  const void* hit = memmem(map, size, "Zebediah Last", 13);
+  benchmark::DoNotOptimize(hit);
+  munmap(map, size);
+  ::close(fd);
+  return seconds_since(t);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One goal: `measure` and `baseline` run interleaved `rounds` times; the
+// counter `name` is the ratio of their medians.
+void goal(benchmark::State& state, const char* name, double (*measure)(const std::string&),
+          double (*baseline)(const std::string&), int rounds = 7) {
+  data();  // the files are made before timing starts
+  measure(data().people);  // warm the page cache and the program
+  baseline(data().people);
+  for (auto _ : state) {
+    std::vector<double> m, b;
+    for (int i = 0; i < rounds; ++i) {
+      m.push_back(measure(data().people));
+      b.push_back(baseline(data().people));
+    }
+    state.SetIterationTime(median(m));
+    state.counters[name] = median(m) / median(b);
+    state.counters["baseline_ms"] = median(b) * 1000;
+  }
+}
+
+void BM_GoTopSkipReadingEveryField(benchmark::State& state) { goal(state, "x_cat", engine_scan, cat_file); }
+BENCHMARK(BM_GoTopSkipReadingEveryField)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DbftoolListCsv(benchmark::State& state) { goal(state, "x_scan", dbftool_csv, engine_scan); }
+BENCHMARK(BM_DbftoolListCsv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DbftoolSearch(benchmark::State& state) { goal(state, "x_memmem", dbftool_search, memmem_file, 11); }
+BENCHMARK(BM_DbftoolSearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double grep_count(const std::string& path) {
   auto t = Clock::now();
@@ -171,6 +253,8 @@ void BM_SearchTextInLastRecord(benchmark::State& state) {
   report(state, total);
   const double grep = best_of(3, grep_count, data().people);
   state.counters["x_grep"] = total / static_cast<double>(state.iterations()) / grep;
+  // The engine's own part of `dbftool search`, without the program's start.
+  state.counters["x_memmem"] = total / static_cast<double>(state.iterations()) / best_of(5, memmem_file, data().people);
   db::USE("");
 }
 BENCHMARK(BM_SearchTextInLastRecord)->Unit(benchmark::kMillisecond);

@@ -166,7 +166,9 @@ int64_t append_records(WorkArea& dest, WorkArea& src, const std::vector<Mapping>
     SelectSlot(dest_slot);
     ++taken;
     if (whole_buffer) {
+      DecodeAll(src);
       std::copy(src.buffer, src.buffer + src.buffer_size, dest.buffer);
+      dest.fresh.set();
     } else {
       ClearRecord();
       dest.buffer[0] = src.buffer[0];
@@ -257,13 +259,6 @@ void append_all_or_nothing(WorkArea& dest, WorkArea& src, const std::vector<Mapp
 
 void AppendFrom(std::string_view raw_name, const std::function<bool()>& condition) {
   Errors().number = 0;
-  // The source is read through in one go, like Search's chunks: records are
-  // read ahead in blocks for the length of this call only.
-  struct ReadAheadForThisCall {
-    bool saved = Settings().read_ahead;
-    ReadAheadForThisCall() { Settings().read_ahead = true; }
-    ~ReadAheadForThisCall() { Settings().read_ahead = saved; }
-  } read_ahead;
   const std::string given = RTrim(raw_name);
   const std::string context = "[AppendFrom(" + given + ")]";
   const int dest_slot = SelectedArea();

@@ -199,7 +199,7 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   // The area goes on with the copy's handle, which holds the lock.
   wa.file.unlock();
   wa.file = std::move(copy.file);
-  ResetReadAhead(wa);
+  ResetFileMap(wa);
   wa.count = kept;
   wa.claimed_count = static_cast<uint32_t>(kept);
   wa.count_short = false;

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/services.h"
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf_internal.h"
@@ -26,6 +30,101 @@ struct FoldTable {
 const FoldTable& fold_table() {
   static const FoldTable t;
   return t;
+}
+
+// A folded text to look for: the byte of it that is rarest in ordinary text
+// is looked for first, as each of the file bytes that fold to it.
+struct Needle {
+  std::string text;       // folded
+  size_t key = 0;         // position of the rare byte in `text`
+  uint8_t variants[8] = {};
+  int n_variants = 0;
+};
+
+int commonness(uint8_t folded) {
+  static const char kByFrequency[] = " EAOTINSRHLDCUMFPGWYBVKXJQZ";
+  const char* p = folded ? std::strchr(kByFrequency, folded) : nullptr;
+  if (p) return static_cast<int>(sizeof kByFrequency) - static_cast<int>(p - kByFrequency);
+  return folded >= '0' && folded <= '9' ? 20 : 1;  // digits are common in records, other bytes rare
+}
+
+Needle make_needle(const std::string& folded) {
+  Needle n;
+  n.text = folded;
+  for (size_t i = 1; i < folded.size(); ++i)
+    if (commonness(static_cast<uint8_t>(folded[i])) < commonness(static_cast<uint8_t>(folded[n.key]))) n.key = i;
+  const uint8_t* map = fold_table().map;
+  for (int c = 0; c < 256 && n.n_variants < 8; ++c)
+    if (map[c] == static_cast<uint8_t>(folded[n.key])) n.variants[n.n_variants++] = static_cast<uint8_t>(c);
+  return n;
+}
+
+bool matches_at(const uint8_t* p, const Needle& n, const uint8_t* map) {
+  for (size_t i = 0; i < n.text.size(); ++i)
+    if (map[p[i]] != static_cast<uint8_t>(n.text[i])) return false;
+  return true;
+}
+
+// Positions of the key byte: `next_key` moves `pos` to the next place in
+// [pos, end) holding one of the needle's variants (or to `end`), testing 64
+// bytes at a time where the processor has AVX2, 16 with SSE2.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) size_t next_key_avx2(const uint8_t* base, size_t pos, size_t end, const Needle& n) {
+  const __m256i a = _mm256_set1_epi8(static_cast<char>(n.variants[0]));
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(n.variants[n.n_variants > 1 ? 1 : 0]));
+  while (pos + 64 <= end) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + 32));
+    const __m256i hx = _mm256_or_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(x, b));
+    const __m256i hy = _mm256_or_si256(_mm256_cmpeq_epi8(y, a), _mm256_cmpeq_epi8(y, b));
+    const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hx)) |
+                          (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hy))) << 32);
+    if (mask) return pos + static_cast<size_t>(__builtin_ctzll(mask));
+    pos += 64;
+  }
+  return pos;
+}
+#endif
+
+size_t next_key(const uint8_t* base, size_t pos, size_t end, const Needle& n) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && n.n_variants <= 2) {
+    pos = next_key_avx2(base, pos, end, n);
+    if (pos + 64 <= end) return pos;
+  }
+#endif
+#if defined(__SSE2__)
+  if (n.n_variants <= 2) {
+    const __m128i a = _mm_set1_epi8(static_cast<char>(n.variants[0]));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(n.variants[n.n_variants > 1 ? 1 : 0]));
+    while (pos + 16 <= end) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos));
+      const unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b))));
+      if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
+      pos += 16;
+    }
+  }
+#endif
+  const uint8_t* map = fold_table().map;
+  const uint8_t key = static_cast<uint8_t>(n.text[n.key]);
+  while (pos < end && map[base[pos]] != key) ++pos;
+  return pos;
+}
+
+// The first place at or after `at` in `base` (of `size` bytes) where the
+// needle matches ignoring case, or `size` when there is none.
+size_t find_folded(const uint8_t* base, size_t size, size_t at, const Needle& n) {
+  const uint8_t* map = fold_table().map;
+  const size_t len = n.text.size();
+  if (size < len || at > size - len) return size;
+  const size_t end = size - len + n.key + 1;  // the key byte of the last possible start
+  for (size_t pos = at + n.key;; ++pos) {
+    pos = next_key(base, pos, end, n);
+    if (pos >= end) return size;
+    if (matches_at(base + pos - n.key, n, map)) return pos - n.key;
+  }
 }
 
 // The field (1-based) whose bytes hold record offset `off`; the deletion
@@ -92,9 +191,14 @@ bool Search(std::string_view text, bool from_top, int& field) {
     RaiseError(217, "[Search]");
     return false;
   }
-  std::vector<uint8_t> raw(chunk), folded(chunk);
-  const uint8_t* map = fold_table().map;
+  const Needle needle = make_needle(pattern);
   const size_t per_chunk = chunk / reclen;
+  // The records are scanned where the file is mapped, else read a chunk at
+  // a time into a buffer of that size.
+  const uint64_t data_end = static_cast<uint64_t>(RecordOffset(*wa, wa->count + 1));
+  if (data_end > wa->map.size()) wa->map.map(wa->file.fd());
+  const bool mapped = data_end <= wa->map.size();
+  std::vector<uint8_t> raw(mapped ? 0 : chunk);
 
   for (int64_t first = from_top ? 1 : static_cast<int64_t>(wa->recno) + 1; first <= wa->count;) {
     if (Settings().esc_abort && esc_typed()) {
@@ -102,27 +206,30 @@ bool Search(std::string_view text, bool from_top, int& field) {
       return false;
     }
     const size_t n = static_cast<size_t>(std::min<int64_t>(per_chunk, wa->count - first + 1));
-    size_t got = 0;
-    int err = wa->file.seek(RecordOffset(*wa, static_cast<int32_t>(first)));
-    if (err == 0) err = wa->file.read(raw.data(), n * reclen, &got);
-    if (err != 0) {
-      RaiseError(err, "File:  " + wa->file_name + "  [Search]");
-      return false;
+    const uint8_t* base = nullptr;
+    size_t have = n * reclen;
+    if (mapped) {
+      base = wa->map.data() + RecordOffset(*wa, static_cast<int32_t>(first));
+    } else {
+      size_t got = 0;
+      const int err = wa->file.read_at(RecordOffset(*wa, static_cast<int32_t>(first)), raw.data(), n * reclen, &got);
+      if (err != 0) {
+        RaiseError(err, "File:  " + wa->file_name + "  [Search]");
+        return false;
+      }
+      base = raw.data();
+      have = got / reclen * reclen;  // a file shorter than its count ends here
     }
-    const size_t have = got / reclen * reclen;  // a file shorter than its count ends here
-    for (size_t i = 0; i < have; ++i) folded[i] = map[raw[i]];
 
-    size_t at = 0;
-    while (at + pattern.size() <= have) {
-      const void* hit = memmem(folded.data() + at, have - at, pattern.data(), pattern.size());
-      if (!hit) break;
-      const size_t p = static_cast<const uint8_t*>(hit) - folded.data();
+    for (size_t at = 0;;) {
+      const size_t p = find_folded(base, have, at, needle);
+      if (p >= have) break;
       const size_t rec = p / reclen, off = p % reclen;
       if (off + pattern.size() > reclen) {  // runs into the next record
         at = p + 1;
         continue;
       }
-      if (Settings().skip_deleted && raw[rec * reclen] == '*') {
+      if (Settings().skip_deleted && base[rec * reclen] == '*') {
         at = (rec + 1) * reclen;
         continue;
       }
@@ -149,8 +256,7 @@ std::string Peek(int field, int32_t recno) {
   if (!wa || !raw_place(*wa, field, recno, &pos, &len)) return {};
   std::string out(len, ' ');
   size_t got = 0;
-  int err = wa->file.seek(pos);
-  if (err == 0) err = wa->file.read(out.data(), len, &got);
+  int err = wa->file.read_at(pos, out.data(), len, &got);
   if (err == 0 && got != len) err = 213;
   if (err != 0) {
     RaiseError(err, "File:  " + wa->file_name + "  [Peek]");

@@ -6,10 +6,10 @@
 // halting off the routine returns a neutral value and the caller tests
 // ErrorNumber().
 //
-// A walk from record to record reads the records ahead in blocks. Writes
-// made through the engine show at once in every area; a change another
-// program makes to the file shows within a fifth of a second, or at once
-// on SKIP(0), which reads the current record from the file again.
+// Records are read through a map of the file, and a field is decoded into
+// the application buffer when it is read (a field whose address the program
+// took, and a buffer the program supplied, at every move). Writes, made
+// through the engine or by another program, show at the next read.
 //
 // Application buffer layout: one byte deletion flag (0 or 1), then each field
 // in file order:
@@ -48,12 +48,6 @@ struct DbfSettings {
   bool show_progress = false;
   bool esc_abort = false;         // Pack and Search poll the keyboard for Esc
   bool commit_writes = false;     // each record write is followed by FlushFile
-  // Off (the default): each work area holds one record image and nothing
-  // else of the file's records. On: a walk from record to record reads the
-  // records ahead in blocks, kept current through every write the engine
-  // makes and read again when older than 200 ms (or on SKIP(0)), for
-  // programs that walk large files.
-  bool read_ahead = false;
 };
 DbfSettings& Settings();
 
@@ -111,6 +105,9 @@ uint32_t HeaderRecCount();
 int32_t RecNo();
 std::string LUpdate();
 void GetDbfRecord(int32_t n);   // raw read into the record image
+// The record image as the file holds the current record, valid until the
+// next move or write (empty without a database).
+std::string_view RecordText();
 void PutDbfRecord(int32_t n);   // raw write of the record image (n > count appends)
 
 // ---- fields (1-based numbers) ----

@@ -194,37 +194,57 @@ uint16_t BufferSize() {
 }
 
 // ---- unpacking and packing ----
+// A field is decoded from the record image into the application buffer only
+// when it is read (see WorkArea::fresh); fields whose address the program
+// holds, and every field of a buffer the program supplied, are decoded at
+// every move.
+void DecodeField(WorkArea& wa, size_t i) {
+  const FieldEntry& f = wa.fields[i];
+  const DbfSettings& s = Engine().settings;
+  uint8_t* out = wa.buffer + f.buf_offset;
+  std::string_view raw = FieldBytes(wa, f);
+  switch (f.type) {
+    case 'C':
+      out[0] = f.length;
+      std::memcpy(out + 1, raw.data(), raw.size());
+      break;
+    case 'D':
+      out[0] = static_cast<uint8_t>(DateFromStoredTo(raw, s.date_format, s.four_digit_years, out + 1));
+      break;
+    case 'L':
+      out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
+      break;
+    case 'M':
+      StoreLong(out, ParseLong(raw).value_or(0));
+      break;
+    default:
+      if (HasDecimals(f)) {
+        if (!DoubleToReal48(ParseReal(raw).value_or(0), out)) DoubleToReal48(0, out);
+      } else {
+        StoreLong(out, ParseLong(raw).value_or(0));
+      }
+      break;
+  }
+  wa.fresh.set(i);
+}
+
 void UnpackRecord(WorkArea& wa) {
   if (wa.is_virtual || !wa.buffer) return;
-  const DbfSettings& s = Engine().settings;
-  uint8_t* buf = wa.buffer;
-  buf[0] = wa.image[0] == '*' ? 1 : 0;
-  for (const auto& f : wa.fields) {
-    uint8_t* out = buf + f.buf_offset;
-    std::string_view raw = FieldBytes(wa, f);
-    switch (f.type) {
-      case 'C':
-        out[0] = f.length;
-        std::memcpy(out + 1, raw.data(), raw.size());
-        break;
-      case 'D':
-        out[0] = static_cast<uint8_t>(DateFromStoredTo(raw, s.date_format, s.four_digit_years, out + 1));
-        break;
-      case 'L':
-        out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
-        break;
-      case 'M':
-        StoreLong(out, ParseLong(raw).value_or(0));
-        break;
-      default:
-        if (HasDecimals(f)) {
-          if (!DoubleToReal48(ParseReal(raw).value_or(0), out)) DoubleToReal48(0, out);
-        } else {
-          StoreLong(out, ParseLong(raw).value_or(0));
-        }
-        break;
-    }
+  wa.buffer[0] = wa.image[0] == '*' ? 1 : 0;
+  if (wa.pin_all) {
+    for (size_t i = 0; i < wa.fields.size(); ++i) DecodeField(wa, i);
+    return;
   }
+  wa.fresh.reset();
+  if (wa.pinned.none()) return;
+  for (size_t i = 0; i < wa.fields.size(); ++i)
+    if (wa.pinned.test(i)) DecodeField(wa, i);
+}
+
+void DecodeAll(WorkArea& wa) {
+  if (wa.is_virtual || !wa.buffer) return;
+  for (size_t i = 0; i < wa.fields.size(); ++i)
+    if (!wa.fresh.test(i)) DecodeField(wa, i);
 }
 
 void PackRecord(WorkArea& wa) {
@@ -232,7 +252,10 @@ void PackRecord(WorkArea& wa) {
   const DbfSettings& s = Engine().settings;
   const uint8_t* buf = wa.buffer;
   wa.image[0] = buf[0] ? '*' : ' ';
-  for (const auto& f : wa.fields) {
+  for (size_t i = 0; i < wa.fields.size(); ++i) {
+    // A field never decoded is still the image's text.
+    if (!wa.fresh.test(i)) continue;
+    const FieldEntry& f = wa.fields[i];
     const uint8_t* in = buf + f.buf_offset;
     char* out = reinterpret_cast<char*>(wa.image.data()) + f.offset;
     const size_t len = f.length;
@@ -276,6 +299,7 @@ void ClearBuffer(WorkArea& wa) {
   }
   const DbfSettings& s = Settings();
   wa.buffer[0] = 0;
+  wa.fresh.set();
   for (const auto& f : wa.fields) {
     uint8_t* out = wa.buffer + f.buf_offset;
     switch (f.type) {
@@ -349,15 +373,25 @@ int FieldDec(int n) {
 void* FieldAddress(int n) {
   WorkArea* wa = Current("FieldAddress");
   if (!wa) return nullptr;
-  if (n == 0) return wa->buffer;
+  if (n == 0) {
+    // The whole buffer is in the program's hands: every move decodes it.
+    wa->pin_all = true;
+    DecodeAll(*wa);
+    return wa->buffer;
+  }
   const FieldEntry* f = FieldOf(*wa, n, "FieldAddress");
-  return f && wa->buffer ? wa->buffer + f->buf_offset : nullptr;
+  if (!f || !wa->buffer) return nullptr;
+  const size_t i = static_cast<size_t>(n - 1);
+  wa->pinned.set(i);
+  if (!wa->is_virtual && !wa->fresh.test(i)) DecodeField(*wa, i);
+  return wa->buffer + f->buf_offset;
 }
 
 std::string FieldText(int n) {
   WorkArea* wa = Current("FieldText");
   const FieldEntry* f = wa ? FieldOf(*wa, n, "FieldText") : nullptr;
   if (!f || !wa->buffer) return {};
+  if (!wa->is_virtual && !wa->fresh.test(static_cast<size_t>(n - 1))) DecodeField(*wa, static_cast<size_t>(n - 1));
   const DbfSettings& s = Settings();
   const uint8_t* in = wa->buffer + f->buf_offset;
   switch (f->type) {
@@ -386,12 +420,15 @@ std::string LUpdate() {
 // ---- typed buffer access ----
 namespace {
 
-// The field's place in the selected buffer, or nullptr after raising an error.
+// The field's place in the selected buffer, decoded first, or nullptr after
+// raising an error.
 uint8_t* Place(int n, std::string_view op, const FieldEntry** entry) {
   WorkArea* wa = Current(op);
   const FieldEntry* f = wa ? FieldOf(*wa, n, op) : nullptr;
   if (!f || !wa->buffer) return nullptr;
   *entry = f;
+  const size_t i = static_cast<size_t>(n - 1);
+  if (!wa->is_virtual && !wa->fresh.test(i)) DecodeField(*wa, i);
   return wa->buffer + f->buf_offset;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/clock.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
@@ -40,10 +39,12 @@ int ReadBlock(platform::dos::File& f, uint8_t* buf, size_t n, size_t* got) {
 }  // namespace
 
 void Today(int* year, int* month, int* day) {
-  const platform::CivilTime t = platform::wall_clock();
-  *year = t.year;
-  *month = t.month;
-  *day = t.day;
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  *year = tm.tm_year + 1900;
+  *month = tm.tm_mon + 1;
+  *day = tm.tm_mday;
 }
 
 int ParseHeader(const uint8_t* data, size_t size, WorkArea& wa, std::string* error) {
@@ -252,7 +253,7 @@ bool OpenDbf(WorkArea& wa) {
     return false;
   }
   wa.image.assign(wa.record_length, ' ');
-  ResetReadAhead(wa);
+  ResetFileMap(wa);
   wa.state = kStateOpen;
   wa.at_end = wa.at_start = wa.count == 0;
   wa.recno = wa.count == 0 ? 0 : 1;
@@ -323,7 +324,10 @@ bool CloseDbf(WorkArea& wa) {
   wa.state = kStateClosed;
   wa.image.clear();
   wa.image.shrink_to_fit();
-  wa.ahead = ReadAhead{};
+  wa.map.reset();
+  wa.fresh.reset();
+  wa.pinned.reset();
+  wa.pin_all = false;
   wa.fields.clear();
   wa.heap.release();
   return ok;

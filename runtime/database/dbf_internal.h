@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,22 +68,23 @@ inline constexpr size_t kFieldEntryBytes = 16;
 
 enum : uint8_t { kStateClosed = 0, kStateOpen = 1, kStateRewritten = 2, kStateAppended = 3 };
 
-// Records read ahead for a work area (with Settings().read_ahead), exactly
-// as the file holds them; without it the copy holds the current record only. A walk
-// from record to record reads a block of records at a time instead of one
-// system call per record. Every write the engine makes goes through
-// WriteFileBytes, which keeps these copies current in every area open on the
-// same file; copies older than DbfEngine::read_ahead_ms are read again, so a
-// change made by another program shows after that.
-inline constexpr size_t kReadAheadBytes = 64 * 1024;
-struct ReadAhead {
-  std::vector<uint8_t> bytes;  // `held` whole records from record `first` on
-  int32_t first = 0;
-  int32_t held = 0;
-  int64_t filled_ms = 0;       // coarse monotonic time of the read
-  int32_t last = 0;            // the record read last (a walk reads ahead)
-  bool identified = false;     // device and inode of the open file are known
-  uint64_t device = 0, inode = 0;
+// The DBF file mapped for reading (host memory, outside the heap budget).
+// Record reads copy from it into the one record image, so every write, of
+// this process or another, shows at once; it follows the file as it grows.
+class FileMap {
+ public:
+  FileMap() = default;
+  ~FileMap() { reset(); }
+  FileMap(const FileMap&) = delete;
+  FileMap& operator=(const FileMap&) = delete;
+  // Maps the whole file open on `fd` (nothing when it cannot be mapped).
+  void map(int fd);
+  void reset();
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
 };
 
 // A work area descriptor: an open DBF file or a virtual file.
@@ -97,6 +99,7 @@ struct WorkArea {
   uint8_t state = kStateClosed;
   std::string last_update;            // MM/DD/YY from the header
   std::vector<uint8_t> image;         // raw record image (record_length bytes)
+  std::vector<uint8_t> incoming;      // a record being read; becomes the image once read whole
   int32_t count = 0;
   int32_t recno = 0;
   bool at_end = false;
@@ -111,7 +114,13 @@ struct WorkArea {
   std::shared_ptr<void> memo;         // memo unit state (absent without a DBT)
   std::shared_ptr<void> vfile;        // virtual-file unit state
   HeapReservation heap;               // descriptor, image, field table, owned buffer
-  ReadAhead ahead;                    // host memory, outside the heap budget
+  FileMap map;                        // the file mapped for record reads
+  // Fields decoded into the application buffer since the last move; fields
+  // whose address the program holds (FieldAddress), or all of them when the
+  // program supplied the buffer or took its address, are decoded at every
+  // move, the others when read.
+  std::bitset<kMaxFields> fresh, pinned;
+  bool pin_all = false;
   std::vector<uint8_t> unwritten;     // appended record images not yet written
   // The header counts more records than the file holds: `count` is what it
   // holds, `claimed_count` what the header says; writes are refused.
@@ -170,7 +179,6 @@ struct DbfEngine {
   MemoHooks memo;
   VirtualHooks vfile;
   std::vector<std::string> erase_failures;
-  int read_ahead_ms = 200;  // age after which records read ahead are read again
 };
 // Inline: every field access and navigation step goes through it.
 inline DbfEngine& Engine() {
@@ -292,14 +300,11 @@ inline int64_t RecordOffset(const WorkArea& wa, int32_t n) {
 }
 bool ReadRecord(WorkArea& wa, int32_t n);     // GetDbfRecord on a descriptor
 bool WriteRecord(WorkArea& wa, int32_t n);    // PutDbfRecord on a descriptor
-// Writes `n` bytes at `pos` of a DBF file and brings the records read ahead
-// by every area open on that file up to date (forgets them when the write
-// failed). Every write of the engine to a DBF file goes through here.
-// Returns 0 or the error number (nothing raised).
+// Writes `n` bytes at `pos` of a DBF file; every write of the engine to a
+// DBF file goes through here. Returns 0 or the error number (nothing raised).
 int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n);
-// Forgets the records read ahead and notes which file is open; called
-// whenever `wa.file` was (re)opened.
-void ResetReadAhead(WorkArea& wa);
+// Drops the map of the file; called whenever `wa.file` was (re)opened.
+void ResetFileMap(WorkArea& wa);
 // Appends `n` packed record images in one write; the count grows once they
 // are all on disk. False with the error raised.
 bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n);
@@ -314,7 +319,9 @@ bool FlushFile(WorkArea& wa);
 // ---- field packing ----
 uint16_t RepresentationSize(char type, int length, int decimals);
 uint16_t ComputeBufferSize(const std::vector<FieldEntry>& fields);
-void UnpackRecord(WorkArea& wa);   // image -> application buffer
+void UnpackRecord(WorkArea& wa);   // a move: the image becomes the buffer's record
+void DecodeField(WorkArea& wa, size_t i);  // field i (0-based) image -> buffer
+void DecodeAll(WorkArea& wa);      // every field not yet decoded
 void PackRecord(WorkArea& wa);     // application buffer -> image
 // A number as field text: right-aligned in `length` with `decimals` and "."
 // (all "*" when it does not fit).

@@ -1,5 +1,8 @@
-// Record I/O and navigation: raw reads and writes with the records read
-// ahead, GoTop, GoBottom, SKIP, GO, Replace, Append, deletion marks.
+// Record I/O and navigation: raw reads through a map of the file and writes,
+// GoTop, GoBottom, SKIP, GO, Replace, Append, deletion marks.
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,96 +45,74 @@ bool VirtualOp(WorkArea& wa, int code, int32_t n) {
 
 }  // namespace
 
-// ---- records read ahead ----
+// ---- the file map ----
 namespace {
 
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+// A copy from the map survives a file cut short underneath (the pages past
+// its end raise SIGBUS): the copy then reports failure and the record is
+// read with pread instead.
+thread_local sigjmp_buf* t_map_jump = nullptr;
+struct sigaction g_previous_sigbus;
 
-void Forget(ReadAhead& ra) {
-  ra.held = 0;
-  ra.last = 0;
-}
-
-bool SameOpenFile(const WorkArea& a, const WorkArea& b) {
-  return &a == &b || (a.ahead.identified && b.ahead.identified && a.ahead.device == b.ahead.device &&
-                      a.ahead.inode == b.ahead.inode);
-}
-
-// Copies the bytes of a file write that fall on records read ahead.
-void Patch(WorkArea& wa, int64_t pos, const uint8_t* data, size_t n) {
-  ReadAhead& ra = wa.ahead;
-  if (ra.held == 0) return;
-  const int64_t begin = RecordOffset(wa, ra.first);
-  const int64_t end = begin + static_cast<int64_t>(ra.held) * wa.record_length;
-  const int64_t from = std::max(begin, pos), to = std::min(end, pos + static_cast<int64_t>(n));
-  if (from < to) std::memcpy(ra.bytes.data() + (from - begin), data + (from - pos), static_cast<size_t>(to - from));
-}
-
-// Reads record n into the read-ahead copies: a block of records after (or
-// before) it when the walk comes from its neighbour, else the record alone.
-// Returns 0, or the error number of the read (213 for a short one).
-int Fill(WorkArea& wa, int32_t n) {
-  ReadAhead& ra = wa.ahead;
-  const size_t reclen = wa.record_length;
-  const int32_t per_block =
-      Settings().read_ahead ? static_cast<int32_t>(std::max<size_t>(1, kReadAheadBytes / reclen)) : 1;
-  int32_t first = n, want = 1;
-  if (per_block > 1 && ra.last != 0 && ra.last == n - 1) {
-    want = std::min(per_block, wa.count - n + 1);
-  } else if (per_block > 1 && ra.last != 0 && ra.last == n + 1) {
-    first = std::max(1, n - per_block + 1);
-    want = n - first + 1;
+void OnSigbus(int sig, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = t_map_jump) {
+    t_map_jump = nullptr;
+    siglongjmp(*jump, 1);
   }
-  Forget(ra);
-  for (;;) {
-    const size_t bytes = static_cast<size_t>(want) * reclen;
-    if (ra.bytes.size() < bytes) ra.bytes.resize(bytes);
-    size_t got = 0;
-    const int e = wa.file.read_at(RecordOffset(wa, first), ra.bytes.data(), bytes, &got);
-    const int32_t whole = static_cast<int32_t>(got / reclen);
-    if (e == 0 && whole > n - first) {
-      ra.first = first;
-      ra.held = whole;
-      ra.filled_ms = NowMs();
-      return 0;
-    }
-    // A block that fails is read again as the one record, so that the
-    // outcome is exactly that of reading the record alone.
-    if (want == 1) return e ? e : 213;
-    first = n;
-    want = 1;
+  // Not a copy from a map: what was there before.
+  if (g_previous_sigbus.sa_flags & SA_SIGINFO) {
+    if (g_previous_sigbus.sa_sigaction) return g_previous_sigbus.sa_sigaction(sig, info, context);
+  } else if (g_previous_sigbus.sa_handler != SIG_DFL && g_previous_sigbus.sa_handler != SIG_IGN) {
+    return g_previous_sigbus.sa_handler(sig);
   }
+  signal(SIGBUS, SIG_DFL);
+  raise(SIGBUS);
+}
+
+void GuardMaps() {
+  static const bool installed = [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = OnSigbus;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    return sigaction(SIGBUS, &sa, &g_previous_sigbus) == 0;
+  }();
+  (void)installed;
+}
+
+bool CopyFromMap(uint8_t* to, const uint8_t* from, size_t n) {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  t_map_jump = &jump;
+  std::memcpy(to, from, n);
+  t_map_jump = nullptr;
+  return true;
 }
 
 }  // namespace
 
-void ResetReadAhead(WorkArea& wa) {
-  ReadAhead& ra = wa.ahead;
-  Forget(ra);
+void FileMap::map(int fd) {
+  reset();
   struct stat st {};
-  ra.identified = wa.file.is_open() && ::fstat(wa.file.fd(), &st) == 0;
-  ra.device = ra.identified ? static_cast<uint64_t>(st.st_dev) : 0;
-  ra.inode = ra.identified ? static_cast<uint64_t>(st.st_ino) : 0;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return;
+  GuardMaps();
+  data_ = static_cast<const uint8_t*>(p);
+  size_ = static_cast<size_t>(st.st_size);
 }
 
+void FileMap::reset() {
+  if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+void ResetFileMap(WorkArea& wa) { wa.map.reset(); }
+
 int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
-  int e = wa.file.seek(pos);
-  if (e == 0) e = wa.file.write(data, n);
-  for (int s = 1; s <= kEngineSlots; ++s) {
-    WorkArea* other = Slot(s);
-    if (other && !other->is_virtual && other != &wa && SameOpenFile(wa, *other)) {
-      if (e) Forget(other->ahead);
-      else Patch(*other, pos, static_cast<const uint8_t*>(data), n);
-    }
-  }
-  // `wa` may be a descriptor outside the slots (Pack's copy).
-  if (e) Forget(wa.ahead);
-  else Patch(wa, pos, static_cast<const uint8_t*>(data), n);
-  return e;
+  if (int e = wa.file.seek(pos)) return e;
+  return wa.file.write(data, n);
 }
 
 // ---- raw record I/O ----
@@ -142,18 +123,27 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
     return false;
   }
   wa.at_end = wa.at_start = false;
-  ReadAhead& ra = wa.ahead;
-  const bool held = Settings().read_ahead && n >= ra.first && n - ra.first < ra.held &&
-                    NowMs() - ra.filled_ms < Engine().read_ahead_ms;
-  if (!held) {
-    if (int e = Fill(wa, n)) {
+  const int64_t pos = RecordOffset(wa, n);
+  const size_t len = wa.record_length;
+  const auto end = static_cast<uint64_t>(pos) + len;
+  if (end > wa.map.size()) wa.map.map(wa.file.fd());  // the file grew since it was mapped
+  // A copy from the map; a record whose first byte is no deletion flag may
+  // lie past the end of a file cut short underneath, so it is read again.
+  // The image changes only once the record was read whole.
+  wa.incoming.resize(len);
+  bool read = end <= wa.map.size() && CopyFromMap(wa.incoming.data(), wa.map.data() + pos, len) &&
+              (wa.incoming[0] == ' ' || wa.incoming[0] == '*');
+  if (!read) {
+    size_t got = 0;
+    int e = wa.file.read_at(pos, wa.incoming.data(), len, &got);
+    if (e == 0 && got != len) e = 213;
+    if (e != 0) {
+      wa.map.map(wa.file.fd());
       RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
       return false;
     }
   }
-  std::memcpy(wa.image.data(), ra.bytes.data() + static_cast<size_t>(n - ra.first) * wa.record_length,
-              wa.record_length);
-  ra.last = n;
+  wa.image.swap(wa.incoming);
   wa.recno = n;
   return true;
 }
@@ -234,7 +224,17 @@ bool IsVisible(WorkArea& wa) {
 }
 
 void GetDbfRecord(int32_t n) {
-  if (WorkArea* wa = Current("GetDbfRecord")) ReadRecord(*wa, n);
+  // The buffer keeps the record it holds: decode what it has not decoded.
+  if (WorkArea* wa = Current("GetDbfRecord")) {
+    DecodeAll(*wa);
+    ReadRecord(*wa, n);
+  }
+}
+
+std::string_view RecordText() {
+  WorkArea* wa = Current("RecordText");
+  if (!wa) return {};
+  return std::string_view(reinterpret_cast<const char*>(wa->image.data()), wa->image.size());
 }
 
 void PutDbfRecord(int32_t n) {
@@ -268,7 +268,6 @@ void SKIP(int32_t n) {
     if (wa->count == 0 || wa->at_end) {
       ClearBuffer(*wa);
     } else {
-      wa->ahead.held = 0;  // a re-read reads the file
       ReadAndUnpack(*wa, wa->recno);
     }
     return;

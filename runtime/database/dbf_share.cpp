@@ -370,7 +370,7 @@ int RollBackUndo(WorkArea& wa) {
   wa.deferred_count = false;
   const int err = ApplyUndo(*u);
   wa.count = static_cast<int32_t>(u->old_count);
-  ResetReadAhead(wa);
+  ResetFileMap(wa);
   wa.undo.reset();
   return err;
 }
@@ -400,7 +400,7 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
   wa.file = std::move(fresh.file);
   wa.header = fresh.header;
   wa.claimed_count = fresh.claimed_count;
-  ResetReadAhead(wa);
+  ResetFileMap(wa);
   if (wa.memo && Engine().memo.close && Engine().memo.open) {
     Engine().memo.close(wa);
     Engine().memo.open(wa, zynex::DropExtension(wa.file_name));

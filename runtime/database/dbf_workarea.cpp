@@ -53,7 +53,6 @@ void ResetDbfEngine() {
   e.memo = MemoHooks{};
   e.vfile = VirtualHooks{};
   e.erase_failures.clear();
-  e.read_ahead_ms = DbfEngine{}.read_ahead_ms;
 }
 
 void InitDbfEngine() {
@@ -290,6 +289,7 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
     }
     wa->buffer = static_cast<uint8_t*>(buffer);
     wa->buffer_size = size;
+    wa->pin_all = true;  // the program reads its buffer directly
   }
   if (AreaWithAlias(wa->alias, Engine().selected)) {
     wa->file.close();

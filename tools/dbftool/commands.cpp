@@ -10,6 +10,8 @@
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
 #include "tools/dbftool/text.h"
@@ -137,7 +139,7 @@ bool PutValue(int n, const std::string& value) {
 // so the stars the file holds are shown instead.
 std::string ShownText(int n, int32_t recno) {
   const char type = db::FieldType(n);
-  if (type == 'N' || type == 'F') {
+  if ((type == 'N' || type == 'F') && db::GetFieldReal(n) == 0) {
     const std::string raw = db::Peek(n, recno);
     if (!raw.empty() && raw.find_first_not_of('*') == std::string::npos) return raw;
   }
@@ -168,6 +170,127 @@ int Struct(const std::vector<std::string>& a) {
   return 0;
 }
 
+// One field of the CSV listing: where it lies in the record text.
+struct Column {
+  char type;
+  size_t offset, length;
+  int decimals;
+};
+
+// Appends `cp437` as a CSV field in UTF-8.
+void AppendCsv(std::string& out, std::string_view cp437) {
+  bool plain = true;
+  for (const char c : cp437) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) out.append(cp437);
+  else out += CsvField(ToUtf8(cp437));
+}
+
+// A number field as the engine shows it, taken from the file's text when
+// that is already the engine's form: right-aligned digits with exactly the
+// field's decimals (stars when the number did not fit). Empty otherwise.
+std::string_view CanonicalNumber(std::string_view raw, int decimals) {
+  const std::string_view t = zynex::TrimView(raw);
+  if (t.empty()) return {};
+  if (t.find_first_not_of('*') == std::string_view::npos) return t.size() == raw.size() ? t : std::string_view();
+  size_t i = t[0] == '-' ? 1 : 0;
+  const size_t int_start = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t int_digits = i - int_start;
+  if (int_digits == 0 || (int_digits > 1 && t[int_start] == '0')) return {};
+  if (decimals > 0) {
+    if (i >= t.size() || t[i] != '.') return {};
+    const size_t frac = t.size() - i - 1;
+    if (frac != static_cast<size_t>(decimals)) return {};
+    for (size_t k = i + 1; k < t.size(); ++k)
+      if (t[k] < '0' || t[k] > '9') return {};
+  } else if (i != t.size()) {
+    return {};
+  }
+  if (t.substr(0, 2) == "-0") return {};  // the engine's own form decides
+  return t;
+}
+
+// The CSV listing: one pass over the records, each field taken from the
+// record text where that gives what the engine shows, with no allocation
+// per field; output in large blocks.
+int ListCsv(int fields) {
+  std::vector<Column> cols;
+  size_t offset = 1;
+  for (int n = 1; n <= fields; ++n) {
+    const char type = db::FieldType(n);
+    const size_t len = type == 'D' ? 8 : static_cast<size_t>(db::FieldLen(n));
+    cols.push_back({type, offset, len, db::FieldDec(n)});
+    offset += len;
+  }
+  const db::DbfSettings& s = db::Settings();
+  std::string out = "DELETED";
+  for (int n = 1; n <= fields; ++n) out += "," + CsvField(ToUtf8(db::Field(n)));
+  out += "\r\n";
+  out.reserve(1 << 20);
+  const int32_t count = db::RecCount();
+  for (int32_t r = 1; r <= count; ++r) {
+    db::GO(r);
+    if (failed()) return 0;
+    const std::string_view rec = db::RecordText();
+    if (rec.size() < offset) return 0;
+    if (rec[0] == '*') out.push_back('*');
+    for (int n = 1; n <= fields; ++n) {
+      const Column& c = cols[static_cast<size_t>(n - 1)];
+      const std::string_view raw = rec.substr(c.offset, c.length);
+      out.push_back(',');
+      switch (c.type) {
+        case 'C': AppendCsv(out, zynex::TrimView(raw)); break;
+        case 'L': {
+          const char v = raw.empty() ? 'F' : raw[0];
+          out.push_back(v == 'T' || v == 't' || v == 'Y' || v == 'y' ? s.answer_yes : s.answer_no);
+          break;
+        }
+        case 'D': {
+          uint8_t date[16];
+          const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
+          const std::string_view text(reinterpret_cast<const char*>(date), len);
+          if (text.find_first_of("0123456789") != std::string_view::npos) out.append(zynex::TrimView(text));
+          break;
+        }
+        case 'M': {
+          std::string value = MemoText(n);
+          if (failed()) return 0;
+          if (!value.empty() && value.back() == '\n') value.pop_back();
+          AppendCsv(out, value);
+          break;
+        }
+        default: {
+          const std::string_view t = CanonicalNumber(raw, c.decimals);
+          if (t.empty()) {
+            AppendCsv(out, zynex::Trim(ShownText(n, r)));
+            if (failed()) return 0;
+          } else if (c.decimals > 0 && s.decimal_point != '.') {
+            const size_t at = out.size();
+            out.append(t);
+            out[at + t.find('.')] = s.decimal_point;
+          } else {
+            out.append(t);
+          }
+          break;
+        }
+      }
+    }
+    out += "\r\n";
+    if (out.size() >= (1 << 20) - 4096) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
 int List(std::vector<std::string> a) {
   bool csv = false;
   if (!a.empty() && a[0] == "--csv") {
@@ -180,27 +303,14 @@ int List(std::vector<std::string> a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return 0;
   const int fields = db::FieldCount();
-  if (csv) {
-    std::string head = "DELETED";
-    for (int n = 1; n <= fields; ++n) head += "," + CsvField(ToUtf8(db::Field(n)));
-    std::printf("%s\r\n", head.c_str());
-  }
+  if (csv) return ListCsv(fields);
   for (int32_t r = 1; r <= db::RecCount(); ++r) {
     db::GO(r);
     if (failed()) return 0;
-    std::string line = db::Deleted() ? "*" : (csv ? "" : " ");
-    for (int n = 1; n <= fields; ++n) {
-      if (!csv) {
-        line += "\t" + ToUtf8(ShownText(n, r));
-        continue;
-      }
-      std::string value = db::FieldType(n) == 'M' ? MemoText(n) : zynex::Trim(ShownText(n, r));
-      if (failed()) return 0;
-      if (!value.empty() && value.back() == '\n') value.pop_back();
-      if (db::FieldType(n) == 'D' && value.find_first_of("0123456789") == std::string::npos) value.clear();
-      line += "," + CsvField(ToUtf8(value));
-    }
-    line += csv ? "\r\n" : "\n";
+    std::string line = db::Deleted() ? "*" : " ";
+    for (int n = 1; n <= fields; ++n) line += "\t" + ToUtf8(ShownText(n, r));
+    line += "\n";
+    if (failed()) return 0;
     std::fwrite(line.data(), 1, line.size(), stdout);  // fields may hold NUL bytes
   }
   return 0;

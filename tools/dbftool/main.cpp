@@ -56,8 +56,6 @@ int main(int argc, char** argv) {
 
   zynex::InitCountry();
   zynex::db::InitDbfEngine();
-  // One command walks one file from start to end: reading ahead pays.
-  zynex::db::Settings().read_ahead = true;
   zynex::db::InitMemo();
   zynex::SetHaltOff();
 

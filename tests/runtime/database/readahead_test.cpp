@@ -1,6 +1,6 @@
-// Records read ahead during navigation and records appended in blocks by
-// AppendFrom: what is read always matches the file, whichever way it was
-// written, and appends that stop half-way keep exactly what reached the disk.
+// Records read through the map of the file during navigation, fields decoded
+// when read, and records appended in blocks by AppendFrom: what is read always
+// matches the file, whichever way it was written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -39,7 +39,6 @@ class ReadAheadTest : public test::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     InitDbfEngine();
-    Settings().read_ahead = true;
     InitMemo();
     ResetBulk();
     SetHaltOff();
@@ -52,7 +51,7 @@ class ReadAheadTest : public test::HeadlessTest {
   }
 
   // NAME C60 "R<i>", NO N6 i, in `n` records of 73 bytes: several blocks
-  // of records read ahead. Left open in the selected area.
+  // of records. Left open in the selected area.
   std::string Numbered(int n, const std::string& file = "NUMS") {
     const std::string path = dir_.file(file + ".DBF");
     CreateDbf(path, {{"NAME", 'C', 60, 0}, {"NO", 'N', 6, 0}, {"BORN", 'D', 8, 0}});
@@ -181,48 +180,58 @@ TEST_F(ReadAheadTest, AreasOpenOnTheSameFileSeeEachOthersWrites) {
   EXPECT_EQ(Trim(GetFieldStr(1)), "from area 2");
 }
 
-TEST_F(ReadAheadTest, ChangesByAnotherProgramShowSoonAndOnReRead) {
+TEST_F(ReadAheadTest, ChangesByAnotherProgramShowAtTheNextRead) {
   const std::string path = Numbered(1000);
-  Engine().read_ahead_ms = 20;
   GoTop();
-  SKIP(1);  // records 2 on are read ahead
-  const int64_t at = RecordOffset(*Selected(), 3) + 1;
-  WriteAt(path, at, "changed outside");
-  SKIP(0);  // a re-read reads the file
-  EXPECT_EQ(RecNo(), 2);
+  SKIP(1);
+  WriteAt(path, RecordOffset(*Selected(), 3) + 1, "changed outside");
   SKIP(1);
   EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 15), "changed outside");
-
-  WriteAt(path, RecordOffset(*Selected(), 4) + 1, "changed again");
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  SKIP(1);
+  WriteAt(path, RecordOffset(*Selected(), 3) + 1, "changed again");
+  SKIP(0);  // a re-read reads the file
   EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 13), "changed again");
 
-  // The file is cut short underneath: once the copies are old, reading a
-  // record it no longer holds is a short read and the buffer is kept.
-  GO(500);
-  for (int i = 0; i < 10; ++i) SKIP(1);
-  fs::resize_file(path, static_cast<uintmax_t>(RecordOffset(*Selected(), 505)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  GO(504);
-  EXPECT_EQ(ErrorNumber(), 0);
-  SKIP(1);
-  EXPECT_EQ(ErrorNumber(), 213);
-  EXPECT_EQ(Errors().context, "File:  " + DbfName() + "  [GetDbfRecord]");
-  EXPECT_EQ(RecNo(), 504);
-  EXPECT_EQ(GetFieldLong(2), 504);
+  // The file is cut short underneath: reading a record it no longer holds
+  // is a short read and the buffer is kept, whether the record's page is
+  // still mapped or lies wholly past the new end.
+  for (int keep : {505, 130}) {
+    SCOPED_TRACE(keep);
+    GO(keep - 1);
+    EXPECT_EQ(ErrorNumber(), 0);
+    fs::resize_file(path, static_cast<uintmax_t>(RecordOffset(*Selected(), keep)));
+    GO(keep - 1);
+    EXPECT_EQ(ErrorNumber(), 0);
+    SKIP(1);
+    EXPECT_EQ(ErrorNumber(), 213);
+    EXPECT_EQ(Errors().context, "File:  " + DbfName() + "  [GetDbfRecord]");
+    EXPECT_EQ(RecNo(), keep - 1);
+    EXPECT_EQ(GetFieldLong(2), keep - 1);
+    GO(900);  // a whole page past the end
+    EXPECT_EQ(ErrorNumber(), 213);
+  }
 }
 
-// Without read-ahead (the default) a work area keeps no copy of the file's
-// records beyond the current one: every step reads the file.
-TEST_F(ReadAheadTest, OffByDefaultEveryStepReadsTheFile) {
-  Settings().read_ahead = false;
-  const std::string path = Numbered(300);
-  GoTop();
-  WriteAt(path, RecordOffset(*Selected(), 2) + 1, "seen at once");
+// A field is decoded when it is read; what the program writes, and a field
+// whose address it holds, follow every move.
+TEST_F(ReadAheadTest, FieldsAreDecodedWhenReadAndAddressesFollowMoves) {
+  Numbered(5);
+  GO(2);
+  auto* no = static_cast<int32_t*>(FieldAddress(2));
+  EXPECT_EQ(*no, 2);
   SKIP(1);
-  EXPECT_EQ(Trim(GetFieldStr(1)).substr(0, 12), "seen at once");
-  EXPECT_EQ(Selected()->ahead.held, 1);
+  EXPECT_EQ(*no, 3);  // decoded at the move
+  PutFieldStr(1, "changed");
+  Replace();  // the other fields keep the record's text
+  EXPECT_EQ(ErrorNumber(), 0);
+  GO(3);
+  EXPECT_EQ(Trim(GetFieldStr(1)), "changed");
+  EXPECT_EQ(GetFieldLong(2), 3);
+  EXPECT_EQ(GetFieldStr(3), "12/31/99");
+  GO(4);
+  Append();  // a copy of record 4, never decoded, is record 6
+  GO(6);
+  EXPECT_EQ(Trim(GetFieldStr(1)), "R4");
+  EXPECT_EQ(Peek(2, 6), Peek(2, 4));
 }
 
 // ---- AppendFrom in blocks ----

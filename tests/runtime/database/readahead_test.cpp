@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -216,10 +217,15 @@ TEST_F(ReadAheadTest, ChangesByAnotherProgramShowAtTheNextRead) {
 TEST_F(ReadAheadTest, FieldsAreDecodedWhenReadAndAddressesFollowMoves) {
   Numbered(5);
   GO(2);
-  auto* no = static_cast<int32_t*>(FieldAddress(2));
-  EXPECT_EQ(*no, 2);
+  const auto* no = static_cast<const uint8_t*>(FieldAddress(2));
+  const auto value = [no] {
+    int32_t v;
+    std::memcpy(&v, no, sizeof v);  // the buffer's fields are packed
+    return v;
+  };
+  EXPECT_EQ(value(), 2);
   SKIP(1);
-  EXPECT_EQ(*no, 3);  // decoded at the move
+  EXPECT_EQ(value(), 3);  // decoded at the move
   PutFieldStr(1, "changed");
   Replace();  // the other fields keep the record's text
   EXPECT_EQ(ErrorNumber(), 0);

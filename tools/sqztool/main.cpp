@@ -119,7 +119,7 @@ int build(const std::string& json_path, const std::string& out_path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
     std::cout << kUsage;
@@ -131,4 +131,14 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "html") return sqztool::run_html({args.begin() + 1, args.end()});
   std::cerr << kUsage;
   return 2;
+}
+
+// A runtime routine that raised an error fails the command, even when the
+// command went on.
+int main(int argc, char** argv) {
+  const int rc = RunCommand(argc, argv);
+  const zynex::ErrorState& e = zynex::Errors();
+  if (rc != 0 || e.first_number == 0) return rc;
+  std::fprintf(stderr, "%s: %s: %s\n", "sqztool", zynex::ErrorMessage(e.first_number), e.first_context.c_str());
+  return 1;
 }

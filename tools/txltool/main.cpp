@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/dosfs.h"
 #include "platform/services.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
 
@@ -337,7 +338,7 @@ int Rename(const std::string& file, const std::string& from, const std::string& 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return Usage();
   const std::string cmd = a[0];
@@ -364,4 +365,14 @@ int main(int argc, char** argv) {
   if (cmd == "check" && rest.empty()) return Check(lib);
   if (cmd == "salvage" && rest.size() == 1) return Salvage(lib, rest[0]);
   return Usage();
+}
+
+// A runtime routine that raised an error fails the command, even when the
+// command went on.
+int main(int argc, char** argv) {
+  const int rc = RunCommand(argc, argv);
+  const zynex::ErrorState& e = zynex::Errors();
+  if (rc != 0 || e.first_number == 0) return rc;
+  std::fprintf(stderr, "%s: %s: %s\n", "txltool", zynex::ErrorMessage(e.first_number), e.first_context.c_str());
+  return 1;
 }

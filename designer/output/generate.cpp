@@ -722,7 +722,8 @@ std::string OpenFailureReason(int dos_error) {
 }
 
 GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateScreen& screen, std::string& report,
-                               const ShowMessage& show) {
+                               const ShowMessage& given) {
+  const ShowMessage show = given ? given : ShowMessage([](const std::string&, bool) {});
   GenerateResult result;
   if (Trim(settings.template_name).empty()) {
     show("No Template File name specified!;(Template File name is assigned on the \"I\"nstallation screen.);"

@@ -84,7 +84,7 @@ struct GenerateResult {
 using ShowMessage = std::function<void(const std::string& text, bool wait)>;
 
 // Runs the template over the screen. Lines for the save report are appended
-// to `report`, each starting with ";".
+// to `report`, each starting with ";". `show` may be empty.
 GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateScreen& screen, std::string& report,
                                const ShowMessage& show);
 

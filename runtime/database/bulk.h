@@ -18,6 +18,10 @@ struct BulkState {
   // and AppendStep) so a test can interrupt the operation there. Empty in
   // programs.
   std::function<void(int step)> step_probe;
+  // When set, AppendFrom copies the block numbers of memo fields instead of
+  // the memo texts: the destination is to share the source's DBT file (a
+  // restructure keeps the DBT as it is).
+  bool keep_memo_blocks = false;
 };
 BulkState& Bulk();
 void ResetBulk();

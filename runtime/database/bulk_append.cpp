@@ -141,7 +141,8 @@ void convert(const Mapping& m, WorkArea& dest, WorkArea& src, int dest_slot, int
     case Conv::LogicalText: PutFieldStr(m.dest, flag ? "T" : "F"); break;
     case Conv::Logical: PutFieldBool(m.dest, flag); break;
     case Conv::Memo:
-      if (whole != 0 && src.memo && Engine().memo.copy)
+      if (Bulk().keep_memo_blocks) PutFieldLong(m.dest, whole);
+      else if (whole != 0 && src.memo && Engine().memo.copy)
         PutFieldLong(m.dest, Engine().memo.copy(dest, src, whole));
       break;
     case Conv::None: break;

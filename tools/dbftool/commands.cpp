@@ -465,6 +465,8 @@ int Run(const std::string& cmd, const std::vector<std::string>& args) {
   if (cmd == "appendfrom") return AppendFile(args);
   if (cmd == "search") return SearchText(args);
   if (cmd == "memo") return Memo(args);
+  if (cmd == "browse") return Browse(args);
+  if (cmd == "modify") return Modify(args);
   return kUsage;
 }
 

@@ -11,6 +11,9 @@ inline constexpr int kUsage = -1;  // the arguments do not fit the command
 
 // Runs one command; kUsage for an unknown command or wrong arguments.
 int Run(const std::string& cmd, const std::vector<std::string>& args);
+// The full-screen commands on the terminal (browse_cmd.cpp).
+int Browse(const std::vector<std::string>& args);
+int Modify(const std::vector<std::string>& args);
 // Prints the pending library error ("dbftool: message: context") and
 // returns the exit code for it.
 int ReportError();

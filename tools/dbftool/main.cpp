@@ -12,6 +12,8 @@
 //   dbftool appendfrom DEST SRC                  appends SRC's records to DEST
 //   dbftool search FILE TEXT                     record number and field of each match
 //   dbftool memo FILE RECNO FIELD                prints a memo text
+//   dbftool browse FILE [COMMAND-TEXT]           the full-screen table on the terminal
+//   dbftool modify FILE                          the structure editor on the terminal
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,11 +39,16 @@ int Usage() {
       "       dbftool appendfrom DEST SRC\n"
       "       dbftool search FILE TEXT\n"
       "       dbftool memo FILE RECNO FIELD\n"
+      "       dbftool browse FILE [COMMAND-TEXT]\n"
+      "       dbftool modify FILE\n"
       "Types: C (LEN required), N and F (LEN, DEC), D, L, M.\n"
       "Values are read as typed text: numbers in the country format, dates as\n"
       "the country writes them, logicals T/Y or F/N, memo texts with line ends.\n"
       "create refuses to replace an existing file without --force; search exits\n"
-      "with status 1 when nothing matches.\n",
+      "with status 1 when nothing matches.\n"
+      "browse shows the file on the terminal (options such as FIELDS [A,B],\n"
+      "NOMODIFY, LOCK 1); modify edits its structure and prints the file's\n"
+      "name, or exits with status 1 when the editor was left without saving.\n",
       stderr);
   return 2;
 }

@@ -1,0 +1,91 @@
+// dbftool browse and dbftool modify: the runtime's full-screen table view and
+// structure editor on the controlling terminal.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "runtime/database/browse/browse.h"
+#include "runtime/database/browse/structure.h"
+#include "runtime/database/dbf.h"
+#include "runtime/interact/errors.h"
+#include "runtime/interact/keys.h"
+#include "runtime/interact/sayget.h"
+#include "runtime/screen/display.h"
+#include "tools/dbftool/commands.h"
+
+namespace dbftool {
+
+namespace {
+
+namespace platform = zynex::platform;
+
+// The runtime on the controlling terminal for the length of one command.
+class Terminal {
+ public:
+  bool Open() {
+    std::string error;
+    std::unique_ptr<platform::Console> console = platform::make_terminal_console(&error);
+    if (!console) {
+      std::fprintf(stderr, "dbftool: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
+      return false;
+    }
+    platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
+    platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
+    platform::HeapBudget::instance().load_from_env();
+    zynex::InitKeyboardLayer();
+    zynex::InitScreenDisplay();
+    zynex::InitSayGet();
+    return true;
+  }
+  ~Terminal() {
+    if (platform::has_machine()) platform::remove_machine();
+  }
+};
+
+std::string Joined(const std::vector<std::string>& args, size_t from) {
+  std::string text;
+  for (size_t i = from; i < args.size(); ++i) text += (text.empty() ? "" : " ") + args[i];
+  return text;
+}
+
+}  // namespace
+
+int Browse(const std::vector<std::string>& args) {
+  if (args.empty()) return kUsage;
+  zynex::db::USE(args[0]);
+  if (zynex::ErrorNumber() != 0) return ReportError();
+  if (zynex::db::RecCount() == 0) {
+    std::fprintf(stderr, "dbftool: %s has no records to browse\n", args[0].c_str());
+    return 0;
+  }
+  {
+    Terminal terminal;
+    if (!terminal.Open()) return 1;
+    zynex::db::BROWSE(Joined(args, 1));
+  }
+  return zynex::ErrorNumber() != 0 ? ReportError() : 0;
+}
+
+int Modify(const std::vector<std::string>& args) {
+  if (args.size() != 1) return kUsage;
+  std::string name = args[0];
+  {
+    Terminal terminal;
+    if (!terminal.Open()) return 1;
+    zynex::db::StructureEditor(name);
+  }
+  if (zynex::ErrorNumber() != 0) return ReportError();
+  if (name.empty()) {
+    std::fputs("dbftool: structure left unchanged\n", stderr);
+    return 1;
+  }
+  std::printf("%s\n", name.c_str());
+  return 0;
+}
+
+}  // namespace dbftool

@@ -17,11 +17,12 @@
 #include "runtime/database/memo.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/dialog_draw.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/screen/window.h"
 
 namespace zynex::db {

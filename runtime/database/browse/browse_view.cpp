@@ -8,7 +8,7 @@
 #include "runtime/database/browse/browse_internal.h"
 #include "runtime/database/dbf.h"
 #include "runtime/interact/dialog_draw.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/screen/pointer_hidden.h"
 
 namespace zynex::db::browse_detail {

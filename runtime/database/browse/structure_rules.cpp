@@ -6,7 +6,7 @@
 #include "runtime/database/browse/structure.h"
 #include "runtime/database/bulk_internal.h"
 #include "runtime/database/dbf.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 
 namespace zynex::db {
 

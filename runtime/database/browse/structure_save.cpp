@@ -15,8 +15,8 @@
 #include "runtime/database/bulk_internal.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/strutil.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 

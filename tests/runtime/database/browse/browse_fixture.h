@@ -12,7 +12,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
 #include "tests/runtime/screen/display_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
-#include "runtime/interact/errors.h"
+#include "runtime/ground/errors.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/database/browse/browse_internal.h"
 #include "tests/runtime/database/browse/browse_fixture.h"

@@ -12,24 +12,12 @@
 #include "runtime/ground/errors.h"
 #include "tests/support/headless.h"
 #include "tests/tools/dbftool_run.h"
+#include "tests/tools/peer_python.h"
 
 namespace zynex::test {
 namespace {
 
-const std::string kPeers = std::string(ZYNEX_SOURCE_DIR) + "/tests/tools/peers/";
-
-// The first Python that has both peer modules (the distribution's python3
-// even when another python3 comes first on PATH); empty when none has.
-const std::string& PeerPython() {
-  static const std::string found = [] {
-    for (const char* py : {"python3", "/usr/bin/python3"}) {
-      std::string cmd = std::string(py) + " -c 'import dbf, dbfread' >/dev/null 2>&1";
-      if (std::system(cmd.c_str()) == 0) return std::string(py);
-    }
-    return std::string();
-  }();
-  return found;
-}
+const std::string& kPeers = kPeerScripts;
 
 class PeersTest : public HeadlessTest {
  protected:

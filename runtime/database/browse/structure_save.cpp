@@ -76,9 +76,11 @@ void CommitDirectory(const std::string& dir) {
   }
 }
 
+// Puts `from` in the place of `to` in one step (the old `to`, if any, goes
+// at the same moment), as a switch must: DOS rename refuses an existing target.
 bool Rename(const std::string& from, const std::string& to) {
-  if (int e = dos::rename(from, to)) {
-    RaiseError(e, "Error renaming " + from + " to " + to);
+  if (::rename(dos::host_path(from).c_str(), dos::host_path(to).c_str()) != 0) {
+    RaiseError(dos::error_from_errno(errno, true), "Error renaming " + from + " to " + to);
     return false;
   }
   return true;
@@ -214,7 +216,7 @@ bool Restructure(const std::string& name, const std::vector<StructField>& table,
     if (ErrorNumber() == 0) {
       from = SelectedArea();
       USE(n.dbf + " ALIAS ORIGINAL");
-      expected = RecCount();
+      if (ErrorNumber() == 0) expected = RecCount();
     }
     if (ErrorNumber() == 0) {
       Select(0);

@@ -170,25 +170,38 @@ void View::Draw() {
       dd::Fill(p.col + p.width, lay.head_row, p.col + p.width, lay.last_row, kSeparator, kNormalAttr);
   }
 
-  // Back from the current record to the top row, as far as the file goes.
-  GO(cur);
-  int back = 0;
-  while (back < cur_row) {
-    SKIP(-1);
-    if (dBOF() || ErrorNumber() != 0) break;
-    ++back;
-  }
-  if (dBOF()) GO(RecNo());  // clears the start flag for the walk down
-  cur_row = back;
+  // The rows from the top one on: with every record visible they are the
+  // record numbers before and after the current one; otherwise the walk
+  // goes back record by record, as far as the file allows.
   shown.clear();
-  for (int r = 0; r < lay.rows(); ++r) {
-    if (r > 0) SKIP(1);
-    if (dEOF() || ErrorNumber() != 0) break;
-    shown.push_back(RecNo());
-    const int row = lay.first_row + r;
+  if (!Settings().skip_deleted) {
+    const int32_t top = std::max<int32_t>(1, cur - cur_row);
+    cur_row = static_cast<int>(cur - top);
+    for (int32_t rec = top; rec <= RecCount() && static_cast<int>(shown.size()) < lay.rows(); ++rec)
+      shown.push_back(rec);
+  } else {
+    GO(cur);
+    int back = 0;
+    while (back < cur_row) {
+      SKIP(-1);
+      if (dBOF() || ErrorNumber() != 0) break;
+      ++back;
+    }
+    cur_row = back;
+    for (int r = 0; r < lay.rows(); ++r) {
+      if (r > 0) SKIP(1);
+      if (dEOF() || ErrorNumber() != 0) break;
+      shown.push_back(RecNo());
+    }
+  }
+  // Each row from the record as the file holds it.
+  for (size_t r = 0; r < shown.size(); ++r) {
+    GO(shown[r]);
+    if (ErrorNumber() != 0) break;
+    const int row = lay.first_row + static_cast<int>(r);
     for (const Placed& p : placed) {
       const Column& c = cols[static_cast<size_t>(p.index)];
-      const bool here = r == cur_row && p.index == cur_col;
+      const bool here = static_cast<int>(r) == cur_row && p.index == cur_col;
       dd::PutText(p.col, row, CellText(c, p.width), here ? kBarAttr : kNormalAttr);
     }
   }

@@ -40,7 +40,6 @@ struct Data {
     zynex::InitCountry();
     db::InitDbfEngine();
     zynex::SetHaltOff();
-    db::Settings().read_ahead = true;  // as dbftool runs the engine
     db::CreateDbf(path, {{"NAME", 'C', 20, 0}, {"AGE", 'N', 3, 0}, {"PAY", 'N', 10, 2}, {"BORN", 'D', 8, 0}});
     FILE* f = std::fopen(path.c_str(), "r+b");
     std::fseek(f, -1, SEEK_END);  // over the 1Ah after the header

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "designer/output/load.h"
 #include "platform/dosfs.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
@@ -17,8 +18,6 @@ namespace tessora::output {
 namespace dos = zynex::platform::dos;
 
 namespace {
-
-constexpr size_t kMaxScreenFile = 1u << 20;
 
 constexpr char kHelp[] =
     "Usage: tessora --generate TEMPLATE SCREEN[.SQZ] [--coordinates basic|dbase|pascal]\n"
@@ -81,64 +80,34 @@ std::string ReadFailure(int err) {
 }  // namespace
 
 bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std::string& error) {
-  std::vector<uint8_t> data;
-  if (const int err = dos::read_file(path, &data, kMaxScreenFile)) {
-    error = path + ": " + ReadFailure(err);
-    return false;
-  }
-  zynex::SqzImage img;
-  switch (zynex::ParseSqz(data, img, true)) {
-    case zynex::SqzStatus::kOk: break;
-    case zynex::SqzStatus::kUnknownType: error = path + ": " + zynex::kUnknownTypeText; return false;
-    case zynex::SqzStatus::kInvalid:
-      error = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
+  LoadedScreen loaded = ReadScreenFile(path);
+  const std::string invalid = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
+  switch (loaded.status) {
+    case LoadStatus::kOk: break;
+    case LoadStatus::kOpenFailed: error = path + ": " + ReadFailure(loaded.dos_error); return false;
+    case LoadStatus::kTooLarge: error = path + ": " + ReadFailure(8); return false;
+    case LoadStatus::kInvalid: error = invalid; return false;
+    case LoadStatus::kBadImage:
+      error = loaded.error_number == 13 ? invalid : path + ": " + zynex::kUnknownTypeText;
+      return false;
+    case LoadStatus::kGetWrongSize: error = zynex::ForceExtension(path, "GET") + " has the wrong size Data Field area."; return false;
+    case LoadStatus::kGetReadFailed:
+      error = zynex::ForceExtension(path, "GET") + ": " + ReadFailure(loaded.dos_error);
       return false;
   }
   const size_t slash = path.find_last_of('/');
   screen.dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   screen.base = zynex::DropExtension(slash == std::string::npos ? path : path.substr(slash + 1));
-
   screen.rows = zynex::kMaxScreenRows;
-  screen.cells.assign(static_cast<size_t>(screen.rows) * zynex::kScreenCols * 2, 0);
-  const zynex::ImageRect at = zynex::SqzCellRect(img);
-  if (!zynex::DecodeSqzCells(data, img, at.left, at.top, zynex::Canvas{screen.cells.data(), screen.rows}, nullptr)) {
-    error = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
-    return false;
-  }
+  screen.cells = std::move(loaded.cells);
+  const zynex::ImageRect at = loaded.rect;
   screen.rect = at;
-  screen.full_screen = img.type != zynex::kSubScreen;
-  const auto& m = img.menu;
-  screen.has_menu = img.has_menu && m.left >= at.left && m.right <= at.right && m.top >= at.top &&
+  screen.full_screen = loaded.image.type != zynex::kSubScreen;
+  const auto& m = loaded.image.menu;
+  screen.has_menu = loaded.image.has_menu && m.left >= at.left && m.right <= at.right && m.top >= at.top &&
                     m.bottom <= at.bottom;
   screen.menu = screen.has_menu ? m : zynex::ImageRect{0, 0, 0, 0};
-
-  screen.fields.clear();
-  if (img.version == 4) {
-    if (img.fields_length % zynex::kFieldRecordSize != 0) {
-      error = path + ": " + zynex::kWrongGetAreaText;
-      return false;
-    }
-    for (size_t off = img.fields_offset; off + zynex::kFieldRecordSize <= img.fields_offset + img.fields_length;
-         off += zynex::kFieldRecordSize) {
-      screen.fields.push_back(
-          zynex::DecodeField(std::span<const uint8_t, zynex::kFieldRecordSize>(data.data() + off, zynex::kFieldRecordSize)));
-    }
-  } else {
-    const std::string get = zynex::ForceExtension(path, "GET");
-    if (dos::exists(get)) {
-      std::vector<uint8_t> old;
-      if (const int err = dos::read_file(get, &old, kMaxScreenFile)) {
-        error = get + ": " + ReadFailure(err);
-        return false;
-      }
-      auto fields = zynex::ConvertGetFile(old);
-      if (!fields) {
-        error = get + " has the wrong size Data Field area.";
-        return false;
-      }
-      screen.fields = std::move(*fields);
-    }
-  }
+  screen.fields = std::move(loaded.fields);
   return true;
 }
 

@@ -1,0 +1,117 @@
+#include "designer/output/load.h"
+
+#include <span>
+
+#include "designer/output/generate.h"
+#include "platform/dosfs.h"
+#include "runtime/ground/strutil.h"
+
+namespace tessora::output {
+
+namespace dos = zynex::platform::dos;
+
+namespace {
+
+constexpr size_t kMaxScreenFile = 1u << 20;
+
+}  // namespace
+
+LoadedScreen ReadScreenFile(const std::string& name) {
+  LoadedScreen out;
+  std::vector<uint8_t> data;
+  if (const int err = dos::read_file(name, &data, kMaxScreenFile)) {
+    out.status = err == 8 ? LoadStatus::kTooLarge : LoadStatus::kOpenFailed;
+    out.dos_error = err;
+    return out;
+  }
+  zynex::SqzImage& img = out.image;
+  switch (zynex::ParseSqz(data, img, true)) {
+    case zynex::SqzStatus::kOk: break;
+    case zynex::SqzStatus::kUnknownType:
+      out.status = LoadStatus::kBadImage;
+      out.error_number = data.size() > 21 ? data[21] : 13;
+      return out;
+    case zynex::SqzStatus::kInvalid:
+      out.status = data.size() >= 2 && data[0] == 'S' && (data[1] == 3 || data[1] == 4) ? LoadStatus::kBadImage
+                                                                                        : LoadStatus::kInvalid;
+      out.error_number = 13;
+      return out;
+  }
+  out.cells.assign(static_cast<size_t>(zynex::kMaxScreenRows) * zynex::kScreenCols * 2, 0);
+  out.rect = zynex::SqzCellRect(img);
+  if (!zynex::DecodeSqzCells(data, img, out.rect.left, out.rect.top,
+                             zynex::Canvas{out.cells.data(), zynex::kMaxScreenRows}, nullptr)) {
+    out.status = LoadStatus::kBadImage;
+    out.error_number = 13;
+    return out;
+  }
+  if (img.version == 4) {
+    if (img.fields_length % zynex::kFieldRecordSize != 0) {
+      out.status = LoadStatus::kBadImage;
+      out.error_number = 13;
+      return out;
+    }
+    for (size_t off = img.fields_offset; off + zynex::kFieldRecordSize <= img.fields_offset + img.fields_length;
+         off += zynex::kFieldRecordSize) {
+      out.fields.push_back(zynex::DecodeField(
+          std::span<const uint8_t, zynex::kFieldRecordSize>(data.data() + off, zynex::kFieldRecordSize)));
+    }
+    return out;
+  }
+  const std::string get = zynex::ForceExtension(name, "GET");
+  if (!dos::exists(get)) return out;
+  std::vector<uint8_t> old;
+  if (const int err = dos::read_file(get, &old, kMaxScreenFile)) {
+    out.status = LoadStatus::kGetReadFailed;
+    out.dos_error = err;
+    return out;
+  }
+  auto fields = zynex::ConvertGetFile(old);
+  if (!fields) {
+    out.status = LoadStatus::kGetWrongSize;
+    return out;
+  }
+  out.fields = std::move(*fields);
+  return out;
+}
+
+std::string LoadFailureMessage(const LoadedScreen& loaded, const std::string& name) {
+  switch (loaded.status) {
+    case LoadStatus::kOk: return {};
+    case LoadStatus::kOpenFailed: return name + OpenFailureReason(loaded.dos_error);
+    case LoadStatus::kTooLarge: return "There is not enough memory to Load the file " + name;
+    case LoadStatus::kInvalid:
+      return "Invalid .SQZ file format found in " + name + "Cannot load this .SQZ file." + "; CENTERTEXT";
+    case LoadStatus::kBadImage:
+      return "Was not able to load the screen from " + name + " due to error number " +
+             std::to_string(loaded.error_number) + "; CENTERTEXT";
+    case LoadStatus::kGetWrongSize: return zynex::ForceExtension(name, "GET") + " has the wrong size Data Field area.";
+    case LoadStatus::kGetReadFailed: return "Error reading Data Field file data.";
+  }
+  return {};
+}
+
+std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
+                                     const std::vector<zynex::FieldRecord>& incoming) {
+  std::vector<std::string> messages;
+  for (const zynex::FieldRecord& f : incoming) {
+    if (list.size() >= static_cast<size_t>(zynex::kMaxFields)) {
+      messages.push_back(";The Gets from this file make too many GET records.;Only kept up to the maximum allowed (" +
+                         std::to_string(zynex::kMaxFields) + ")" + "; CENTERTEXT");
+      break;
+    }
+    bool taken = false;
+    for (const zynex::FieldRecord& have : list) taken = taken || (have.col == f.col && have.row == f.row);
+    if (taken) {
+      messages.push_back("The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the "
+                         "same spot!;" +
+                         zynex::Trim(f.name) + " at column " + std::to_string(f.col) + ", row " +
+                         std::to_string(f.row) + " CENTERTEXT");
+      continue;
+    }
+    list.push_back(f);
+  }
+  return messages;
+}
+
+}  // namespace tessora::output

@@ -12,6 +12,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/screen/menu_find.h"
 #include "runtime/screen/popseam.h"
+#include "tests/runtime/screen/squeeze_reference.h"
 #include "tests/support/headless.h"
 
 namespace zynex {
@@ -152,6 +153,66 @@ TEST(Squeeze, RoundTripsEveryScreenSize) {
                                                        << c.rect.top << " type " << c.size_type;
       // Squeezing the decoded image gives the same bytes again.
       EXPECT_EQ(BuildSqzFile(CellView{canvas.data(), kRows}, c.rect, c.size_type, {}, {}), file) << seed;
+    }
+  }
+}
+
+// Runs of the lengths where the writer's choices turn (three and four cells,
+// a word of bits, the 255-cell item limit) in a few cells, so that
+// neighbouring runs often meet.
+Screen edge_run_screen(uint32_t seed) {
+  std::mt19937 rng(seed);
+  Screen s;
+  const int lengths[] = {1, 1, 2, 3, 4, 5, 62, 63, 64, 65, 253, 254, 255, 256, 257};
+  const uint8_t cells[][2] = {{' ', 0x07}, {' ', 0x00}, {'A', 0xFF}, {0xB0, 0x19}, {' ', 0x17}};
+  size_t i = 0;
+  while (i < s.cells.size()) {
+    const int len = lengths[rng() % std::size(lengths)];
+    const uint8_t* c = cells[rng() % std::size(cells)];
+    for (int k = 0; k < len && i < s.cells.size(); ++k, i += 2) {
+      s.cells[i] = c[0];
+      s.cells[i + 1] = c[1];
+    }
+  }
+  return s;
+}
+
+TEST(Squeeze, SameBytesAsThePlainWriter) {
+  std::mt19937 rng(11);
+  auto check = [](const uint8_t* cells, const ImageRect& rect, int size_type) {
+    const CellView view{cells, kRows};
+    ASSERT_EQ(Squeeze(view, rect, size_type), reference::Squeeze(view, rect, size_type))
+        << "rect " << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom << " type "
+        << size_type;
+  };
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const Screen s = seed % 2 ? random_screen(seed) : edge_run_screen(seed);
+    // Every full-screen size, ending on the buffer's last cell too, and
+    // random rectangles at each working size.
+    for (const auto& [rows, type] : {std::pair{24, kFull24}, {25, kFull25}, {43, kFull43}, {50, kFull50},
+                                     {60, kFull60}, {66, kFull66}}) {
+      check(s.cells.data(), {1, 1, 80, rows}, type);
+      check(s.cells.data(), {1, kRows - rows + 1, 80, kRows}, type);
+    }
+    for (int k = 0; k < 20; ++k) {
+      const int left = 1 + static_cast<int>(rng() % 80), top = 1 + static_cast<int>(rng() % kRows);
+      const int right = left + static_cast<int>(rng() % (81 - left));
+      const int bottom = top + static_cast<int>(rng() % (kRows + 1 - top));
+      check(s.cells.data(), {left, top, right, bottom}, 1 + static_cast<int>(rng() % 6));
+    }
+  }
+  // The shipped and sample screens, decoded.
+  for (const char* dir : {"fuzz/corpus/sqz", "examples/demo"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZYNEX_SOURCE_DIR) / dir)) {
+      const auto ext = entry.path().extension().string();
+      if (ext != ".sqz" && ext != ".SQZ") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+      SqzImage img;
+      if (ParseSqz(file, img) != SqzStatus::kOk) continue;
+      const auto canvas = decode_file(file);
+      const ImageRect r = SqzCellRect(img);
+      check(canvas.data(), r, img.type ? img.type : r.cells() == 1920 ? kFull24 : kFull25);
     }
   }
 }

@@ -5,6 +5,7 @@
 // depend on the image alone and a decoded image squeezes back to the same
 // bytes.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -26,23 +27,38 @@ constexpr int kMinRun = 3;
 
 class ItemWriter {
  public:
-  // Room for the worst case: every cell a one-cell literal block (4 bytes),
-  // left uninitialised.
-  explicit ItemWriter(size_t cells) : buf_(new uint8_t[4 * cells + 16]), p_(buf_.get()) {}
-  std::vector<uint8_t> finish() const { return std::vector<uint8_t>(buf_.get(), p_); }
-  void word(uint8_t lo, uint8_t hi) {
-    p_[0] = lo;
-    p_[1] = hi;
-    p_ += 2;
+  // Room for the worst case (every cell a one-cell literal block, 4 bytes)
+  // and for the last wide move of a literal, left uninitialised: on the
+  // stack for every working screen size. Cells up to `readable_end` may be
+  // read past a literal's end.
+  ItemWriter(size_t cells, const uint8_t* readable_end) : p_(local_), end_(readable_end) {
+    if (4 * cells + 16 > sizeof local_) {
+      large_.reset(new uint8_t[4 * cells + 16]);
+      p_ = large_.get();
+    }
+    start_ = p_;
   }
+  ItemWriter(const ItemWriter&) = delete;
+  ItemWriter& operator=(const ItemWriter&) = delete;
+  std::vector<uint8_t> finish() const { return std::vector<uint8_t>(start_, p_); }
   void literal(const uint8_t* cells, int n) {
-    word(static_cast<uint8_t>(n), 0x00);
-    copy_cells(p_, cells, static_cast<size_t>(n));
-    p_ += 2 * n;
+    p_[0] = static_cast<uint8_t>(n);
+    p_[1] = 0x00;
+    const size_t bytes = 2 * static_cast<size_t>(n);
+    if (static_cast<size_t>(end_ - cells) >= bytes + 14) {
+      // Sixteen bytes a move, the last one running over the end.
+      for (size_t i = 0; i < bytes; i += 16) std::memcpy(p_ + 2 + i, cells + i, 16);
+    } else {
+      copy_cells(p_ + 2, cells, static_cast<size_t>(n));
+    }
+    p_ += 2 + bytes;
   }
   void run(const uint8_t* cell, int n) {
-    word(static_cast<uint8_t>(n), 0xFF);
-    word(cell[0], cell[1]);
+    p_[0] = static_cast<uint8_t>(n);
+    p_[1] = 0xFF;
+    p_[2] = cell[0];
+    p_[3] = cell[1];
+    p_ += 4;
   }
   // Cells too short for a run: each on its own, inside a one-cell literal
   // block when its attribute would read as an item kind.
@@ -52,79 +68,92 @@ class ItemWriter {
       if (c[1] == 0x00 || c[1] == 0xFF) {
         literal(c, 1);
       } else {
-        word(c[0], c[1]);
+        p_[0] = c[0];
+        p_[1] = c[1];
+        p_ += 2;
       }
     }
   }
 
  private:
-  std::unique_ptr<uint8_t[]> buf_;
+  uint8_t local_[4 * kScreenCols * kMaxScreenRows + 16];
+  std::unique_ptr<uint8_t[]> large_;
+  uint8_t* start_;
   uint8_t* p_;
+  const uint8_t* end_;
 };
 
-// Cells c(1)..c(n) of one stretch as two bit sets over 0-based positions:
-// `next_` has bit j when cell j equals cell j + 1, `four_` when cells j to
-// j + 3 are all equal. A position past the last cell is never equal, so
-// what the writer produces depends on the stretch alone.
+// Words of bits the stretch of `cells` cells needs, per bit set.
+constexpr size_t stretch_words(int cells) { return static_cast<size_t>(cells) / 64 + 2; }
+
+// The cells of one stretch, 0-based, as two bit sets: `next_` has bit j when
+// cell j equals cell j + 1, `four_` when cells j to j + 3 are all equal. A
+// position past the last cell is never equal, so what the writer produces
+// depends on the stretch alone.
 class Stretch {
  public:
-  Stretch(const uint8_t* first, int n, std::vector<uint64_t>& bits) : first_(first) {
-    const size_t words = static_cast<size_t>(n) / 64 + 2;
-    bits.assign(2 * words, 0);
-    next_ = bits.data();
-    four_ = next_ + words;
+  // `bits` has room for 2 * stretch_words(n).
+  Stretch(const uint8_t* first, int n, uint64_t* bits) : first_(first) {
+    const size_t words = stretch_words(n);
+    next_ = bits;
+    four_ = bits + words;
     int j = 0;
 #if defined(__SSE2__)
-    // Sixteen neighbours at a time, each word of bits stored once.
-    uint64_t acc = 0;
-    auto load = [first](int cell) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * cell)); };
-    for (; j + 17 <= n; j += 16) {
-      const __m128i eq = _mm_packs_epi16(_mm_cmpeq_epi16(load(j), load(j + 1)),
-                                         _mm_cmpeq_epi16(load(j + 8), load(j + 9)));
-      acc |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (j % 64);
-      if (j % 64 == 48) {
-        next_[j / 64] = acc;
-        acc = 0;
-      }
+    // Sixteen neighbours to a compare, a word of bits to a store.
+    auto sixteen = [first](int cell) {
+      auto load = [first](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2 * at)); };
+      const __m128i eq = _mm_packs_epi16(_mm_cmpeq_epi16(load(cell), load(cell + 1)),
+                                         _mm_cmpeq_epi16(load(cell + 8), load(cell + 9)));
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq)));
+    };
+    for (; j + 65 <= n; j += 64) {
+      next_[static_cast<unsigned>(j) / 64] =
+          sixteen(j) | sixteen(j + 16) << 16 | sixteen(j + 32) << 32 | sixteen(j + 48) << 48;
     }
-    if (j % 64 != 0) next_[j / 64] = acc;
+    std::fill(next_ + static_cast<unsigned>(j) / 64, next_ + words, 0);
+    for (; j + 17 <= n; j += 16) next_[static_cast<unsigned>(j) / 64] |= sixteen(j) << (j % 64);
+#else
+    std::fill(next_, next_ + words, 0);
 #endif
     for (; j + 1 < n; ++j) {
       const uint8_t* c = first + 2 * j;
-      if (c[0] == c[2] && c[1] == c[3]) next_[j / 64] |= uint64_t{1} << (j % 64);
+      if (c[0] == c[2] && c[1] == c[3]) next_[static_cast<unsigned>(j) / 64] |= uint64_t{1} << (j % 64);
     }
     for (size_t w = 0; w + 1 < words; ++w) {
       const uint64_t d = next_[w], e = next_[w + 1];
       four_[w] = d & ((d >> 1) | (e << 63)) & ((d >> 2) | (e << 62));
     }
+    four_[words - 1] = 0;
   }
-  // c(k) .. c(k + kMinRun) all present and equal, for the first k in
-  // [lo, hi] (1-based); 0 when there is none.
+  // The first j in [lo, hi] where cells j to j + kMinRun are equal; -1 when
+  // there is none. `hi` is short of the last cell.
   int first_four(int lo, int hi) const {
-    if (lo > hi) return 0;
-    const int a = lo - 1, b = hi - 1;
-    int w = a / 64;
-    uint64_t x = four_[w] & (~uint64_t{0} << (a % 64));
+    if (lo > hi) return -1;
+    unsigned w = static_cast<unsigned>(lo) / 64;
+    uint64_t x = four_[w] >> (lo % 64);
+    int base = lo;
     while (x == 0) {
-      if (++w > b / 64) return 0;
+      base = static_cast<int>(++w * 64);
+      if (base > hi) return -1;
       x = four_[w];
     }
-    const int j = w * 64 + std::countr_zero(x);
-    return j <= b ? j + 1 : 0;
+    const int k = base + std::countr_zero(x);
+    return k <= hi ? k : -1;
   }
-  // How many cells from c(k) on are equal to c(k), counting at most `cap`.
-  int same(int k, int cap) const {
-    int j = k - 1, count = 1;
-    while (count < cap) {
-      const uint64_t x = ~next_[j / 64] >> (j % 64);
-      const int ones = x == 0 ? 64 - j % 64 : std::countr_zero(x);
-      count += ones;
-      j += ones;
-      if (x != 0) break;
+  // How many cells from cell q on are equal to it, counting at most `cap`
+  // and at least one.
+  int same(int q, int cap) const {
+    unsigned w = static_cast<unsigned>(q) / 64;
+    // Bit j of `x`: cell j differs from cell j + 1 (or is the last).
+    uint64_t x = (~next_[w] >> (q % 64)) << (q % 64);
+    while (x == 0) {
+      if (static_cast<int>(++w * 64) - q >= cap) return std::max(1, cap);
+      x = ~next_[w];
     }
-    return std::min(count, cap);
+    const int count = static_cast<int>(w * 64) + std::countr_zero(x) - q + 1;
+    return std::max(1, std::min(count, cap));
   }
-  const uint8_t* ptr(int k) const { return first_ + 2 * (k - 1); }
+  const uint8_t* cell(int q) const { return first_ + 2 * q; }
 
  private:
   const uint8_t* first_;
@@ -132,43 +161,44 @@ class Stretch {
   uint64_t* four_;
 };
 
+// The whole rectangle as one stretch: a literal ends with the first cell of
+// the run that follows it.
 void squeeze_sequence(const Stretch& c, int n_cells, ItemWriter& w) {
-  int p = 1;
-  while (p <= n_cells) {
+  int q = 0;
+  while (q < n_cells) {
     // Literal cells up to the first run of four (at most 254 looked at).
-    const int k = c.first_four(p, std::min(p + 253, n_cells - 1));
-    const int i = k ? k - p + 2 : std::max(1, std::min(255, n_cells - p + 1));
-    const int count = i - kMinRun + 2;
+    const int j = c.first_four(q, std::min(q + 253, n_cells - 2));
+    const int count = j >= 0 ? j - q + 1 : std::min(254, n_cells - 1 - q);
     if (count > 0) {
-      w.literal(c.ptr(p), count);
-      p += count;
+      w.literal(c.cell(q), count);
+      q += count;
     }
     // The run goes on while the cells are equal, short of the last cell.
-    const int n = std::max(1, c.same(p, std::min(n_cells - p, 255)));
+    const int n = c.same(q, std::min(n_cells - 1 - q, 255));
     if (n >= kMinRun) {
-      w.run(c.ptr(p), n);
+      w.run(c.cell(q), n);
     } else {
-      w.singles(c.ptr(p), n);
+      w.singles(c.cell(q), n);
     }
-    p += n;
+    q += n;
   }
 }
 
+// One row of a sub-screen: a literal ends before the run that follows it.
 void squeeze_row(const Stretch& c, int width, ItemWriter& w) {
-  int f = 1;
-  while (f <= width) {
-    const int k = c.first_four(f, width - 2);
-    const int g = k ? k - f + 2 : std::max(1, width - f);
-    const int count = g - kMinRun + 1;
+  int f = 0;
+  while (f < width) {
+    const int j = c.first_four(f, width - 3);
+    const int count = j >= 0 ? j - f : width - f - 3;
     if (count > 0) {
-      w.literal(c.ptr(f), count);
+      w.literal(c.cell(f), count);
       f += count;
     }
-    const int n = std::max(1, c.same(f, width - f));
+    const int n = c.same(f, width - 1 - f);
     if (n >= kMinRun) {
-      w.run(c.ptr(f), n);
+      w.run(c.cell(f), n);
     } else {
-      w.singles(c.ptr(f), n);
+      w.singles(c.cell(f), n);
     }
     f += n;
   }
@@ -194,17 +224,26 @@ bool inside(const ImageRect& outer, const ImageRect& r) {
 
 std::vector<uint8_t> Squeeze(CellView screen, const ImageRect& rect, int size_type) {
   check_args(screen, rect, size_type);
-  ItemWriter w(static_cast<size_t>(rect.cells()));
-  std::vector<uint64_t> bits;
+  const uint8_t* end = screen.cells + static_cast<size_t>(screen.rows) * kScreenCols * 2;
+  ItemWriter w(static_cast<size_t>(rect.cells()), end);
   auto cell = [&](int col, int row) {
     return screen.cells + (static_cast<size_t>(row - 1) * kScreenCols + static_cast<size_t>(col - 1)) * 2;
   };
-  if (sequence_squeeze(rect, size_type)) {
-    const int n = rect.cells();
-    squeeze_sequence(Stretch(cell(1, rect.top), n, bits), n, w);
+  const bool sequence = sequence_squeeze(rect, size_type);
+  const int stretch = sequence ? rect.cells() : rect.width();
+  // The bit sets live on the stack for every working screen size.
+  std::array<uint64_t, 2 * stretch_words(kScreenCols * kMaxScreenRows)> local;
+  std::vector<uint64_t> large;
+  uint64_t* bits = local.data();
+  if (2 * stretch_words(stretch) > local.size()) {
+    large.resize(2 * stretch_words(stretch));
+    bits = large.data();
+  }
+  if (sequence) {
+    squeeze_sequence(Stretch(cell(1, rect.top), stretch, bits), stretch, w);
   } else {
     for (int row = rect.top; row <= rect.bottom; ++row) {
-      squeeze_row(Stretch(cell(rect.left, row), rect.width(), bits), rect.width(), w);
+      squeeze_row(Stretch(cell(rect.left, row), stretch, bits), stretch, w);
     }
   }
   return w.finish();

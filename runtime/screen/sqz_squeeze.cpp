@@ -25,40 +25,52 @@ namespace {
 
 constexpr int kMinRun = 3;
 
-class ItemWriter {
+// Room for the items of `cells` cells in the worst case (every cell a
+// one-cell literal block, 4 bytes) and for the last wide move of a literal,
+// left uninitialised: on the stack for every working screen size.
+class ItemBuffer {
  public:
-  // Room for the worst case (every cell a one-cell literal block, 4 bytes)
-  // and for the last wide move of a literal, left uninitialised: on the
-  // stack for every working screen size. Cells up to `readable_end` may be
-  // read past a literal's end.
-  ItemWriter(size_t cells, const uint8_t* readable_end) : p_(local_), end_(readable_end) {
+  explicit ItemBuffer(size_t cells) : start_(local_) {
     if (4 * cells + 16 > sizeof local_) {
       large_.reset(new uint8_t[4 * cells + 16]);
-      p_ = large_.get();
+      start_ = large_.get();
     }
-    start_ = p_;
   }
-  ItemWriter(const ItemWriter&) = delete;
-  ItemWriter& operator=(const ItemWriter&) = delete;
-  std::vector<uint8_t> finish() const { return std::vector<uint8_t>(start_, p_); }
+  ItemBuffer(const ItemBuffer&) = delete;
+  ItemBuffer& operator=(const ItemBuffer&) = delete;
+  uint8_t* start() const { return start_; }
+
+ private:
+  uint8_t local_[4 * kScreenCols * kMaxScreenRows + 16];
+  std::unique_ptr<uint8_t[]> large_;
+  uint8_t* start_;
+};
+
+// Writes items at `p`. Held by value in the loops that write, so that the
+// place stays in a register across the byte stores. Cells up to
+// `readable_end` may be read past a literal's end.
+struct ItemWriter {
+  uint8_t* p;
+  const uint8_t* readable_end;
+
   void literal(const uint8_t* cells, int n) {
-    p_[0] = static_cast<uint8_t>(n);
-    p_[1] = 0x00;
+    p[0] = static_cast<uint8_t>(n);
+    p[1] = 0x00;
     const size_t bytes = 2 * static_cast<size_t>(n);
-    if (static_cast<size_t>(end_ - cells) >= bytes + 14) {
+    if (static_cast<size_t>(readable_end - cells) >= bytes + 14) {
       // Sixteen bytes a move, the last one running over the end.
-      for (size_t i = 0; i < bytes; i += 16) std::memcpy(p_ + 2 + i, cells + i, 16);
+      for (size_t i = 0; i < bytes; i += 16) std::memcpy(p + 2 + i, cells + i, 16);
     } else {
-      copy_cells(p_ + 2, cells, static_cast<size_t>(n));
+      copy_cells(p + 2, cells, static_cast<size_t>(n));
     }
-    p_ += 2 + bytes;
+    p += 2 + bytes;
   }
   void run(const uint8_t* cell, int n) {
-    p_[0] = static_cast<uint8_t>(n);
-    p_[1] = 0xFF;
-    p_[2] = cell[0];
-    p_[3] = cell[1];
-    p_ += 4;
+    p[0] = static_cast<uint8_t>(n);
+    p[1] = 0xFF;
+    p[2] = cell[0];
+    p[3] = cell[1];
+    p += 4;
   }
   // Cells too short for a run: each on its own, inside a one-cell literal
   // block when its attribute would read as an item kind.
@@ -68,35 +80,31 @@ class ItemWriter {
       if (c[1] == 0x00 || c[1] == 0xFF) {
         literal(c, 1);
       } else {
-        p_[0] = c[0];
-        p_[1] = c[1];
-        p_ += 2;
+        p[0] = c[0];
+        p[1] = c[1];
+        p += 2;
       }
     }
   }
-
- private:
-  uint8_t local_[4 * kScreenCols * kMaxScreenRows + 16];
-  std::unique_ptr<uint8_t[]> large_;
-  uint8_t* start_;
-  uint8_t* p_;
-  const uint8_t* end_;
 };
 
 // Words of bits the stretch of `cells` cells needs, per bit set.
 constexpr size_t stretch_words(int cells) { return static_cast<size_t>(cells) / 64 + 2; }
+constexpr int kBitSets = 3;
 
-// The cells of one stretch, 0-based, as two bit sets: `next_` has bit j when
-// cell j equals cell j + 1, `four_` when cells j to j + 3 are all equal. A
+// The cells of one stretch, 0-based, as bit sets: `next_` has bit j when
+// cell j equals cell j + 1, `four_` when cells j to j + 3 are all equal,
+// `last_` when j is the last such j of a run (cell j + 3 ends the run). A
 // position past the last cell is never equal, so what the writer produces
 // depends on the stretch alone.
 class Stretch {
  public:
-  // `bits` has room for 2 * stretch_words(n).
+  // `bits` has room for kBitSets * stretch_words(n).
   Stretch(const uint8_t* first, int n, uint64_t* bits) : first_(first) {
     const size_t words = stretch_words(n);
     next_ = bits;
     four_ = bits + words;
+    last_ = bits + 2 * words;
     int j = 0;
 #if defined(__SSE2__)
     // Sixteen neighbours to a compare, a word of bits to a store.
@@ -124,6 +132,8 @@ class Stretch {
       four_[w] = d & ((d >> 1) | (e << 63)) & ((d >> 2) | (e << 62));
     }
     four_[words - 1] = 0;
+    for (size_t w = 0; w + 1 < words; ++w) last_[w] = four_[w] & ~((four_[w] >> 1) | (four_[w + 1] << 63));
+    last_[words - 1] = 0;
   }
   // The first j in [lo, hi] where cells j to j + kMinRun are equal; -1 when
   // there is none. `hi` is short of the last cell.
@@ -139,6 +149,22 @@ class Stretch {
     }
     const int k = base + std::countr_zero(x);
     return k <= hi ? k : -1;
+  }
+  // The last cell of the first run of four or more that ends at or after
+  // cell q, looking at most `span` cells on (q + span short of the last
+  // cell); past that, a cell beyond q + span. Found from q rather than from
+  // the run's first cell, so that the two look-ups do not wait on each other.
+  int run_end(int q, int span) const {
+    const int hi = q + span;
+    unsigned w = static_cast<unsigned>(q) / 64;
+    uint64_t x = last_[w] >> (q % 64);
+    int base = q;
+    while (x == 0) {
+      base = static_cast<int>(++w * 64);
+      if (base > hi) return hi + kMinRun + 1;
+      x = last_[w];
+    }
+    return base + std::countr_zero(x) + kMinRun;
   }
   // How many cells from cell q on are equal to it, counting at most `cap`
   // and at least one.
@@ -159,49 +185,71 @@ class Stretch {
   const uint8_t* first_;
   uint64_t* next_;
   uint64_t* four_;
+  uint64_t* last_;
 };
 
-// The whole rectangle as one stretch: a literal ends with the first cell of
-// the run that follows it.
-void squeeze_sequence(const Stretch& c, int n_cells, ItemWriter& w) {
-  int q = 0;
-  while (q < n_cells) {
-    // Literal cells up to the first run of four (at most 254 looked at).
-    const int j = c.first_four(q, std::min(q + 253, n_cells - 2));
-    const int count = j >= 0 ? j - q + 1 : std::min(254, n_cells - 1 - q);
-    if (count > 0) {
-      w.literal(c.cell(q), count);
-      q += count;
-    }
-    // The run goes on while the cells are equal, short of the last cell.
-    const int n = c.same(q, std::min(n_cells - 1 - q, 255));
-    if (n >= kMinRun) {
-      w.run(c.cell(q), n);
-    } else {
-      w.singles(c.cell(q), n);
-    }
-    q += n;
+// A run of n cells from cell q, or its cells one by one when it is too short.
+void run_or_singles(const Stretch& c, int q, int n, ItemWriter& w) {
+  if (n >= kMinRun) {
+    w.run(c.cell(q), n);
+  } else {
+    w.singles(c.cell(q), n);
   }
 }
 
+// The whole rectangle as one stretch: a literal ends with the first cell of
+// the run that follows it.
+ItemWriter squeeze_sequence(const Stretch c, int n_cells, ItemWriter w) {
+  constexpr int kMaxLiteral = 254, kMaxRun = 255;
+  int q = 0;
+  while (q < n_cells) {
+    // Literal cells up to the first run of four (at most 254 looked at).
+    const int a = c.first_four(q, std::min(q + kMaxLiteral - 1, n_cells - 2));
+    const int b = c.run_end(q, std::min(kMaxLiteral + kMaxRun, n_cells - 1 - q));
+    if (a >= 0) {
+      w.literal(c.cell(q), a - q + 1);
+      // The run goes on to its last equal cell, short of the last cell.
+      const int n = std::max(1, std::min({b - a, n_cells - 2 - a, kMaxRun}));
+      run_or_singles(c, a + 1, n, w);
+      q = a + 1 + n;
+    } else {
+      const int count = std::min(kMaxLiteral, n_cells - 1 - q);
+      if (count > 0) {
+        w.literal(c.cell(q), count);
+        q += count;
+      }
+      const int n = c.same(q, std::min(n_cells - 1 - q, kMaxRun));
+      run_or_singles(c, q, n, w);
+      q += n;
+    }
+  }
+  return w;
+}
+
 // One row of a sub-screen: a literal ends before the run that follows it.
-void squeeze_row(const Stretch& c, int width, ItemWriter& w) {
+ItemWriter squeeze_row(const Stretch c, int width, ItemWriter w) {
   int f = 0;
   while (f < width) {
-    const int j = c.first_four(f, width - 3);
-    const int count = j >= 0 ? j - f : width - f - 3;
-    if (count > 0) {
-      w.literal(c.cell(f), count);
-      f += count;
-    }
-    const int n = c.same(f, width - 1 - f);
-    if (n >= kMinRun) {
-      w.run(c.cell(f), n);
+    const int a = c.first_four(f, width - 3);
+    const int b = c.run_end(f, width - 1 - f);
+    if (a >= 0) {
+      if (a > f) w.literal(c.cell(f), a - f);
+      // The run goes on to its last equal cell, short of the row's last.
+      const int n = std::max(1, std::min(b - a + 1, width - 1 - a));
+      run_or_singles(c, a, n, w);
+      f = a + n;
     } else {
-      w.singles(c.cell(f), n);
+      const int count = width - f - 3;
+      if (count > 0) {
+        w.literal(c.cell(f), count);
+        f += count;
+      }
+      const int n = c.same(f, width - 1 - f);
+      run_or_singles(c, f, n, w);
+      f += n;
     }
-    f += n;
   }
+  return w;
 }
 
 bool sequence_squeeze(const ImageRect& rect, int size_type) {
@@ -225,28 +273,29 @@ bool inside(const ImageRect& outer, const ImageRect& r) {
 std::vector<uint8_t> Squeeze(CellView screen, const ImageRect& rect, int size_type) {
   check_args(screen, rect, size_type);
   const uint8_t* end = screen.cells + static_cast<size_t>(screen.rows) * kScreenCols * 2;
-  ItemWriter w(static_cast<size_t>(rect.cells()), end);
+  ItemBuffer items(static_cast<size_t>(rect.cells()));
+  ItemWriter w{items.start(), end};
   auto cell = [&](int col, int row) {
     return screen.cells + (static_cast<size_t>(row - 1) * kScreenCols + static_cast<size_t>(col - 1)) * 2;
   };
   const bool sequence = sequence_squeeze(rect, size_type);
   const int stretch = sequence ? rect.cells() : rect.width();
   // The bit sets live on the stack for every working screen size.
-  std::array<uint64_t, 2 * stretch_words(kScreenCols * kMaxScreenRows)> local;
+  std::array<uint64_t, kBitSets * stretch_words(kScreenCols * kMaxScreenRows)> local;
   std::vector<uint64_t> large;
   uint64_t* bits = local.data();
-  if (2 * stretch_words(stretch) > local.size()) {
-    large.resize(2 * stretch_words(stretch));
+  if (kBitSets * stretch_words(stretch) > local.size()) {
+    large.resize(kBitSets * stretch_words(stretch));
     bits = large.data();
   }
   if (sequence) {
-    squeeze_sequence(Stretch(cell(1, rect.top), stretch, bits), stretch, w);
+    w = squeeze_sequence(Stretch(cell(1, rect.top), stretch, bits), stretch, w);
   } else {
     for (int row = rect.top; row <= rect.bottom; ++row) {
-      squeeze_row(Stretch(cell(rect.left, row), stretch, bits), stretch, w);
+      w = squeeze_row(Stretch(cell(rect.left, row), stretch, bits), stretch, w);
     }
   }
-  return w.finish();
+  return std::vector<uint8_t>(items.start(), w.p);
 }
 
 std::vector<uint8_t> BuildSqzFile(CellView screen, const ImageRect& rect, int size_type,

@@ -360,7 +360,7 @@ void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields)
   }
   const bool memo = file[0] == 0x83;
   if (memo) {
-    const std::string dbt = zynex::ForceExtension(name, "DBT");
+    const std::string dbt = zynex::CompanionName(name, "DBT");
     std::vector<uint8_t> empty(513, 0);
     PutLE32(empty.data(), 1);
     empty[512] = 0x1A;

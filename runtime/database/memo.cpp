@@ -12,6 +12,7 @@
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/memo_hook.h"
 
 namespace zynex::db {
 
@@ -170,7 +171,8 @@ std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std:
 
 // ---- hooks ----
 void OpenHook(WorkArea& wa, const std::string& base) {
-  const std::string name = base + ".DBT";
+  // Named like the table's own extension; an existing file of either case is found on open.
+  const std::string name = wa.file_name.empty() ? base + ".DBT" : zynex::CompanionName(wa.file_name, "DBT");
   const std::string context = name + " [USE or PACK]";
   if (wa.memo) {
     RaiseError(1007, context);
@@ -313,6 +315,7 @@ void InitMemo() {
   h.copy = CopyHook;
   h.file_name = NameHook;
   h.pack_copy = PackCopyHook;
+  InstalledMemoEditor() = [](uint32_t& block) { EditMemoText(static_cast<int32_t>(block)); };
 }
 
 std::string MemoFileName() {
@@ -375,8 +378,12 @@ void EditMemo(int field) {
     RaiseError(1019, " No Memo Field [EditMemo]");
     return;
   }
+  EditMemoText(GetFieldLong(field));
+}
+
+void EditMemoText(int32_t block) {
   ClearError();
-  ReadMemo(GetFieldLong(field));
+  ReadMemo(block);
   if (ErrorNumber()) return;
   RaiseError(1103, "Editor unit EDIT not linked in. [EditMemo]");
 }

@@ -40,6 +40,9 @@ void CreateMemoFile(std::string_view name);
 // Reads the memo of field `field` of the current record for the memo editor;
 // no editor is linked into this system, so it then raises an error.
 void EditMemo(int field);
+// The same for the memo text at `block`: what a Memo GET's Ctrl-Home runs
+// once InitMemo has installed it as the memo editor.
+void EditMemoText(int32_t block);
 // Full name of the selected area's open DBT file (empty when none).
 std::string MemoFileName();
 

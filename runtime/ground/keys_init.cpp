@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/keys.h"
+#include "runtime/ground/memo_hook.h"
 #include "runtime/ground/mouse.h"
 
 namespace zynex {
@@ -18,6 +19,7 @@ void ResetKeyboardLayer() {
   ResetKeyboardState();
   ResetMouseState();
   ResetCountryState();
+  InstalledMemoEditor() = nullptr;  // the memo unit installs it again when it starts
 }
 
 void InitKeyboardLayer() {

@@ -82,4 +82,19 @@ std::string ForceExtension(std::string_view name, std::string_view ext) {
   return s;
 }
 
+std::string CompanionName(std::string_view name, std::string_view ext) {
+  const std::string trimmed = with_trimmed_name(name);
+  const size_t dot = extension_dot(trimmed);
+  bool lower = false, upper = false;
+  if (dot != std::string::npos)
+    for (char c : std::string_view(trimmed).substr(dot + 1)) {
+      lower = lower || (c >= 'a' && c <= 'z');
+      upper = upper || (c >= 'A' && c <= 'Z');
+    }
+  std::string e = AsciiUpper(bare_ext(ext));
+  if (lower && !upper)
+    for (char& c : e) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return ForceExtension(trimmed, e);
+}
+
 }  // namespace zynex

@@ -35,5 +35,10 @@ std::string AddExtension(std::string_view name, std::string_view ext);
 std::string ForceExtension(std::string_view name, std::string_view ext);
 // True when the name part has an extension.
 bool HasExtension(std::string_view name);
+// The companion file of `name` with extension `ext` (a memo file beside its
+// table): the extension takes the case of the name's own extension, lower
+// case when that has lower-case letters and no capitals, else as given in
+// capitals ("p.dbf" -> "p.dbt", "P.DBF" and "p" -> "p.DBT").
+std::string CompanionName(std::string_view name, std::string_view ext);
 
 }  // namespace zynex

@@ -164,7 +164,7 @@ void SayGet(int col, int row, std::string_view prompt, GetVar var, int type, int
     sayget::PutText(col, row, "Too many GETs", s.say_attr);
     return;
   }
-  if (type == kGetMemo && !st.memo_editor) {
+  if (type == kGetMemo && !InstalledMemoEditor()) {
     RaiseError(220, "Memo unit not linked into program. [SayGet]");
     return;
   }
@@ -377,7 +377,7 @@ void SetKeyProc(uint8_t scan, GetProc proc) {
   Engine().key_procs[scan] = std::move(proc);
 }
 
-void SetMemoEditor(MemoEditor editor) { Engine().memo_editor = std::move(editor); }
+void SetMemoEditor(MemoEditor editor) { InstalledMemoEditor() = std::move(editor); }
 
 // ---- settings ----
 

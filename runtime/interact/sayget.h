@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ground/memo_hook.h"
+
 namespace zynex {
 
 // Type codes of a GET.
@@ -156,8 +158,6 @@ struct SayGetSettings {
   char answer_yes = 'Y', answer_no = 'N';
 };
 
-// The memo editor behind Ctrl-Home on a Memo GET; receives the block number.
-using MemoEditor = std::function<void(uint32_t& block)>;
 
 struct ColorNode {
   uint8_t say = 0, get = 0, edit = 0, text = 0;
@@ -187,7 +187,6 @@ struct SayGetState {
   ReadResult result;
   GetProcVars vars;
   uint16_t overwrite_shape = 0x0607, insert_shape = 0x0407;
-  MemoEditor memo_editor;
 };
 SayGetState& SayGetEngine();
 // Fresh state without touching the heap budget of records already released.

@@ -522,13 +522,13 @@ int Reader::Edit(int n, std::optional<std::string> text) {
         }
         break;
       case kCtrlL:
-        if (memo && st_.memo_editor) {
+        if (memo && InstalledMemoEditor()) {
           ReadGets();
           const size_t depth = Mouse().stack.size();
           PushMouse();
           const bool pushed = Mouse().stack.size() > depth;
           uint32_t block = sayget::MemoBlock(g);
-          st_.memo_editor(block);
+          InstalledMemoEditor()(block);
           sayget::SetMemoBlock(g, block);
           if (pushed) {
             DeactivateZones();

@@ -7,6 +7,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
+#include "runtime/interact/sayget.h"
 #include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
@@ -48,6 +49,42 @@ class MemoTest : public test::HeadlessTest {
   test::TempDir dir;
   std::string dbf, dbt;
 };
+
+// The memo file takes the case of its table's extension, and packing keeps it.
+TEST_F(MemoTest, CompanionFollowsTheCaseOfTheTable) {
+  const std::string lower = dir.file("p.dbf");
+  CreateDbf(lower, {{"BODY", 'M', 0, 0}});
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_TRUE(std::ifstream(dir.file("p.dbt")).good());
+  EXPECT_FALSE(std::ifstream(dir.file("p.DBT")).good());
+  USE(lower);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_EQ(MemoFileName(), dir.file("p.dbt"));
+  ClearRecord();
+  PutFieldLong(1, WriteMemo({"kept"}));
+  Append();
+  PackMemoFile();
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_FALSE(std::ifstream(dir.file("p.DBT")).good());
+  EXPECT_EQ(ReadMemo(GetFieldLong(1)), Lines{"kept"});
+}
+
+// Once the memo unit has started, a Memo GET shows its marker and Ctrl-Home
+// reads the text, then reports the editor that is not part of the system.
+TEST_F(MemoTest, MemoGetReadsTheTextOnCtrlHome) {
+  InitSayGet();
+  int32_t block = AddNote("a", {"hello"});
+  SayGet(1, 1, "Notes ", &block, kGetMemo, 0, 0);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_EQ(row_text(0).substr(0, 10), "Notes MEMO");
+  console().ext(0x77);        // Ctrl-Home
+  console().key(0x17, 0x11);  // Ctrl-W
+  Read();
+  EXPECT_EQ(ErrorNumber(), 1103);
+  EXPECT_EQ(Errors().context, "Editor unit EDIT not linked in. [EditMemo]");
+  EXPECT_EQ(block, 1);
+  ResetSayGetState();
+}
 
 TEST_F(MemoTest, FirstTextGoesToBlockOneAndNextFreeFollows) {
   EXPECT_EQ(AddNote("a", {"hello", "world"}), 1);

@@ -54,6 +54,10 @@ TEST(StrUtil, FileNameFunctions) {
     EXPECT_EQ(ForceExtension(c.name, ".TXT"), c.force);
   }
   EXPECT_TRUE(HasExtension("a.b  "));
+  EXPECT_EQ(CompanionName("p.dbf", "DBT"), "p.dbt");
+  EXPECT_EQ(CompanionName("dir.D/P.DBF", "dbt"), "dir.D/P.DBT");
+  EXPECT_EQ(CompanionName("p.Dbf", "DBT"), "p.DBT");
+  EXPECT_EQ(CompanionName("p", "DBT"), "p.DBT");
   EXPECT_FALSE(HasExtension("a.d/b"));
 }
 

@@ -1,0 +1,10 @@
+#include "runtime/ground/memo_hook.h"
+
+namespace zynex {
+
+MemoEditor& InstalledMemoEditor() {
+  static MemoEditor editor;
+  return editor;
+}
+
+}  // namespace zynex

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "runtime/ground/dates.h"
+#include "runtime/ground/keys.h"
 
 namespace zynex {
 
@@ -16,8 +17,6 @@ using CivilTime = platform::CivilTime;
 // Units of TimeText.
 enum TimeUnit : int { kHours = 0, kMinutes = 1, kSeconds = 2, kTicks = 3 };
 
-// BIOS timer rate: 1193180 / 65536 ticks per second.
-inline constexpr double kTicksPerSecond = 18.20648193;
 
 struct DateTimeState {
   // Error of the last TimeText call: 0, or 242 for a negative amount (241 for

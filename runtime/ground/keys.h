@@ -9,6 +9,25 @@
 
 namespace zynex {
 
+// BIOS scan codes of the keys the runtime acts on (the second byte of an
+// extended key).
+enum Scan : uint8_t {
+  kScanEsc = 0x01, kScanBackspace = 0x0E, kScanTab = 0x0F,  // Shift-Tab as an extended key
+  kScanEnter = 0x1C, kScanF1 = 0x3B, kScanF10 = 0x44,
+  kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D,
+  kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
+  kScanAltF10 = 0x71,  // the last function key (F1 to F10 with Shift, Ctrl and Alt run 3Bh..71h)
+  kScanCtrlEnd = 0x75, kScanCtrlPgDn = 0x76, kScanCtrlHome = 0x77, kScanCtrlPgUp = 0x84,
+};
+inline constexpr uint8_t kScanShiftTab = kScanTab;
+
+// BIOS timer rate: 1193180 / 65536 ticks a second.
+inline constexpr double kTicksPerSecond = 18.20648193;
+// Whole-second time-outs in ticks: menus count 18 ticks a second, message
+// boxes 182 ticks every ten seconds.
+inline constexpr uint32_t kMenuTicksPerSecond = 18;
+inline constexpr uint32_t kBoxTicksPerTenSeconds = 182;
+
 // State of the key reader; ResetKeyboardState gives a fresh one.
 struct KeyboardState {
   bool extended_pending = false;  // a 0 was returned, the scan code comes next

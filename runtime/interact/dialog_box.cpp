@@ -28,8 +28,6 @@ constexpr uint16_t kZoneButton = 0x0100;
 // The scrolling prompt moves on at least this often.
 constexpr uint32_t kScrollTicks = 3;
 
-enum : uint8_t { kScanShiftTab = 0x0F, kScanLeft = 0x4B, kScanRight = 0x4D };
-
 struct Box {
   MessageLayout layout;
   MessageOptions options;
@@ -157,7 +155,7 @@ uint8_t WaitForAnswer(Box& box, const MessageBoxSettings& s, int timeout) {
   HelpScope help(kHelpDialog);
 
   const bool scroll = box.options.kind == BoxKind::PromptScroll;
-  const uint32_t limit = static_cast<uint32_t>(timeout) * 182u / 10u;
+  const uint32_t limit = static_cast<uint32_t>(timeout) * kBoxTicksPerTenSeconds / 10u;
   const uint32_t start = TickCount();
   uint32_t scrolled = start;
   for (;;) {

@@ -31,11 +31,6 @@ constexpr uint32_t kSearchTicks = 18;
 constexpr int32_t kScrollRepeatTicks = 2;
 constexpr uint8_t kCheckMark = 251;
 
-enum : uint8_t {
-  kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D,
-  kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52,
-};
-
 class PickRun {
  public:
   PickRun(const PickItemText& item, int count, bool tagging)

@@ -373,7 +373,7 @@ void SetTextColor(uint8_t attr) { Engine().text_attr = attr; }
 // ---- key procedures ----
 
 void SetKeyProc(uint8_t scan, GetProc proc) {
-  if (scan < 0x3B || scan > 0x71) return;
+  if (scan < kScanF1 || scan > kScanAltF10) return;
   Engine().key_procs[scan] = std::move(proc);
 }
 

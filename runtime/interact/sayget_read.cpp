@@ -67,20 +67,20 @@ EditKey MapKey(uint8_t ch, uint8_t scan) {
     return {EditKey::Char, ch};
   }
   switch (scan) {
-    case 0x48: case 0x0F: return {EditKey::Control, kCtrlE};  // Up, Shift-Tab
-    case 0x50: return {EditKey::Control, kCtrlX};             // Down
-    case 0x4B: return {EditKey::Control, kCtrlS};             // Left
-    case 0x4D: return {EditKey::Control, kCtrlD};             // Right
-    case 0x52: return {EditKey::Control, kCtrlV};             // Ins
-    case 0x53: return {EditKey::Control, kCtrlG};             // Del
-    case 0x47: return {EditKey::Control, kCtrlK};             // Home
-    case 0x4F: return {EditKey::Control, kCtrlO};             // End
-    case 0x49: return {EditKey::Control, kCtrlP};             // PgUp
-    case 0x51: return {EditKey::Control, kCtrlN};             // PgDn
-    case 0x75: return {EditKey::Control, kCtrlW};             // Ctrl-End
-    case 0x77: return {EditKey::Control, kCtrlL};             // Ctrl-Home
+    case kScanUp: case kScanShiftTab: return {EditKey::Control, kCtrlE};  // Up, Shift-Tab
+    case kScanDown: return {EditKey::Control, kCtrlX};             // Down
+    case kScanLeft: return {EditKey::Control, kCtrlS};             // Left
+    case kScanRight: return {EditKey::Control, kCtrlD};             // Right
+    case kScanIns: return {EditKey::Control, kCtrlV};             // Ins
+    case kScanDel: return {EditKey::Control, kCtrlG};             // Del
+    case kScanHome: return {EditKey::Control, kCtrlK};             // Home
+    case kScanEnd: return {EditKey::Control, kCtrlO};             // End
+    case kScanPgUp: return {EditKey::Control, kCtrlP};             // PgUp
+    case kScanPgDn: return {EditKey::Control, kCtrlN};             // PgDn
+    case kScanCtrlEnd: return {EditKey::Control, kCtrlW};             // Ctrl-End
+    case kScanCtrlHome: return {EditKey::Control, kCtrlL};             // Ctrl-Home
     default:
-      if (scan >= 0x3B && scan <= 0x71) return {EditKey::Function, scan};
+      if (scan >= kScanF1 && scan <= kScanAltF10) return {EditKey::Function, scan};
       return {};
   }
 }

@@ -45,13 +45,6 @@ MenuUnit& Unit() {
   return u;
 }
 
-constexpr int kTicksPerSecond = 18;
-
-// Scan codes the key reader knows.
-enum : uint8_t {
-  kScanShiftTab = 0x0F, kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
-  kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51,
-};
 
 // One action of the key reader.
 struct Action {
@@ -255,7 +248,7 @@ Action MenuRun::ReadAction() {
   for (;;) {
     if (st_.key_hook) st_.key_hook();
     if (!st_.numlock_control_off) m.shift_flags &= static_cast<uint8_t>(~platform::kShiftNumLock);
-    const uint32_t limit = static_cast<uint32_t>(st_.timeout) * kTicksPerSecond;
+    const uint32_t limit = static_cast<uint32_t>(st_.timeout) * kMenuTicksPerSecond;
     const uint32_t elapsed = TickCount() - start;
     if (st_.timeout != 0 && elapsed > limit) return Action{Action::Esc, 0};
     if (st_.stop) return Action{};  // a hook asked the menu to end

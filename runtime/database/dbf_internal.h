@@ -14,27 +14,17 @@
 
 #include "platform/dosfs.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/bytes.h"
 
 namespace zynex::db {
 
-// ---- little-endian helpers with bounds checks ----
+// ---- little-endian helpers: the ground floor's, over a pointer and size ----
 // Reads return 0 when the field does not lie inside the buffer.
-inline uint16_t GetLE16(const uint8_t* p, size_t size, size_t off) {
-  if (off > size || size - off < 2) return 0;
-  return static_cast<uint16_t>(p[off] | (p[off + 1] << 8));
-}
-inline uint32_t GetLE32(const uint8_t* p, size_t size, size_t off) {
-  if (off > size || size - off < 4) return 0;
-  return static_cast<uint32_t>(p[off]) | (static_cast<uint32_t>(p[off + 1]) << 8) |
-         (static_cast<uint32_t>(p[off + 2]) << 16) | (static_cast<uint32_t>(p[off + 3]) << 24);
-}
-inline void PutLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+inline uint16_t GetLE16(const uint8_t* p, size_t size, size_t off) { return bytes::get16({p, size}, off); }
+inline uint32_t GetLE32(const uint8_t* p, size_t size, size_t off) { return bytes::get32({p, size}, off); }
+// Writes the 2 or 4 bytes at `p`.
+inline void PutLE16(uint8_t* p, uint16_t v) { bytes::put16({p, 2}, 0, v); }
+inline void PutLE32(uint8_t* p, uint32_t v) { bytes::put32({p, 4}, 0, v); }
 
 // Bytes held against the heap budget; released when destroyed.
 class HeapReservation {

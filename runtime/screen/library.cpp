@@ -12,7 +12,7 @@
 #include "platform/dosfs.h"
 #include "platform/services.h"
 #include "runtime/ground/errors.h"
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 #include "runtime/screen/library.h"
 #include "runtime/ground/country_upcase.h"
 

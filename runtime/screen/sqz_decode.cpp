@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 #include "runtime/screen/cell_copy.h"
 #include "runtime/screen/sqz.h"
 

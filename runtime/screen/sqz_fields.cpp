@@ -1,7 +1,7 @@
 // Data field records: the 183-byte layout and the old 49-byte ".GET" records.
 #include <string_view>
 
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 #include "runtime/screen/sqz.h"
 
 namespace zynex {

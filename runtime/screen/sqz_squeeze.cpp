@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 #include "runtime/screen/cell_copy.h"
 #include "runtime/screen/sqz.h"
 

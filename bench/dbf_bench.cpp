@@ -139,7 +139,7 @@ double engine_scan(const std::string& path) {
   auto t = Clock::now();
   size_t sum = 0;
   for (db::GoTop(); !db::dEOF(); db::SKIP(1)) {
-    sum += db::GetFieldStr(1).size() + db::GetFieldStr(2).size() + db::GetFieldStr(5).size();
+    sum += db::GetFieldView(1).size() + db::GetFieldView(2).size() + db::GetFieldView(5).size();
     sum += static_cast<size_t>(db::GetFieldLong(3)) + static_cast<size_t>(db::GetFieldReal(4));
     sum += db::GetFieldBool(6);
   }

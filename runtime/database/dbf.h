@@ -126,6 +126,9 @@ uint16_t BufferSizeFor(const std::vector<FieldSpec>& fields);
 
 // Typed access to the selected area's application buffer.
 std::string GetFieldStr(int n);                 // C and D text
+// GetFieldStr's text without a copy: C and D point into the application
+// buffer; valid until the next move, write or field read of the area.
+std::string_view GetFieldView(int n);
 void PutFieldStr(int n, std::string_view text); // C (cut to the length) and D
 double GetFieldReal(int n);                     // N and F, with or without decimals
 void PutFieldReal(int n, double value);         // integers are truncated

@@ -439,14 +439,30 @@ void WrongType(const FieldEntry& f, std::string_view op, int n) {
 
 }  // namespace
 
-std::string GetFieldStr(int n) {
+namespace {
+
+std::string_view FieldView(int n, std::string_view op) {
+  // A character field not yet decoded reads as the record's text itself.
+  if (WorkArea* wa = Selected(); wa && wa->buffer && !wa->is_virtual && n >= 1 &&
+                                 n <= static_cast<int>(wa->fields.size())) {
+    const size_t i = static_cast<size_t>(n - 1);
+    if (wa->fields[i].type == 'C' && !wa->fresh.test(i)) return FieldBytes(*wa, wa->fields[i]);
+  }
   const FieldEntry* f = nullptr;
-  const uint8_t* p = Place(n, "GetFieldStr", &f);
+  const uint8_t* p = Place(n, op, &f);
   if (!p) return {};
   if (f->type == 'C' || f->type == 'D')
-    return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], f->type == 'C' ? f->length : 10));
-  return FieldText(n);
+    return std::string_view(reinterpret_cast<const char*>(p + 1),
+                            std::min<size_t>(p[0], f->type == 'C' ? f->length : 10));
+  WorkArea& wa = *Selected();
+  wa.field_text = FieldText(n);
+  return wa.field_text;
 }
+
+}  // namespace
+
+std::string GetFieldStr(int n) { return std::string(FieldView(n, "GetFieldStr")); }
+std::string_view GetFieldView(int n) { return FieldView(n, "GetFieldView"); }
 
 void PutFieldStr(int n, std::string_view text) {
   const FieldEntry* f = nullptr;

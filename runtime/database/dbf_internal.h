@@ -90,6 +90,7 @@ struct WorkArea {
   std::string last_update;            // MM/DD/YY from the header
   std::vector<uint8_t> image;         // raw record image (record_length bytes)
   std::vector<uint8_t> incoming;      // a record being read; becomes the image once read whole
+  std::string field_text;             // GetFieldView's text of a field other than C and D
   int32_t count = 0;
   int32_t recno = 0;
   bool at_end = false;

@@ -86,7 +86,11 @@ bool SimpleDecimal(std::string_view s, bool* negative, uint64_t* mantissa, int* 
 
 }  // namespace
 
-std::optional<double> ParseReal(std::string_view text) {
+namespace {
+
+// ParseReal and ParseLong without the optional, which field decoding would
+// otherwise write and read back through memory for every field.
+bool ParseRealTo(std::string_view text, double* out) {
   std::string_view s = TrimView(text);
   // Integer digits and a power of ten up to 10^22 are exact doubles, so one
   // division gives the correctly rounded value, as from_chars does.
@@ -97,31 +101,58 @@ std::optional<double> ParseReal(std::string_view text) {
   int fraction;
   if (SimpleDecimal(s, &negative, &mantissa, &fraction) && fraction <= 22) {
     const double v = static_cast<double>(mantissa) / kPow10[fraction];
-    return negative ? -v : v;
+    *out = negative ? -v : v;
+    return true;
   }
-  if (!PlainNumber(s, true)) return std::nullopt;
+  if (!PlainNumber(s, true)) return false;
   if (s[0] == '+') s.remove_prefix(1);
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-  return v;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  *out = v;
+  return true;
 }
 
-std::optional<int32_t> ParseLong(std::string_view text) {
+bool ParseLongTo(std::string_view text, int32_t* out) {
   std::string_view s = TrimView(text);
   size_t i = 0;
   const bool negative = !s.empty() && s[0] == '-';
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
-  if (i == s.size()) return std::nullopt;
+  if (i == s.size()) return false;
   int64_t v = 0;
   for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    if (s[i] < '0' || s[i] > '9') return false;
     v = v * 10 + (s[i] - '0');
-    if (v > int64_t{1} << 31) return std::nullopt;
+    if (v > int64_t{1} << 31) return false;
   }
   if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
-  return static_cast<int32_t>(v);
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t LongOrZero(std::string_view text) {
+  int32_t v = 0;
+  return ParseLongTo(text, &v) ? v : 0;
+}
+
+double RealOrZero(std::string_view text) {
+  double v = 0;
+  return ParseRealTo(text, &v) ? v : 0;
+}
+
+}  // namespace
+
+std::optional<double> ParseReal(std::string_view text) {
+  double v = 0;
+  if (!ParseRealTo(text, &v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int32_t> ParseLong(std::string_view text) {
+  int32_t v = 0;
+  if (!ParseLongTo(text, &v)) return std::nullopt;
+  return v;
 }
 
 namespace {
@@ -215,13 +246,13 @@ void DecodeField(WorkArea& wa, size_t i) {
       out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
       break;
     case 'M':
-      StoreLong(out, ParseLong(raw).value_or(0));
+      StoreLong(out, LongOrZero(raw));
       break;
     default:
       if (HasDecimals(f)) {
-        if (!DoubleToReal48(ParseReal(raw).value_or(0), out)) DoubleToReal48(0, out);
+        if (!DoubleToReal48(RealOrZero(raw), out)) DoubleToReal48(0, out);
       } else {
-        StoreLong(out, ParseLong(raw).value_or(0));
+        StoreLong(out, LongOrZero(raw));
       }
       break;
   }

@@ -10,8 +10,8 @@ namespace zynex {
 
 double Real48ToDouble(const uint8_t in[kReal48Size]) {
   if (in[0] == 0) return 0.0;
-  uint64_t frac = 0;
-  for (int i = 5; i >= 1; --i) frac = (frac << 8) | in[i];
+  uint64_t frac = uint64_t{in[1]} | uint64_t{in[2]} << 8 | uint64_t{in[3]} << 16 | uint64_t{in[4]} << 24 |
+                  uint64_t{in[5]} << 32;
   const uint64_t sign = (frac >> 39) & 1;
   frac &= (uint64_t{1} << 39) - 1;
   // Exponents 1..255 less 129 are -128..126: always a normal double.

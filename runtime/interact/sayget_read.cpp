@@ -114,6 +114,38 @@ class Reader {
 
   // Edits GET n; returns the next GET, or 0 when the READ ends.
   int Edit(int n, std::optional<std::string> text);
+
+  // The GET being edited.
+  struct Editing {
+    int n;
+    GetRecord& g;
+    FieldEdit& f;
+    size_t len;
+    bool memo;
+    bool choice;
+    bool first_key = true;
+  };
+  // What an event leads to: the next GET (or 0 at the end of the READ), or
+  // staying in the field, redrawn or not.
+  struct Step {
+    std::optional<int> next;
+    bool redraw = false;
+  };
+  Step OnMouse(Editing& e, const KeyMouseEvent& ev);
+  // nullopt when `raw` is not one of the keys set to end the READ.
+  std::optional<Step> OnExitKey(Editing& e, const EditKey& key, uint8_t raw);
+  Step OnEditKey(Editing& e, const EditKey& key);
+  Step OnFunctionKey(Editing& e, uint8_t code);
+  Step OnControlKey(Editing& e, uint8_t code);
+  // Types `c`, moving on when the cursor runs past the end of the field.
+  Step TypeStep(Editing& e, uint8_t c);
+  void EditMemo(Editing& e);
+  std::optional<int> Go(Editing& e, bool forward, uint8_t last) {
+    return LeaveTo(e.n, e.f, forward ? ForwardOf(e.n) : BackwardOf(e.n), last);
+  }
+  std::optional<int> EndRead(Editing& e, uint8_t code, uint8_t last) {
+    return LeaveTo(e.n, e.f, Target{0, code}, last);
+  }
   int End(uint8_t code, uint8_t last_key) {
     exit_code_ = code;
     last_key_ = last_key;
@@ -359,6 +391,184 @@ bool Reader::Type(GetRecord& g, FieldEdit& f, uint8_t c, bool& first_key) {
   return true;
 }
 
+Reader::Step Reader::OnMouse(Editing& e, const KeyMouseEvent& ev) {
+  const int k = static_cast<int>(ev.code) - kZoneBase;
+  if (k < 1 || k > count()) return {};
+  const GetRecord& target = get(k);
+  const int pos = (ev.row() - target.row) * platform::kCols + ev.col() - target.field_col;
+  if (k == e.n) {
+    if (!e.memo && !e.choice && pos >= 0) e.f.set_cursor(static_cast<size_t>(pos));
+    return {};
+  }
+  if (pos >= 0) click_pos_ = static_cast<size_t>(pos);
+  Step step{LeaveTo(e.n, e.f, Target{k}, 0), false};
+  if (!step.next) click_pos_.reset();
+  return step;
+}
+
+std::optional<Reader::Step> Reader::OnExitKey(Editing& e, const EditKey& key, uint8_t raw) {
+  if (std::find(s_.exit_keys.begin(), s_.exit_keys.end(), raw) == s_.exit_keys.end()) return std::nullopt;
+  const uint8_t last = key.kind == EditKey::Ignored ? raw : LastKeyOf(key);
+  return Step{EndRead(e, kReadForward, last), false};
+}
+
+Reader::Step Reader::OnEditKey(Editing& e, const EditKey& key) {
+  if (key.kind == EditKey::Ignored) return {};
+  if (e.choice) {
+    // A choice list takes Space and the keys that leave it.
+    const bool acts = (key.kind == EditKey::Char && key.code == ' ') ||
+                      (key.kind == EditKey::Control &&
+                       (key.code == kCtrlE || key.code == kCtrlX || key.code == kEnter ||
+                        key.code == kCtrlJ || key.code == kCtrlP || key.code == kCtrlN ||
+                        key.code == kCtrlW || key.code == kEsc));
+    if (!acts) return {};
+    if (key.kind == EditKey::Char) {
+      e.f.set_text(picture::NextChoice(e.g.tmpl, e.f.text(), e.len));
+      e.f.home();
+      changed_ = true;
+      return Step{std::nullopt, true};
+    }
+  }
+  switch (key.kind) {
+    case EditKey::Function:
+      return OnFunctionKey(e, key.code);
+    case EditKey::Char:
+      if (e.memo) return {};
+      return TypeStep(e, key.code);
+    default:
+      return OnControlKey(e, key.code);
+  }
+}
+
+Reader::Step Reader::OnFunctionKey(Editing& e, uint8_t code) {
+  const GetProc& proc = st_.key_procs[code];
+  if (!proc) return {};
+  std::string t = e.f.text();
+  sayget::RunProcedure(proc, e.n, e.g.type, t);
+  TakeText(e.g, e.f, t);
+  Redraw(e.g, e.f);
+  if (st_.vars.end_read) return Step{EndRead(e, kReadForward, code), false};
+  if (st_.vars.skip) return Step{Go(e, true, code), false};
+  return {};
+}
+
+Reader::Step Reader::TypeStep(Editing& e, uint8_t c) {
+  Step step{std::nullopt, true};
+  if (Type(e.g, e.f, c, e.first_key)) step.next = Go(e, true, c);
+  return step;
+}
+
+void Reader::EditMemo(Editing& e) {
+  ReadGets();
+  const size_t depth = Mouse().stack.size();
+  PushMouse();
+  const bool pushed = Mouse().stack.size() > depth;
+  uint32_t block = sayget::MemoBlock(e.g);
+  InstalledMemoEditor()(block);
+  sayget::SetMemoBlock(e.g, block);
+  if (pushed) {
+    DeactivateZones();
+    PopMouse();
+  }
+  CloseGetLevel();
+  e.f.set_text(sayget::FieldTextFromVar(e.g, s_));
+}
+
+Reader::Step Reader::OnControlKey(Editing& e, uint8_t code) {
+  FieldEdit& f = e.f;
+  const bool memo = e.memo;
+  const bool keep = s_.keep_cursor_in_field;
+  const bool edits = !memo;  // editing keys do nothing on a Memo GET
+  Step step{std::nullopt, true};
+  switch (code) {
+    case kCtrlS:
+      if (!memo && f.left()) break;
+      if (!memo && keep) break;
+      step.next = Go(e, false, code);
+      break;
+    case kCtrlD:
+      if (!memo && f.right()) break;
+      if (!memo && keep) break;
+      step.next = Go(e, true, code);
+      break;
+    case kCtrlE:
+      if (!keep) step.next = Go(e, false, code);
+      break;
+    case kCtrlX:
+      if (!keep) step.next = Go(e, true, code);
+      break;
+    case kEnter:
+    case kCtrlJ:
+      step.next = Go(e, true, code);
+      break;
+    case kCtrlK:
+      if (edits) f.home();
+      break;
+    case kCtrlO:
+      if (edits) f.end();
+      break;
+    case kCtrlR:
+      step.next = LeaveTo(e.n, f, Target{1}, code);
+      break;
+    case kCtrlC:
+      step.next = LeaveTo(e.n, f, Target{count()}, code);
+      break;
+    case kCtrlW:
+      step.next = EndRead(e, kReadDone, kLastKeyEnd);
+      break;
+    case kCtrlN:
+      step.next = EndRead(e, kReadForward, kLastKeyPgDn);
+      break;
+    case kCtrlP:
+      step.next = EndRead(e, kReadBackward, kLastKeyPgUp);
+      break;
+    case kCtrlQ:
+      step.next = End(kReadQuit, kCtrlQ);
+      break;
+    case kEsc:
+      if (s_.allow_esc) step.next = End(kReadEscape, kEsc);
+      break;
+    case kBackspace:
+      if (edits && f.backspace()) changed_ = true;
+      break;
+    case kCtrlG:
+      if (edits) f.del(), changed_ = true;
+      break;
+    case kCtrlY:
+      if (edits) f.clear_to_end(), changed_ = true;
+      break;
+    case kCtrlT:
+      if (edits) f.delete_word(), changed_ = true;
+      break;
+    case kCtrlF:
+      if (edits) f.word_right();
+      break;
+    case kCtrlA:
+      if (edits) f.word_left();
+      break;
+    case kCtrlV:
+      if (edits) {
+        s_.insert = !s_.insert;
+        SetShape();
+      }
+      break;
+    case kCtrlU:
+      if (edits) {
+        f.set_text(sayget::FieldTextFromVar(e.g, s_));
+        f.home();
+      }
+      break;
+    case kCtrlL:
+      if (memo && InstalledMemoEditor()) EditMemo(e);
+      break;
+    default:
+      // Other control characters are typed like any character.
+      if (!memo) return TypeStep(e, code);
+      break;
+  }
+  return step;
+}
+
 int Reader::Edit(int n, std::optional<std::string> text) {
   GetRecord& g = get(n);
   const size_t len = static_cast<size_t>(g.length());
@@ -368,183 +578,22 @@ int Reader::Edit(int n, std::optional<std::string> text) {
   else f.home();
   if (click_pos_ && g.type != kGetMemo && g.function != 'M') f.set_cursor(*click_pos_);
   click_pos_.reset();
-  bool first_key = true;
-  const bool memo = g.type == kGetMemo;
-  const bool choice = g.function == 'M';
-  auto go = [&](bool forward, uint8_t last) { return LeaveTo(n, f, forward ? ForwardOf(n) : BackwardOf(n), last); };
-  auto end_read = [&](uint8_t code, uint8_t last) { return LeaveTo(n, f, Target{0, code}, last); };
+  Editing e{n, g, f, len, g.type == kGetMemo, g.function == 'M', true};
 
   Redraw(g, f);
   for (;;) {
     Cursor(g, f);
     const KeyMouseEvent ev = WaitForKeyOrMouse();
-    std::optional<int> result;
+    Step step;
     if (ev.is_mouse()) {
-      const int k = static_cast<int>(ev.code) - kZoneBase;
-      if (k < 1 || k > count()) continue;
-      const GetRecord& target = get(k);
-      const int pos = (ev.row() - target.row) * platform::kCols + ev.col() - target.field_col;
-      if (k == n) {
-        if (!memo && !choice && pos >= 0) f.set_cursor(static_cast<size_t>(pos));
-      } else {
-        if (pos >= 0) click_pos_ = static_cast<size_t>(pos);
-        result = LeaveTo(n, f, Target{k}, 0);
-        if (!result) click_pos_.reset();
-      }
-      if (result) return *result;
-      continue;
+      step = OnMouse(e, ev);
+    } else {
+      const EditKey key = MapKey(ev.ch(), ev.scan());
+      if (auto exit = OnExitKey(e, key, ev.key_byte())) step = *exit;
+      else step = OnEditKey(e, key);
     }
-    const EditKey key = MapKey(ev.ch(), ev.scan());
-    const uint8_t raw = ev.key_byte();
-    if (std::find(s_.exit_keys.begin(), s_.exit_keys.end(), raw) != s_.exit_keys.end()) {
-      const uint8_t last = key.kind == EditKey::Ignored ? raw : LastKeyOf(key);
-      result = end_read(kReadForward, last);
-      if (result) return *result;
-      continue;
-    }
-    if (key.kind == EditKey::Ignored) continue;
-
-    if (choice) {
-      // A choice list takes Space and the keys that leave it.
-      const bool acts = (key.kind == EditKey::Char && key.code == ' ') ||
-                        (key.kind == EditKey::Control &&
-                         (key.code == kCtrlE || key.code == kCtrlX || key.code == kEnter ||
-                          key.code == kCtrlJ || key.code == kCtrlP || key.code == kCtrlN ||
-                          key.code == kCtrlW || key.code == kEsc));
-      if (!acts) continue;
-      if (key.kind == EditKey::Char) {
-        f.set_text(picture::NextChoice(g.tmpl, f.text(), len));
-        f.home();
-        changed_ = true;
-        Redraw(g, f);
-        continue;
-      }
-    }
-
-    if (key.kind == EditKey::Function) {
-      const GetProc& proc = st_.key_procs[key.code];
-      if (!proc) continue;
-      std::string t = f.text();
-      sayget::RunProcedure(proc, n, g.type, t);
-      TakeText(g, f, t);
-      Redraw(g, f);
-      if (st_.vars.end_read) result = end_read(kReadForward, key.code);
-      else if (st_.vars.skip) result = go(true, key.code);
-      if (result) return *result;
-      continue;
-    }
-
-    if (key.kind == EditKey::Char) {
-      if (memo) continue;
-      if (Type(g, f, key.code, first_key)) result = go(true, key.code);
-      if (result) return *result;
-      Redraw(g, f);
-      continue;
-    }
-
-    const bool keep = s_.keep_cursor_in_field;
-    const bool edits = !memo;  // editing keys do nothing on a Memo GET
-    switch (key.code) {
-      case kCtrlS:
-        if (!memo && f.left()) break;
-        if (!memo && keep) break;
-        result = go(false, key.code);
-        break;
-      case kCtrlD:
-        if (!memo && f.right()) break;
-        if (!memo && keep) break;
-        result = go(true, key.code);
-        break;
-      case kCtrlE:
-        if (!keep) result = go(false, key.code);
-        break;
-      case kCtrlX:
-        if (!keep) result = go(true, key.code);
-        break;
-      case kEnter:
-      case kCtrlJ:
-        result = go(true, key.code);
-        break;
-      case kCtrlK:
-        if (edits) f.home();
-        break;
-      case kCtrlO:
-        if (edits) f.end();
-        break;
-      case kCtrlR:
-        result = LeaveTo(n, f, Target{1}, key.code);
-        break;
-      case kCtrlC:
-        result = LeaveTo(n, f, Target{count()}, key.code);
-        break;
-      case kCtrlW:
-        result = end_read(kReadDone, kLastKeyEnd);
-        break;
-      case kCtrlN:
-        result = end_read(kReadForward, kLastKeyPgDn);
-        break;
-      case kCtrlP:
-        result = end_read(kReadBackward, kLastKeyPgUp);
-        break;
-      case kCtrlQ:
-        return End(kReadQuit, kCtrlQ);
-      case kEsc:
-        if (s_.allow_esc) return End(kReadEscape, kEsc);
-        break;
-      case kBackspace:
-        if (edits && f.backspace()) changed_ = true;
-        break;
-      case kCtrlG:
-        if (edits) f.del(), changed_ = true;
-        break;
-      case kCtrlY:
-        if (edits) f.clear_to_end(), changed_ = true;
-        break;
-      case kCtrlT:
-        if (edits) f.delete_word(), changed_ = true;
-        break;
-      case kCtrlF:
-        if (edits) f.word_right();
-        break;
-      case kCtrlA:
-        if (edits) f.word_left();
-        break;
-      case kCtrlV:
-        if (edits) {
-          s_.insert = !s_.insert;
-          SetShape();
-        }
-        break;
-      case kCtrlU:
-        if (edits) {
-          f.set_text(sayget::FieldTextFromVar(g, s_));
-          f.home();
-        }
-        break;
-      case kCtrlL:
-        if (memo && InstalledMemoEditor()) {
-          ReadGets();
-          const size_t depth = Mouse().stack.size();
-          PushMouse();
-          const bool pushed = Mouse().stack.size() > depth;
-          uint32_t block = sayget::MemoBlock(g);
-          InstalledMemoEditor()(block);
-          sayget::SetMemoBlock(g, block);
-          if (pushed) {
-            DeactivateZones();
-            PopMouse();
-          }
-          CloseGetLevel();
-          f.set_text(sayget::FieldTextFromVar(g, s_));
-        }
-        break;
-      default:
-        // Other control characters are typed like any character.
-        if (!memo && Type(g, f, key.code, first_key)) result = go(true, key.code);
-        break;
-    }
-    if (result) return *result;
-    Redraw(g, f);
+    if (step.next) return *step.next;
+    if (step.redraw) Redraw(g, f);
   }
 }
 

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/machine.h"
+#include "runtime/ground/teletype.h"
 
 namespace zynex {
 
@@ -158,66 +158,6 @@ bool g_halt_throws = false;
 // Plain text output into video memory inside a text window, the way a CRT
 // writer does it: a line feed starts a new line, a carriage return goes back
 // to column 1, text wraps at the right edge and scrolls past the bottom.
-class PanelWriter {
- public:
-  PanelWriter(platform::Display& d, int top, int bottom, uint8_t attr)
-      : d_(d), top_(top), bottom_(std::min(bottom, platform::kMaxRows - 1)), attr_(attr), row_(top) {}
-
-  void clear() {
-    for (int r = top_; r <= bottom_; ++r) blank_row(r);
-    row_ = top_;
-    col_ = 0;
-  }
-  void put(char c) {
-    if (c == '\n') {
-      col_ = 0;
-      line_feed();
-    } else if (c == '\r') {
-      col_ = 0;
-    } else {
-      uint8_t* p = d_.cell(col_, row_);
-      p[0] = static_cast<uint8_t>(c);
-      p[1] = attr_;
-      if (++col_ == platform::kCols) {
-        col_ = 0;
-        line_feed();
-      }
-    }
-  }
-  void write(const char* s) {
-    while (*s) put(*s++);
-  }
-  void write(const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) put(s[i]);
-  }
-  void end_line() {
-    col_ = 0;
-    line_feed();
-  }
-
- private:
-  void line_feed() {
-    if (row_ < bottom_) {
-      ++row_;
-      return;
-    }
-    for (int r = top_; r < bottom_; ++r) std::memcpy(d_.cell(0, r), d_.cell(0, r + 1), platform::kCols * 2);
-    blank_row(bottom_);
-  }
-  void blank_row(int r) {
-    for (int c = 0; c < platform::kCols; ++c) {
-      uint8_t* p = d_.cell(c, r);
-      p[0] = ' ';
-      p[1] = attr_;
-    }
-  }
-
-  platform::Display& d_;
-  int top_, bottom_;
-  uint8_t attr_;
-  int row_, col_ = 0;
-};
-
 // Rows a text takes on an 80-column panel: each line at least one row, long
 // lines wrap.
 int panel_rows(const char* s, size_t n) {
@@ -311,25 +251,25 @@ void HaltOnError() {
     platform::Machine& m = platform::machine();
     m.beep();
     m.mouse_hide();
-    PanelWriter w(m.display, 0, lines + 4, 0x0E);
-    w.clear();
-    w.end_line();
-    w.write("Program halted.");
-    w.end_line();
-    w.write(error_line, elen);
-    w.end_line();
-    w.write(ctx, ctx_len);
-    w.end_line();
+    Teletype w(m, 0, lines + 4, 0x0E, Teletype::Controls::kLines);
+    w.Clear();
+    w.EndLine();
+    w.Write("Program halted.");
+    w.EndLine();
+    w.Write({error_line, elen});
+    w.EndLine();
+    w.Write({ctx, ctx_len});
+    w.EndLine();
     if (s.wait) {
-      w.write("Press any key to continue.");
-      w.end_line();
-      w.write(kDashes);
+      w.Write("Press any key to continue.");
+      w.EndLine();
+      w.Write(kDashes);
       m.flush_keys();
       m.refresh();
       m.read_key();
       m.flush_keys();
     } else {
-      w.write(kDashes);
+      w.Write(kDashes);
     }
     m.display.cursor_col = 0;
     m.display.cursor_row = std::min(lines + 5, m.display.rows - 1);

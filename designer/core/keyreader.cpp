@@ -1,0 +1,244 @@
+#include "designer/core/keyreader.h"
+
+#include <cctype>
+
+#include "designer/core/commands.h"
+#include "designer/core/cursor.h"
+#include "designer/core/help.h"
+#include "designer/core/infoscreens.h"
+#include "designer/core/menus.h"
+#include "designer/core/state.h"
+#include "platform/machine.h"
+
+namespace tessora {
+
+namespace {
+
+namespace platform = zynex::platform;
+
+constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanIns = 82, kScanDel = 83;
+
+// Waits until a key is available or the mouse handler recorded an event.
+void WaitForKeyOrMouse(Designer& d) {
+  auto& m = platform::machine();
+  for (;;) {
+    if (d.mouse.events != 0) return;
+    if (m.key_available()) return;
+    m.pump(-1);
+  }
+}
+
+// Waits up to `ms` milliseconds for a key; true when one is waiting.
+bool KeyWithin(int ms) {
+  auto& m = platform::machine();
+  if (m.key_available()) return true;
+  const uint64_t end = m.console().now_ms() + static_cast<uint64_t>(ms);
+  while (m.console().now_ms() < end) {
+    // One tick is about 55 ms; the BIOS clock is the only timer there is.
+    m.pump(1);
+    if (m.key_available()) return true;
+  }
+  return false;
+}
+
+// The control keys that have a command of their own.
+bool IsControlKey(uint8_t ch) { return ch < 32 && CodeForChar(ch) != kNoCommand; }
+
+bool ShiftHeld() { return (platform::machine().shift_flags & (platform::kShiftLeft | platform::kShiftRight)) != 0; }
+
+// The core's plain mouse translation (the mouse modes install their own).
+uint8_t TranslateMouse(Designer& d, uint16_t events, int col, int row) {
+  if (events & platform::kRightPressed) {
+    if (d.loop.help_on_display) return kEscape;
+    return RunF10Menu(d);
+  }
+  if (events & platform::kLeftPressed) {
+    MoveCursorTo(d, col, row);
+    return kMouseClick;
+  }
+  if (events & (platform::kMouseMoved | platform::kLeftReleased)) return kMouseClick;
+  return kNoCommand;
+}
+
+}  // namespace
+
+uint8_t CodeForChar(uint8_t ch) {
+  switch (ch) {
+    case 8: return kBackspace;
+    case 13: return kEnter;
+    case 27: return kEscape;
+    case 9: return kTabRight;
+    case 2: return kShowMenuArea;
+    case 3: return kCenterText;
+    case 4: return kDeleteText;
+    case 7: return kToggleDataAreas;
+    case 11: return kCreateDbf;
+    case 12: return kLeftJustify;
+    case 16: return kPaintFields;
+    case 17: return kTestMenu;
+    case 18: return kRightJustify;
+    case 19: return kSaveFormat;
+    case 20: return kCtrlT;
+    case 22: return kPositionStatus;
+    case 23: return kWordWrap;
+    default: break;
+  }
+  const int up = std::toupper(ch);
+  if (up >= 'A' && up <= 'Z') return static_cast<uint8_t>(up - 'A');
+  if (ch == ' ') return kSpace;
+  if (ch == '/' || ch == '?') return kHelp;
+  return kNoCommand;
+}
+
+uint8_t CodeForScan(uint8_t scan) {
+  switch (scan) {
+    case 15: return kTabLeft;
+    case 16: return kNewBarColor;
+    case 17: return kCoverArea;
+    case 18: return kEraseChars;
+    case 19: return kResetDefaults;
+    case 23: return kResize;
+    case 24: return kReviewFields;
+    case 25: return kPaintBackground;
+    case 30: return kCurrentColor;
+    case 31: return kSaveSub;
+    case 34: return kShowFieldData;
+    case 37: return kBrowseDbf;
+    case 38: return kLineDraw;
+    case 44: return kClearFields;
+    case 45: return kExitNow;
+    case 46: return kCoordSystem;
+    case 47: return kToggleStatus;
+    case 48: return kDefineMenu;
+    case 50: return kMonoEmulation;
+    case 59: return kHelp;
+    case 60: return kSwapScreens;
+    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+      return static_cast<uint8_t>(kForeground + (scan - 61));
+    case 71: return kUlCorner;
+    case 72: return kUp;
+    case 73: return kUrCorner;
+    case 75: return kLeft;
+    case 77: return kRight;
+    case 79: return kLlCorner;
+    case 80: return kDown;
+    case 81: return kLrCorner;
+    case 82: return kToggleInsert;
+    case 83: return kDelete;
+    case 103: return kMiscInfo;
+    case 113: return kStatusScreen;
+    case 115: return kLastItem;
+    case 116: return kNextItem;
+    default: return kNoCommand;
+  }
+}
+
+uint8_t ShiftVariant(uint8_t code) {
+  switch (code) {
+    case kFillColor: return kFillChar;
+    case kPickDatabase: return kListDbfFields;
+    case kLoadSqz: return kLoadTemplate;
+    case kReplicate: return kCopyMove;
+    case kLineDraw: return kLinesNoColor;
+    case kDown: return kScreenBottom;
+    case kUp: return kScreenTop;
+    case kLeft: return kScreenLeft;
+    case kRight: return kScreenRight;
+    default: return code;
+  }
+}
+
+void ArmMouseHandler(Designer& d) {
+  if (!d.mouse.enabled) return;
+  Designer* dp = &d;
+  platform::machine().mouse_set_handler(0x7F, [dp](uint16_t events, uint8_t, int x, int y) {
+    uint16_t e = events;
+    if (dp->settings.left_handed()) {
+      // The two buttons exchange their roles.
+      const uint16_t left = e & (platform::kLeftPressed | platform::kLeftReleased);
+      const uint16_t right = e & (platform::kRightPressed | platform::kRightReleased);
+      e = static_cast<uint16_t>((e & ~(left | right)) | (left << 2) | (right >> 2));
+    }
+    dp->mouse.events |= e;
+    dp->mouse.col = x / 8 + 1;
+    dp->mouse.row = y / 8 + 1;
+  });
+}
+
+void DisarmMouseHandler() {
+  if (platform::has_machine()) platform::machine().mouse_set_handler(0, nullptr);
+}
+
+uint8_t NextCommand(Designer& d) {
+  auto& m = platform::machine();
+  uint8_t code = kNoCommand;
+  bool shift = false;
+  do {
+    uint8_t ch = 0, scan = 0;
+    bool have_key = false, from_pending = false;
+    if (d.keys.pending) {
+      ch = d.keys.pending_ch;
+      scan = d.keys.pending_scan;
+      d.keys.pending = false;
+      have_key = from_pending = true;
+    } else {
+      d.mouse.events = 0;
+      ArmMouseHandler(d);
+      WaitForKeyOrMouse(d);
+      DisarmMouseHandler();
+      if (m.key_available()) {
+        const platform::KeyStroke k = m.read_key();
+        ch = k.ch;
+        scan = k.scan;
+        have_key = true;
+      }
+    }
+    shift = ShiftHeld();
+    if (have_key && ch != 0) {
+      d.keys.last_char = ch;
+      code = CodeForChar(ch);
+      if (!IsControlKey(ch)) {
+        // Typed text: Text Mode takes it, or a second key soon after the
+        // first starts Text Mode with both.
+        if (d.loop.text_mode_active) return kNoCommand;
+        const uint8_t delay = d.settings.type_ahead_ms();
+        if (delay != 0 && !from_pending && KeyWithin(delay)) {
+          const platform::KeyStroke k = m.read_key();
+          d.keys.pending = true;
+          d.keys.pending_ch = k.ch;
+          d.keys.pending_scan = k.scan;
+          code = kTextMode;
+          shift = false;
+        }
+      }
+    } else if (have_key) {
+      d.keys.last_char = (scan == kScanIns || scan == kScanDel) ? 1 : 0;
+      code = scan == kScanF10 ? RunF10Menu(d) : CodeForScan(scan);
+    } else {
+      const uint16_t events = d.mouse.events;
+      d.mouse.events = 0;
+      code = d.hooks.mouse_translate ? d.hooks.mouse_translate(d, events, d.mouse.col, d.mouse.row)
+                                     : TranslateMouse(d, events, d.mouse.col, d.mouse.row);
+      shift = false;
+    }
+    if (code == kHelp) {
+      if (d.loop.help_on_display) return kHelp;
+      ShowHelp(d);
+      code = kNoCommand;
+    } else if (code == kStatusScreen) {
+      ShowStatusScreen(d);
+      code = kNoCommand;
+    } else if (code == kMiscInfo) {
+      ShowMiscInfo(d);
+      code = kNoCommand;
+    }
+    if (d.loop.help_on_display) break;
+  } while (code == kNoCommand);
+  if (IsMouseModeCommand(d.loop.previous)) d.MouseModeHook(d.loop.previous);
+  d.keys.shift_held = shift;
+  if (shift) code = ShiftVariant(code);
+  return code;
+}
+
+}  // namespace tessora

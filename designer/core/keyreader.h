@@ -1,0 +1,30 @@
+// Key-to-command mapping: the key reader turns one key or mouse action into a
+// command code, with the Shift variants, Auto Text Mode and the F10 menu.
+#pragma once
+
+#include <cstdint>
+
+namespace tessora {
+
+class Designer;
+
+// Code of an ordinary character that is not typed text: the control keys and,
+// upper-cased, letters (0..25), blank (82), "/" and "?" (84); 97 for any
+// other character.
+uint8_t CodeForChar(uint8_t ch);
+// Code of an extended key by its scan code; 97 for keys without a command
+// (F10 is kept for the menu and also gives 97 here).
+uint8_t CodeForScan(uint8_t scan);
+// The Shift variant of a code (F, K, L, R, Alt-L and the arrows), else the code.
+uint8_t ShiftVariant(uint8_t code);
+
+// Next command: reads keys and mouse events until one gives a code other
+// than 97 and returns it (while the help screens are shown, after one pass;
+// inside Text Mode an ordinary character returns 97 at once).
+uint8_t NextCommand(Designer& d);
+
+// Arms the designer's mouse handler (all driver events) and takes it off.
+void ArmMouseHandler(Designer& d);
+void DisarmMouseHandler();
+
+}  // namespace tessora

@@ -1,0 +1,69 @@
+#include "designer/core/settings.h"
+
+#include "runtime/screen/bytes.h"
+
+namespace tessora {
+
+namespace {
+
+constexpr void PutText(AreaBytes& a, size_t at, const char* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  a[at] = static_cast<uint8_t>(n);
+  for (size_t i = 0; i < n; ++i) a[at + 1 + i] = static_cast<uint8_t>(text[i]);
+}
+
+constexpr AreaBytes MakeBuiltIn() {
+  AreaBytes a{};
+  PutText(a, kOffMarker, kAreaMarker);
+  // Reserved: a zero byte, then a length-prefixed text of ten characters.
+  PutText(a, kOffReserved + 1, "ZYNEX KIT ");
+  a[kOffAreaMethod] = 1;
+  a[kOffTypeAhead] = 0;
+  a[kOffInitialBg] = 0;
+  a[kOffBackup] = 1;
+  a[kOffBorder] = 0;
+  a[kOffLineStyle] = 1;
+  a[kOffDoubleClick] = 5;
+  a[kOffCoordSystem] = 'D';
+  a[kOffBeginDelim] = 174;
+  a[kOffEndDelim] = 175;
+  a[kOffFKeyMenu] = 1;
+  a[kOffInitialFg] = 7;
+  a[kOffLeftHanded] = 0;
+  a[kOffAskFieldInfo] = 1;
+  a[kOffMonoColor] = 2;
+  a[kOffSaveFormat] = 'S';
+  a[kOffScreenSize] = 2;
+  a[kOffShowFields] = 1;
+  a[kOffFillChar] = 176;
+  a[kOffOpeningScreen] = 1;
+  a[kOffStatusBg] = 0;
+  a[kOffStatusFg] = 7;
+  a[kOffStatusRow] = 1;
+  a[kOffTabWidth] = 8;
+  PutText(a, kOffTemplate, "LISTGETS.TQT");
+  a[kOffUseMouse] = 1;
+  a[kOffRealData] = 1;
+  return a;
+}
+
+// Constant-initialised, so the bytes (marker first) stand in the program
+// file's initialised data where Customize finds and rewrites them.
+constinit const AreaBytes kBuiltIn = MakeBuiltIn();
+
+}  // namespace
+
+const AreaBytes& BuiltInArea() { return kBuiltIn; }
+
+uint32_t Settings::file_offset() const { return zynex::bytes::get32(area_, kOffFileOffset); }
+
+void Settings::set_file_offset(uint32_t offset) { zynex::bytes::put32(area_, kOffFileOffset, offset); }
+
+std::string Settings::template_name() const { return zynex::bytes::get_pstring(area_, kOffTemplate, kTemplateMax); }
+
+void Settings::set_template_name(const std::string& name) {
+  zynex::bytes::put_pstring(area_, kOffTemplate, kTemplateMax, name);
+}
+
+}  // namespace tessora

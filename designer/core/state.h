@@ -1,0 +1,185 @@
+// The designer's one state object: the working screens (the one on display
+// and the other, main working screen or Scratch Pad), the cursor, the
+// settings with the installation data area as their backing, the data-field
+// list, the menu area, the loop and key-reader state, the mouse mode, and the
+// command table with the hooks that command folders install.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/core/commands.h"
+#include "designer/core/settings.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/sqz.h"
+
+namespace tessora {
+
+inline constexpr int kMaxRows = 66;
+inline constexpr int kScreenWidth = 80;
+inline constexpr size_t kScreenBytes = kMaxRows * kScreenWidth * 2;  // 10,560
+inline constexpr uint8_t kFieldSymbol = 21;
+inline constexpr size_t kMaxFileName = 14;
+
+// Switches of the command line.
+struct Options {
+  bool help = false, version = false;
+  bool current_screen = false;  // /I
+  bool mono = false;            // /M
+  bool no_ems = false;          // /N
+  bool no_mouse_save = false;   // /O
+  bool library_manager = false; // /V
+  std::string file;             // start-up file name (upper case, at most 120)
+};
+
+// Per-screen state, kept for the main working screen and the Scratch Pad.
+// The screen on display keeps its cells in video memory; `cells` holds those
+// of the other one.
+struct ScreenState {
+  std::vector<uint8_t> cells;            // kScreenBytes; blanks in 07h at first
+  std::string file_name;                 // up to 14 characters
+  std::string saved_name;                // the name it was last saved under
+  int width = kScreenWidth;
+  int rows = 25;                         // display rows
+  int size_state = 2;                    // 1 24-line ... 6 66-line
+  uint8_t attr = 0x07;                   // current attribute
+  bool menu_defined = false;
+  zynex::ImageRect menu{0, 0, 0, 0};
+  uint8_t bar_attr = 0x70;               // light bar of the menu area
+  std::vector<zynex::FieldBytes> fields; // at most 64 records of 183 bytes
+  bool data_areas_visible = false;
+  bool data_shown_filled = false;        // Show Field Data is on display
+  int status_row = 1;                    // 0 hidden, 1 top, else the bottom row
+  int status_restore_row = 1;            // row Toggle Status shows it on again
+  std::array<uint8_t, 160> under_status{};  // design row the status line covers
+  bool status_on_screen = false;         // drawn now, with under_status saved
+  zynex::ImageRect sub_screen{1, 1, 80, 25};
+  int cursor_col = 1, cursor_row = 1;
+
+  ScreenState();
+  // Working rows: the status line at the top takes row 1, at the bottom the
+  // last row.
+  int first_row() const { return status_row == 1 ? 2 : 1; }
+  int last_row() const { return status_row > 1 ? rows - 1 : rows; }
+  int working_rows() const { return last_row() - first_row() + 1; }
+  bool status_visible() const { return status_row != 0; }
+};
+
+// Loop state of the main command loop.
+struct LoopState {
+  uint8_t command = kNoCommand;   // code being carried out
+  uint8_t previous = kNoCommand;  // code of the previous call of the key reader
+  bool quit = false;
+  bool startup_failed = false;
+  bool main_modified = false;
+  bool text_edit_streak = false;  // owned by the text commands
+  bool text_mode_active = false;  // Text Mode is reading keys
+  bool text_mode_alt_x = false;   // Text Mode ended with Alt-X: exit at once
+  bool help_on_display = false;
+  bool menus_built = false;
+  std::string load_name;          // name Load SQZ File loads ("": it asks)
+};
+
+// Key reader state.
+struct KeyState {
+  bool pending = false;           // a key kept back by Auto Text Mode
+  uint8_t pending_ch = 0, pending_scan = 0;
+  uint8_t last_char = 0;          // character of the last key (0 extended; 1 Ins/Del)
+  bool shift_held = false;
+};
+
+// Mouse state the core keeps for the mouse modes.
+struct MouseModeState {
+  bool enabled = false;           // a mouse is present and used
+  uint8_t mode = kNoCommand;      // armed mode (kNoCommand: none)
+  bool one_shot = false;          // armed from the menu for one press
+  bool dragging = false;
+  bool follow_cursor = false;     // the pointer follows cursor movements
+  // Recorded by the designer's handler, read by the key reader.
+  uint16_t events = 0;            // driver event bits since the last read
+  int col = 1, row = 1;           // 1-based cell of the last event
+};
+
+// Restrictions and the pending state of an area command.
+struct AreaState {
+  bool horizontal_only = false;   // cursor moves keep the row
+  bool vertical_only = false;     // cursor moves keep the column
+};
+
+// Current values that commands change (they start from the settings).
+struct Current {
+  char save_format = 'S';
+  uint8_t border = 0;
+  uint8_t line_style = 1;
+  char coord_system = 'D';
+  std::string template_name;
+  bool bright_backgrounds = false;  // attribute bit 7: bright background
+  bool mono_colors = false;         // designer's own colours in mono
+  std::string database;             // DBF in use (full name), empty: none
+};
+
+// Hooks the command folders install; each may stay empty.
+struct Hooks {
+  // Mouse-mode hook, called with the current command code.
+  std::function<void(Designer&, uint8_t)> mouse_mode;
+  // Turns a recorded mouse event into a code (98, or the previous code while
+  // dragging); empty: the core's plain translation.
+  std::function<uint8_t(Designer&, uint16_t events, int col, int row)> mouse_translate;
+  // Arms a mouse mode chosen from the F10 menu (one-shot for one press);
+  // empty: the core records the mode.
+  std::function<void(Designer&, uint8_t code, bool one_shot)> arm_mouse_mode;
+  // Text of the pending area command for the Status screen ("" for none).
+  std::function<std::string(const Designer&)> pending_action;
+  // Redraws the data field symbols and visible data areas.
+  std::function<void(Designer&)> redraw_fields;
+};
+
+// Saved DOS state to put back at the end.
+struct DosState {
+  int rows = 25;
+  int cursor_col = 1, cursor_row = 1;
+  uint16_t cursor_shape = 0x0607;
+  bool pushed = false;
+};
+
+// Undo snapshot of the main working screen: its cells without the status
+// line and its per-screen state, with the pointer and the mouse mode.
+struct Snapshot {
+  bool present = false;
+  ScreenState screen;
+  int pointer_col = 1, pointer_row = 1;
+  uint8_t mouse_mode = kNoCommand;
+};
+
+class Designer {
+ public:
+  Designer();
+
+  Options options;
+  Settings settings;
+  Current current;
+  ScreenState screen;     // the screen on display
+  ScreenState other;      // the other working screen
+  int on_display = 1;     // 1 main working screen, 2 Scratch Pad
+  LoopState loop;
+  KeyState keys;
+  MouseModeState mouse;
+  AreaState area;
+  DosState dos;
+  Snapshot undo;
+  CommandTable commands;
+  Hooks hooks;
+
+  bool on_scratch_pad() const { return on_display == 2; }
+  // Marks the main working screen modified (nothing on the Scratch Pad).
+  void MarkModified() { if (!on_scratch_pad()) loop.main_modified = true; }
+  // Index of the data field at a cell, -1 for none.
+  int FieldAt(int col, int row) const;
+  // Calls the mouse-mode hook when one is installed.
+  void MouseModeHook(uint8_t code) { if (hooks.mouse_mode) hooks.mouse_mode(*this, code); }
+};
+
+}  // namespace tessora

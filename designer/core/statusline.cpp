@@ -1,0 +1,170 @@
+#include "designer/core/statusline.h"
+
+#include <cstring>
+
+#include "designer/core/dialogs.h"
+#include "designer/core/linestyles.h"
+#include "designer/core/state.h"
+#include "designer/core/video.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/interact/mouse.h"
+#include "runtime/screen/image.h"
+
+namespace tessora {
+
+namespace {
+
+// Columns of the status line.
+constexpr int kColHelp = 1, kColFile = 10, kColAttr = 28, kColBlink = 38, kColFormat = 57, kColCoords = 62,
+              kColMenu = 73, kColBorder = 78;
+constexpr int kFileEnd = kColAttr - 1;  // the file field never reaches the attribute sample
+
+// The status row covers a design row from size state 2 on; in the 24-line
+// state it has a row of its own.
+bool CoversDesign(const ScreenState& s) { return s.size_state >= 2; }
+
+void SaveRow(ScreenState& s, int row) { std::memcpy(s.under_status.data(), video::CellBytes(1, row), 160); }
+void RestoreRow(const ScreenState& s, int row) { std::memcpy(video::CellBytes(1, row), s.under_status.data(), 160); }
+
+// Shown row of the cursor: in the 24-line state with the status line on top
+// the design starts on screen row 2.
+int DesignRow(const ScreenState& s, int row) { return s.size_state == 1 && s.first_row() == 2 ? row - 1 : row; }
+
+// Runs `draw` with the cursor and the pointer hidden; the cursor comes back.
+template <typename F>
+void Drawing(F draw) {
+  const int col = video::CursorCol(), row = video::CursorRow();
+  const bool hidden = video::CursorHidden();
+  zynex::HideMouse();
+  video::HideCursor();
+  draw();
+  video::SetCursor(col, row);
+  if (!hidden) video::ShowCursor();
+  zynex::ShowMouse();
+}
+
+// A number right-aligned in two characters.
+std::string Right2(int n) {
+  std::string s = std::to_string(n);
+  return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
+}
+
+}  // namespace
+
+unsigned char StatusAttr(const Designer& d) {
+  const uint8_t a = d.settings.status_attr();
+  return d.current.mono_colors ? zynex::MonochromeAttribute(a) : a;
+}
+
+std::string CoordinateText(char system, int col, int row) {
+  if (system == 'P') return "C,R=" + Right2(col) + "," + Right2(row);
+  if (system == 'B') return "R,C=" + Right2(row) + "," + Right2(col);
+  return "R,C=" + Right2(row - 1) + "," + Right2(col - 1);
+}
+
+void ShowCoordinates(Designer& d) {
+  const ScreenState& s = d.screen;
+  if (!s.status_visible() || !s.status_on_screen) return;
+  Drawing([&] {
+    video::Write(kColCoords, s.status_row, CoordinateText(d.current.coord_system, s.cursor_col,
+                                                          DesignRow(s, s.cursor_row)),
+                 StatusAttr(d));
+  });
+}
+
+void DrawStatusLine(Designer& d) {
+  ScreenState& s = d.screen;
+  if (!s.status_visible()) return;
+  const int row = s.status_row;
+  const uint8_t attr = StatusAttr(d);
+  Drawing([&] {
+    if (!s.status_on_screen) {
+      if (CoversDesign(s)) SaveRow(s, row);
+      s.status_on_screen = true;
+    }
+    video::Fill(1, row, kScreenWidth, row, ' ', attr);
+    video::Write(kColHelp, row, "F1=Help", attr);
+    std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + s.file_name.substr(0, kMaxFileName);
+    file.resize(static_cast<size_t>(kFileEnd - kColFile + 1), ' ');
+    video::Write(kColFile, row, file, attr);
+    video::Write(kColAttr, row, "Attribute   Line Style=", attr);
+    for (int c = kColAttr; c <= kColAttr + 8; ++c) video::PutAttr(c, row, s.attr);
+    const LineStyle& ls = LineStyleOf(d.current.line_style);
+    const char sample[] = {static_cast<char>(ls.top_left), static_cast<char>(ls.top),
+                           static_cast<char>(ls.top_right), 0};
+    video::Write(kColAttr + 23, row, sample, attr);
+    if (d.current.bright_backgrounds)
+      video::Put(kColBlink, row, 8, attr);
+    else
+      video::Put(kColBlink, row, 250, 0x87);
+    const char* format = d.current.save_format == 'T' ? "TXT" : d.current.save_format == 'R' ? "RUN" : "SQZ";
+    video::Write(kColFormat, row, format, attr);
+    video::Write(kColCoords, row, CoordinateText(d.current.coord_system, s.cursor_col, DesignRow(s, s.cursor_row)),
+                 attr);
+    video::Write(kColMenu, row, s.menu_defined ? "Menu" : "    ", attr);
+    if (d.current.border != 0) {
+      video::Put(kColBorder, row, 8, d.current.border & 15);
+      video::Write(kColBorder + 1, row, Right2(d.current.border & 15), attr);
+    } else {
+      video::Write(kColBorder, row, "   ", attr);
+    }
+  });
+}
+
+void HideStatusLine(Designer& d) {
+  ScreenState& s = d.screen;
+  if (!s.status_on_screen) return;
+  if (CoversDesign(s)) {
+    Drawing([&] { RestoreRow(s, s.status_row); });
+    s.status_on_screen = false;
+  }
+}
+
+void ShowStatusLine(Designer& d) { DrawStatusLine(d); }
+
+void SetStatusRow(Designer& d, int row) {
+  ScreenState& s = d.screen;
+  if (row == s.status_row) return;
+  HideStatusLine(d);
+  s.status_on_screen = false;
+  s.status_row = row;
+  if (row != 0) s.status_restore_row = row;
+  DrawStatusLine(d);
+}
+
+void ToggleStatus(Designer& d) {
+  ScreenState& s = d.screen;
+  if (s.size_state == 1) {
+    Notice(d, "You cannot hide the Status Line in 24 line mode");
+    return;
+  }
+  if (s.status_visible()) {
+    const int row = s.status_row;
+    HideStatusLine(d);
+    s.status_row = 0;
+    s.status_restore_row = row;
+  } else {
+    s.status_row = s.status_restore_row != 0 ? s.status_restore_row : 1;
+    s.status_on_screen = false;
+    DrawStatusLine(d);
+  }
+}
+
+void PositionStatus(Designer& d) {
+  ScreenState& s = d.screen;
+  const int bottom = s.rows;
+  zynex::SetMenuInitialChoice(s.status_row == 0 ? 3 : s.status_row == 1 ? 1 : 2);
+  zynex::StringMenu(
+      "[T]op of Screen Status Line;[B]ottom of Screen Status Line;[H]idden Status Line (Alt-F10 to view) "
+      "HEADING=\"Status Line Location:\"");
+  const zynex::StringMenuResult& r = zynex::MenuResult();
+  if (r.choice == 0) return;
+  const int row = r.choice == 1 ? 1 : r.choice == 2 ? bottom : 0;
+  if (s.size_state == 1 && row == 0) {
+    Notice(d, "You cannot hide the Status Line in 24 line mode");
+    return;
+  }
+  SetStatusRow(d, row);
+}
+
+}  // namespace tessora

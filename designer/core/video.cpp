@@ -1,0 +1,76 @@
+#include "designer/core/video.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace tessora::video {
+
+namespace {
+
+namespace platform = zynex::platform;
+
+bool OnScreen(int col, int row) {
+  return col >= 1 && col <= platform::kCols && row >= 1 && row <= platform::kMaxRows;
+}
+
+// A shape that keeps the cursor visible, used when the cursor is shown
+// again after it was hidden with no shape remembered.
+constexpr uint16_t kUnderline = 0x0607;
+uint16_t g_shown_shape = kUnderline;
+
+}  // namespace
+
+int Rows() { return platform::machine().display.rows; }
+
+uint8_t Char(int col, int row) { return OnScreen(col, row) ? platform::machine().display.cell(col - 1, row - 1)[0] : 0; }
+uint8_t Attr(int col, int row) { return OnScreen(col, row) ? platform::machine().display.cell(col - 1, row - 1)[1] : 0; }
+
+uint8_t* CellBytes(int col, int row) {
+  col = std::clamp(col, 1, platform::kCols);
+  row = std::clamp(row, 1, platform::kMaxRows);
+  return platform::machine().display.cell(col - 1, row - 1);
+}
+
+void Put(int col, int row, uint8_t ch, uint8_t attr) {
+  if (!OnScreen(col, row)) return;
+  uint8_t* c = platform::machine().display.cell(col - 1, row - 1);
+  c[0] = ch;
+  c[1] = attr;
+}
+
+void PutAttr(int col, int row, uint8_t attr) {
+  if (OnScreen(col, row)) platform::machine().display.cell(col - 1, row - 1)[1] = attr;
+}
+
+void Write(int col, int row, std::string_view text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i) Put(col + static_cast<int>(i), row, static_cast<uint8_t>(text[i]), attr);
+}
+
+void Fill(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr) {
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) Put(c, r, ch, attr);
+}
+
+void SetCursor(int col, int row) {
+  auto& d = platform::machine().display;
+  d.cursor_col = std::clamp(col, 1, platform::kCols) - 1;
+  d.cursor_row = std::clamp(row, 1, platform::kMaxRows) - 1;
+}
+
+int CursorCol() { return platform::machine().display.cursor_col + 1; }
+int CursorRow() { return platform::machine().display.cursor_row + 1; }
+
+void HideCursor() {
+  auto& d = platform::machine().display;
+  if (d.cursor_shape != platform::kCursorHidden) g_shown_shape = d.cursor_shape;
+  d.cursor_shape = platform::kCursorHidden;
+}
+
+void ShowCursor() { platform::machine().display.cursor_shape = g_shown_shape; }
+
+bool CursorHidden() { return platform::machine().display.cursor_shape == platform::kCursorHidden; }
+
+void Refresh() { platform::machine().refresh(); }
+
+}  // namespace tessora::video

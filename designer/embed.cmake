@@ -1,0 +1,18 @@
+# Writes a C++ source holding files as byte arrays: for each NAME=path in
+# FILES (separated by ","), `extern const unsigned char NAME[]` and `NAME_size`.
+set(out "// Generated from the screen files; do not edit.\n#include <cstddef>\n\nnamespace tessora::embedded {\n")
+string(REPLACE "," ";" FILES "${FILES}")
+foreach(pair ${FILES})
+  string(REPLACE "=" ";" parts ${pair})
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hex_len)
+  math(EXPR size "${hex_len} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND out "extern const unsigned char ${name}[] = {${bytes}};\nextern const size_t ${name}_size = ${size};\n")
+endforeach()
+string(APPEND out "}  // namespace tessora::embedded\n")
+file(WRITE ${OUT}.tmp "${out}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "designer/core/cursor.h"
@@ -23,9 +22,10 @@
 #include "runtime/database/output.h"
 #include "runtime/database/vfile.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/keys.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
 #include "runtime/screen/image.h"
@@ -40,17 +40,6 @@ namespace tessora {
 namespace {
 
 namespace platform = zynex::platform;
-
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IsSwitch(const std::string& a) {
   if (a.size() < 1 || (a[0] != '/' && a[0] != '-')) return false;
@@ -137,7 +126,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
         continue;
       }
       if (IsSwitch(a)) {
-        const char c = a.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(a[1]))) : 0;
+        const char c = a.size() > 1 ? zynex::AsciiUpper(a[1]) : 0;
         if (c == 'I') o.current_screen = true;
         if (c == 'M') o.mono = true;
         if (c == 'N') o.no_ems = true;
@@ -149,7 +138,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
     if (!name.empty()) name += ' ';
     name += a;
   }
-  name = Trim(name);
+  name = zynex::Trim(name);
   if (name.size() > kMaxStartupName) name.resize(kMaxStartupName);
   o.file = StartupFileName(name);
   return o;
@@ -158,7 +147,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
 std::string StartupFileName(const std::string& joined) {
   if (joined.empty()) return joined;
   if (::access(joined.c_str(), F_OK) == 0) return joined;
-  return Upper(joined);
+  return zynex::AsciiUpper(joined);
 }
 
 std::vector<std::string> HelpLines() {

@@ -6,7 +6,7 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace tessora {
 

@@ -6,8 +6,8 @@
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/window.h"
 
 namespace tessora {

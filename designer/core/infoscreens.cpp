@@ -10,9 +10,9 @@
 #include "platform/services.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
-#include "runtime/interact/country.h"
-#include "runtime/interact/errors.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/window.h"
 
 namespace tessora {

@@ -9,7 +9,7 @@
 #include "designer/core/video.h"
 #include "platform/input_decoder.h"
 #include "platform/services.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace tessora {
 

@@ -7,7 +7,7 @@
 #include "designer/core/state.h"
 #include "designer/core/video.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
 
 namespace tessora {

@@ -10,7 +10,7 @@
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "platform/services.h"
-#include "runtime/interact/mouse.h"
+#include "runtime/ground/mouse.h"
 
 namespace tessora {
 

@@ -1,7 +1,5 @@
 #include "designer/core/keyreader.h"
 
-#include <cctype>
-
 #include "designer/core/commands.h"
 #include "designer/core/cursor.h"
 #include "designer/core/help.h"
@@ -9,6 +7,7 @@
 #include "designer/core/menus.h"
 #include "designer/core/state.h"
 #include "platform/machine.h"
+#include "runtime/ground/strutil.h"
 
 namespace tessora {
 
@@ -84,7 +83,7 @@ uint8_t CodeForChar(uint8_t ch) {
     case 23: return kWordWrap;
     default: break;
   }
-  const int up = std::toupper(ch);
+  const int up = static_cast<uint8_t>(zynex::AsciiUpper(static_cast<char>(ch)));
   if (up >= 'A' && up <= 'Z') return static_cast<uint8_t>(up - 'A');
   if (ch == ' ') return kSpace;
   if (ch == '/' || ch == '?') return kHelp;

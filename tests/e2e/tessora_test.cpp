@@ -1,0 +1,99 @@
+// The real tessora under a pseudo-terminal: the opening screen, the F10
+// menu, a command, Alt-X, and the terminal handed back as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless.h"
+#include "tests/support/pty_screen.h"
+
+namespace zynex {
+namespace {
+
+using test::PtyScreen;
+
+const std::string kTessora = std::string(ZYNEX_BINARY_DIR) + "/designer/tessora";
+
+class TessoraTest : public ::testing::Test {
+ protected:
+  // Starts tessora with its own inter-application area file.
+  void Start(const std::vector<std::string>& args = {}, std::vector<std::string> env = {}) {
+    std::vector<std::string> argv = {kTessora};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.push_back("ZYNEX_IAA=" + dir_.file("iaa"));
+    ASSERT_TRUE(pty_.spawn(argv, env, dir_.path()));
+  }
+
+  test::TempDir dir_;
+  PtyScreen pty_{25, 80};
+};
+
+TEST_F(TessoraTest, OpeningScreenMenuCommandAndAltX) {
+  Start();
+  ASSERT_TRUE(pty_.wait_for_text("Press any key to start")) << pty_.screen_text();
+  EXPECT_TRUE(pty_.alt_screen());
+  pty_.send(" ");
+  ASSERT_TRUE(pty_.wait_for_text("F1=Help")) << pty_.screen_text();
+  EXPECT_TRUE(pty_.wait_until([&] { return pty_.row_text(1).empty(); }));
+  // F10, drop the File menu, run its first item.
+  pty_.key("F10");
+  ASSERT_TRUE(pty_.wait_for_text("Cursor   Colors"));
+  pty_.key("Down");
+  ASSERT_TRUE(pty_.wait_for_text("Load an SQZ file from the current directory")) << pty_.screen_text();
+  pty_.key("Enter");
+  ASSERT_TRUE(pty_.wait_for_text("Load SQZ File (L) is not available yet.")) << pty_.screen_text();
+  pty_.key("Enter");
+  EXPECT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("not available") == std::string::npos; }));
+  pty_.key("A-x");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+  pty_.pump(50);
+  EXPECT_FALSE(pty_.alt_screen());
+  EXPECT_TRUE(pty_.cursor_visible());
+}
+
+TEST_F(TessoraTest, XAsksBeforeLeaving) {
+  Start();
+  ASSERT_TRUE(pty_.wait_for_text("Press any key to start"));
+  pty_.send(" ");
+  ASSERT_TRUE(pty_.wait_for_text("F1=Help"));
+  pty_.send("x");
+  ASSERT_TRUE(pty_.wait_for_text("Are you sure you want to exit Tessora?"));
+  pty_.send("n");
+  EXPECT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("Are you sure") == std::string::npos; }));
+  EXPECT_TRUE(pty_.running());
+  pty_.send("x");
+  ASSERT_TRUE(pty_.wait_for_text("Are you sure you want to exit Tessora?"));
+  pty_.send("y");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+}
+
+TEST_F(TessoraTest, SecondCopyInsideTheShellRefusesToStart) {
+  // The running-instance signature "TZ" in the inter-application area.
+  std::vector<uint8_t> iaa(16, 0);
+  iaa[13] = 2;
+  iaa[14] = 'T';
+  iaa[15] = 'Z';
+  std::ofstream(dir_.file("iaa"), std::ios::binary).write(reinterpret_cast<const char*>(iaa.data()), 16);
+  Start();
+  EXPECT_EQ(pty_.wait_exit(), 1);
+  pty_.pump(50);
+  EXPECT_NE(pty_.screen_text().find("Tessora?! is already active!"), std::string::npos) << pty_.screen_text();
+  EXPECT_NE(pty_.screen_text().find("Type  EXIT  to return to Tessora?!"), std::string::npos);
+  EXPECT_FALSE(pty_.alt_screen());
+}
+
+TEST_F(TessoraTest, HelpAndVersionLeaveTheTerminalAlone) {
+  for (const char* arg : {"--help", "--version"}) {
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(pty.spawn({kTessora, arg}));
+    EXPECT_EQ(pty.wait_exit(), 0);
+    pty.pump(50);
+    EXPECT_NE(pty.screen_text().find("tessora"), std::string::npos) << pty.screen_text();
+    EXPECT_EQ(pty.output().find("\x1b[?1049h"), std::string::npos) << arg;
+  }
+}
+
+}  // namespace
+}  // namespace zynex

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/core/app.h"
+#include "designer/core/settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   tessora::Designer designer;
   designer.options = tessora::ParseArgs(args);
+  // Settings written by Customize where the program file could not be.
+  designer.settings.LoadFile(tessora::SettingsFilePath());
   if (designer.options.help || designer.options.version) {
     if (designer.options.help)
       for (const std::string& line : tessora::HelpLines()) std::cout << line << '\n';

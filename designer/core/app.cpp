@@ -29,6 +29,7 @@
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
 
 #ifndef TESSORA_VERSION
@@ -171,11 +172,7 @@ std::vector<std::string> HelpLines() {
 
 std::string VersionLine() { return std::string("tessora (ZYNEX kit) ") + TESSORA_VERSION; }
 
-bool AnotherInstanceActive() {
-  uint8_t iaa[16] = {};
-  if (!platform::iaa_read(iaa)) return false;
-  return iaa[13] == 2 && iaa[14] == 'T' && iaa[15] == 'Z';
-}
+bool AnotherInstanceActive() { return zynex::DesignerRunning(); }
 
 std::vector<std::string> AlreadyActiveLines() {
   return {"", "Tessora?! is already active!", "Type  EXIT  to return to Tessora?!", ""};
@@ -200,8 +197,11 @@ void StartRuntimeUnits() {
 void StartDesigner(Designer& d) {
   auto& m = platform::machine();
   auto& disp = m.display;
-  // 1. Hide the cursor (the switches are in d.options already).
+  // 1. Hide the cursor (the switches are in d.options already). Started by
+  //    the library manager, the hand-back name starts empty, so that a run
+  //    without a save hands nothing back.
   video::HideCursor();
+  if (d.options.library_manager) zynex::WriteInterApp(zynex::kInterAppHandBack, "");
   // 2. Close a database; remember the DOS state and save its screen.
   zynex::SetHaltOff();
   zynex::db::CloseDatabases();

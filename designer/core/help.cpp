@@ -107,8 +107,11 @@ std::vector<std::string> HelpPageRows(int page) {
   rows[kPageRows - 1].replace(static_cast<size_t>((kScreenWidth - foot.size()) / 2), foot.size(), foot);
   if (page <= 4) {
     const Page& p = kPages[page - 1];
-    Place(rows, 3, 2, GroupLines(p.left));
-    Place(rows, 42, 2, GroupLines(p.right));
+    const std::vector<std::string> left = GroupLines(p.left);
+    size_t width = 0;
+    for (const std::string& l : left) width = std::max(width, l.size());
+    Place(rows, 3, 2, left);
+    Place(rows, 3 + static_cast<int>(width) + 2, 2, GroupLines(p.right));
   } else {
     std::vector<std::string> lines(std::begin(kGeneralLines), std::end(kGeneralLines));
     Place(rows, 3, 2, lines);

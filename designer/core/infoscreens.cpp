@@ -82,7 +82,7 @@ void InfoScreen(Designer& d, F draw) {
   m.mouse_set_handler(platform::kLeftPressed | platform::kRightPressed,
                       [&pressed](uint16_t e, uint8_t, int, int) { pressed |= e; });
   while (!m.key_available() && pressed == 0) m.pump(-1);
-  if (m.key_available()) m.read_key();
+  if (pressed == 0) m.read_key();
   m.mouse_set_handler(prev_mask, std::move(prev));
   if (pushed) zynex::PopWindow();
   zynex::ClearError();

@@ -1,5 +1,8 @@
 #include "designer/core/keyreader.h"
 
+#include <string>
+#include <vector>
+
 #include "designer/core/commands.h"
 #include "designer/core/cursor.h"
 #include "designer/core/help.h"
@@ -18,12 +21,62 @@ namespace platform = zynex::platform;
 constexpr uint8_t kScanF10 = 68;
 constexpr uint8_t kScanIns = 82, kScanDel = 83;
 
+constexpr int kNeededCols = 80, kNeededRows = 25;
+
+bool TerminalTooSmall() {
+  auto& con = platform::machine().console();
+  return con.cols() < kNeededCols || con.rows() < kNeededRows;
+}
+
+// A terminal smaller than the screen shows a notice in its visible corner
+// instead of a cut screen, until it is made large enough or a key is
+// pressed (the key only dismisses the notice).
+void WaitForRoom(Designer& d) {
+  if (!TerminalTooSmall()) {
+    d.loop.small_terminal_accepted = false;
+    return;
+  }
+  if (d.loop.small_terminal_accepted) return;
+  auto& m = platform::machine();
+  std::vector<uint8_t> saved(m.display.mem.begin(), m.display.mem.end());
+  const uint16_t shape = m.display.cursor_shape;
+  m.display.cursor_shape = platform::kCursorHidden;
+  while (TerminalTooSmall()) {
+    auto& con = m.console();
+    const std::string size = std::to_string(con.cols()) + "x" + std::to_string(con.rows());
+    const std::string lines[] = {"Tessora needs a terminal of at least 80x25;",
+                                 "this one is " + size + ".",
+                                 "Make it larger, or press a key",
+                                 "to go on with a cut screen."};
+    for (int r = 0; r < 4; ++r) {
+      std::string text = lines[r];
+      text.resize(44, ' ');
+      for (int c = 0; c < 44; ++c) {
+        uint8_t* cell = m.display.cell(c, r);
+        cell[0] = static_cast<uint8_t>(text[static_cast<size_t>(c)]);
+        cell[1] = 0x4F;
+      }
+    }
+    if (m.key_available()) {
+      m.read_key();
+      d.loop.small_terminal_accepted = true;
+      break;
+    }
+    m.pump(9);
+  }
+  std::copy(saved.begin(), saved.end(), m.display.mem.begin());
+  m.display.cursor_shape = shape;
+}
+
 // Waits until a key is available or the mouse handler recorded an event.
 void WaitForKeyOrMouse(Designer& d) {
   auto& m = platform::machine();
+  WaitForRoom(d);
   for (;;) {
     if (d.mouse.events != 0) return;
     if (m.key_available()) return;
+    // key_available may have let a mouse event in.
+    if (d.mouse.events != 0) return;
     m.pump(-1);
   }
 }
@@ -186,7 +239,9 @@ uint8_t NextCommand(Designer& d) {
       ArmMouseHandler(d);
       WaitForKeyOrMouse(d);
       DisarmMouseHandler();
-      if (m.key_available()) {
+      // A recorded mouse event came first; asking for a key again would let
+      // the next event in with the handler off.
+      if (d.mouse.events == 0) {
         const platform::KeyStroke k = m.read_key();
         ch = k.ch;
         scan = k.scan;

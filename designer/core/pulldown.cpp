@@ -34,17 +34,17 @@ Input ReadInput(bool left_handed) {
     in.col = x / 8 + 1;
     in.row = y / 8 + 1;
   });
-  while (in.events == 0 && !m.key_available()) m.pump(-1);
+  // key_available lets one event in, which may be a mouse event: each is
+  // read on its own, never two merged.
+  while (in.events == 0 && !m.key_available() && in.events == 0) m.pump(-1);
   m.mouse_set_handler(prev_mask, std::move(prev));
-  if (in.events == 0 || m.key_available()) {
-    if (m.key_available()) {
-      const platform::KeyStroke k = m.read_key();
-      in = Input{};
-      in.key = true;
-      in.ch = k.ch;
-      in.scan = k.scan;
-      return in;
-    }
+  if (in.events == 0) {
+    // A key is waiting (asking again would let the next event in).
+    const platform::KeyStroke k = m.read_key();
+    in.key = true;
+    in.ch = k.ch;
+    in.scan = k.scan;
+    return in;
   }
   if (left_handed) {
     const uint16_t l = in.events & (platform::kLeftPressed | platform::kLeftReleased);

@@ -1,5 +1,10 @@
 #include "designer/core/settings.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dosfs.h"
 #include "runtime/screen/bytes.h"
 
 namespace tessora {
@@ -55,6 +60,31 @@ constinit const AreaBytes kBuiltIn = MakeBuiltIn();
 }  // namespace
 
 const AreaBytes& BuiltInArea() { return kBuiltIn; }
+
+bool IsArea(std::span<const uint8_t> bytes) {
+  if (bytes.size() != kAreaSize || bytes[0] != 13) return false;
+  return std::equal(kAreaMarker, kAreaMarker + 13, bytes.begin() + 1);
+}
+
+std::string SettingsFilePath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return base + "/tessora/tessora.cfg";
+}
+
+bool Settings::LoadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (zynex::platform::dos::read_file(path, &bytes, kAreaSize + 1) != zynex::platform::dos::kOk) return false;
+  if (!IsArea(bytes)) return false;
+  std::copy(bytes.begin(), bytes.end(), area_.begin());
+  return true;
+}
 
 uint32_t Settings::file_offset() const { return zynex::bytes::get32(area_, kOffFileOffset); }
 

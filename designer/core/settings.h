@@ -32,6 +32,14 @@ using AreaBytes = std::array<uint8_t, kAreaSize>;
 // The area as the program carries it (marker first, shipped defaults).
 const AreaBytes& BuiltInArea();
 
+// True when `bytes` is an installation data area: 121 bytes starting with
+// the marker.
+bool IsArea(std::span<const uint8_t> bytes);
+
+// Where the settings go when the program file cannot be written:
+// $XDG_CONFIG_HOME/tessora/tessora.cfg (else ~/.config/tessora/tessora.cfg).
+std::string SettingsFilePath();
+
 class Settings {
  public:
   Settings() : area_(BuiltInArea()) {}
@@ -41,6 +49,10 @@ class Settings {
   const AreaBytes& bytes() const { return area_; }
   uint8_t byte(size_t offset) const { return area_[offset]; }
   void set_byte(size_t offset, uint8_t v) { area_[offset] = v; }
+
+  // Reads the settings file over the built-in area when it holds an area;
+  // false (nothing changed) otherwise.
+  bool LoadFile(const std::string& path);
 
   uint32_t file_offset() const;
   void set_file_offset(uint32_t offset);

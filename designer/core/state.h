@@ -81,6 +81,7 @@ struct LoopState {
   bool help_on_display = false;
   bool menus_built = false;
   std::string load_name;          // name Load SQZ File loads ("": it asks)
+  bool small_terminal_accepted = false;  // a key was pressed at the size notice
 };
 
 // Key reader state.

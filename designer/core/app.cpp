@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "designer/core/config.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/infoscreens.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/menus.h"
 #include "designer/core/opening.h"
+#include "designer/core/shell.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
@@ -59,22 +61,6 @@ int SizeStateForRows(int rows) {
   }
 }
 
-// Applies the configuration to the current values.
-void ApplyConfiguration(Designer& d) {
-  const Settings& s = d.settings;
-  d.screen.attr = s.initial_attr();
-  d.current.save_format = s.save_format();
-  d.current.border = s.border();
-  platform::machine().display.border = d.current.border;
-  d.current.line_style = s.line_style();
-  d.current.coord_system = s.coord_system();
-  const int row = s.status_row();
-  d.screen.status_row = row > 1 ? d.screen.rows : row;
-  if (row != 0) d.screen.status_restore_row = d.screen.status_row;
-  d.mouse.mode = kNoCommand;
-  d.mouse.one_shot = false;
-}
-
 // Sets up the working state; false when memory is short.
 bool SetUpWorkingState(Designer& d) {
   auto& heap = platform::HeapBudget::instance();
@@ -102,6 +88,24 @@ bool SetUpWorkingState(Designer& d) {
   d.other.attr = d.screen.attr;
   d.other.sub_screen = d.screen.sub_screen;
   return true;
+}
+
+// The start-up screen size of the configuration, where the display has it.
+void ApplyStartupSize(Designer& d) {
+  const int want = d.settings.screen_size();
+  if (want < 1 || want > 6 || want == d.screen.size_state) return;
+  if (want == 1) {
+    // 24-line mode: the status line has a row of its own.
+    if (d.screen.rows != 25) return;
+    d.screen.size_state = 1;
+    if (d.screen.status_row == 0) d.screen.status_row = 1;
+  } else if (!zynex::IsColorDisplay() || !SetScreenSize(d, want)) {
+    return;
+  }
+  d.other.rows = d.screen.rows;
+  d.other.size_state = d.screen.size_state;
+  d.other.status_row = d.screen.status_row;
+  d.screen.sub_screen = d.other.sub_screen = {1, 1, kScreenWidth, d.screen.rows};
 }
 
 void ClearScreen(const Designer& d) { video::Fill(1, 1, kScreenWidth, d.screen.rows, ' ', 0x07); }
@@ -222,6 +226,7 @@ void StartDesigner(Designer& d) {
     d.loop.startup_failed = true;
     return;
   }
+  ApplyStartupSize(d);
   // 6. Cursor in the centre, the mouse, then the start-up file, the current
   //    screen or the opening screen.
   d.screen.cursor_col = kScreenWidth / 2 + 1;
@@ -365,6 +370,9 @@ void RegisterCoreCommands(Designer& d) {
   d.commands.Register(kUndo, Undo);
   d.commands.Register(kSwapScreens, SwapScreens);
   d.commands.Register(kZapScreen, ZapScreen);
+  d.commands.Register(kResize, ResizeScreen);
+  d.commands.Register(kResetDefaults, ResetDefaults);
+  d.commands.Register(kDosShell, DosShell);
   d.commands.Register(kMouseClick, [](Designer&) {});
   // The help screens are shown by the key reader; a Help code that reaches
   // the loop (the help screens were already up) does nothing more.

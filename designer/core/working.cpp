@@ -11,6 +11,9 @@
 #include "designer/core/video.h"
 #include "platform/services.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/window.h"
 
 namespace tessora {
 
@@ -18,9 +21,14 @@ namespace {
 
 constexpr size_t kRowBytes = kScreenWidth * 2;
 
-// Puts the screen's design (cells) on the display, status line drawn over it.
+// Puts the screen's design (cells) on the display, status line drawn over it;
+// the display switches to the screen's rows first.
 void ShowDesign(Designer& d, const std::vector<uint8_t>& cells) {
   ScreenState& s = d.screen;
+  if (video::Rows() != s.rows) {
+    zynex::SetDisplayLines(s.rows);
+    s.rows = std::min(video::Rows(), kMaxRows);
+  }
   std::memcpy(video::CellBytes(1, 1), cells.data(), static_cast<size_t>(s.rows) * kRowBytes);
   s.status_on_screen = false;
   DrawStatusLine(d);
@@ -119,6 +127,112 @@ void ZapScreen(Designer& d) {
   s.saved_name.clear();
   if (!d.on_scratch_pad()) d.loop.main_modified = false;
   MoveCursorTo(d, 1, s.first_row());
+  DrawStatusLine(d);
+}
+
+int RowsForSizeState(int state) {
+  switch (state) {
+    case 3: return 43;
+    case 4: return 50;
+    case 5: return 60;
+    case 6: return 66;
+    default: return 25;
+  }
+}
+
+bool SetScreenSize(Designer& d, int state) {
+  ScreenState& s = d.screen;
+  const int want = RowsForSizeState(state);
+  const int before = video::Rows();
+  if (want != before) {
+    zynex::SetDisplayLines(want);
+    const int got = video::Rows();
+    if (want == 25 ? got != 25 : got <= 25) {
+      zynex::SetDisplayLines(before);
+      return false;
+    }
+  }
+  const bool bottom = s.status_row > 1;
+  s.rows = std::min(video::Rows(), kMaxRows);
+  s.size_state = state;
+  if (s.status_row != 0) s.status_row = bottom ? s.rows : 1;
+  if (s.status_restore_row > 1) s.status_restore_row = s.rows;
+  if (d.mouse.enabled) zynex::LimitMouseRows(s.rows);
+  return true;
+}
+
+void ResizeScreen(Designer& d) {
+  ScreenState& s = d.screen;
+  if (!zynex::IsColorDisplay()) return;
+  const int max = zynex::AdapterMaxLines();
+  std::string menu = "[2]5 line Full Screen";
+  int larger = 0;
+  if (max >= 50) {
+    menu += ";[5]0 line Full Screen";
+    larger = 4;
+  } else if (max >= 43) {
+    menu += ";[4]3 line Full Screen";
+    larger = 3;
+  }
+  zynex::SetMenuInitialChoice(s.rows > 25 && larger ? 2 : 1);
+  zynex::StringMenu(menu + " HEADING=\"Set Screen Size To:\"");
+  const int choice = zynex::MenuResult().choice;
+  if (choice == 0) return;
+  const int target = choice == 1 ? 2 : larger;
+  if (target == 0 || target == s.size_state) return;
+  if (target == 2 && s.rows > 25) {
+    bool below = false;
+    for (const auto& f : s.fields) below = below || zynex::FieldRow(f) > 25;
+    const char* caution = nullptr;
+    if (below)
+      caution = "!! CAUTION !!;Data Fields will be lost if you make the screen smaller!;"
+                "Are you sure you want to do that?;CENTERTEXT";
+    else if (s.menu_defined && s.menu.bottom > 25)
+      caution = "!! CAUTION !!;Menu definition will be lost if you make the screen smaller!;"
+                "Are you sure you want to do that?;CENTERTEXT";
+    if (caution && Ask(d, caution, "BUTTONS= Yes   No") != 'Y') {
+      MoveCursorTo(d, s.cursor_col, s.cursor_row);
+      DrawStatusLine(d);
+      return;
+    }
+    TakeSnapshot(d);
+    if (caution) {
+      s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
+                                    [](const zynex::FieldBytes& f) { return zynex::FieldRow(f) > 25; }),
+                     s.fields.end());
+      s.menu_defined = false;
+      s.menu = {0, 0, 0, 0};
+    }
+  } else {
+    TakeSnapshot(d);
+  }
+  std::vector<uint8_t> design(kScreenBytes);
+  CopyDesignOut(d, design.data());
+  // Leaving the 24-line state with the status line on top: the design moves
+  // up the one row the status line had to itself.
+  if (s.size_state == 1 && s.status_row == 1) {
+    std::memmove(design.data(), design.data() + kRowBytes, kScreenBytes - kRowBytes);
+    std::fill(design.end() - static_cast<std::ptrdiff_t>(kRowBytes), design.end(), 0);
+  }
+  HideStatusLine(d);
+  const bool whole = s.sub_screen == zynex::ImageRect{1, 1, kScreenWidth, s.rows};
+  if (!SetScreenSize(d, target)) {
+    DrawStatusLine(d);
+    return;
+  }
+  for (size_t i = static_cast<size_t>(s.rows) * kRowBytes; i < kScreenBytes; i += 2) {
+    design[i] = ' ';
+    design[i + 1] = 0x07;
+  }
+  ShowDesign(d, design);
+  if (whole) {
+    s.sub_screen = {1, 1, kScreenWidth, s.rows};
+  } else {
+    s.sub_screen.bottom = std::min(s.sub_screen.bottom, s.rows);
+    s.sub_screen.top = std::min(s.sub_screen.top, s.sub_screen.bottom);
+  }
+  d.MarkModified();
+  MoveCursorTo(d, s.cursor_col, s.cursor_row);
   DrawStatusLine(d);
 }
 

@@ -13,6 +13,14 @@ bool HasSnapshot(const Designer& d);
 void Undo(Designer& d);
 void SwapScreens(Designer& d);
 void ZapScreen(Designer& d);
+// Alt-I: offers 25 lines and the adapter's larger size.
+void ResizeScreen(Designer& d);
+// Switches the display to the rows of a size state (1 24-line ... 6 66-line)
+// and sets the working rows; false (nothing changed) when the display does
+// not reach them.
+bool SetScreenSize(Designer& d, int state);
+// Display rows of a size state.
+int RowsForSizeState(int state);
 
 // Copies the design (without the status line) into a 10,560-byte buffer
 // and back.

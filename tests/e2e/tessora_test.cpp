@@ -2,6 +2,8 @@
 // menu, a command, Alt-X, and the terminal handed back as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,6 +95,26 @@ TEST_F(TessoraTest, HelpAndVersionLeaveTheTerminalAlone) {
     EXPECT_NE(pty.screen_text().find("tessora"), std::string::npos) << pty.screen_text();
     EXPECT_EQ(pty.output().find("\x1b[?1049h"), std::string::npos) << arg;
   }
+}
+
+TEST_F(TessoraTest, DosShellRunsTheInterpreterAndASecondCopyRefuses) {
+  // The "command interpreter" starts tessora again, as a user would at the
+  // shell's prompt, and keeps what it printed.
+  const std::string script = dir_.file("shell.sh");
+  std::ofstream(script) << "#!/bin/sh\n\"$TESSORA_BIN\" > \"$OUT\" 2>&1\necho \"rc=$?\" >> \"$OUT\"\n";
+  ::chmod(script.c_str(), 0755);
+  Start({}, {"COMSPEC=" + script, "TESSORA_BIN=" + kTessora, "OUT=" + dir_.file("out")});
+  ASSERT_TRUE(pty_.wait_for_text("Press any key to start"));
+  pty_.send(" ");
+  ASSERT_TRUE(pty_.wait_for_text("F1=Help"));
+  pty_.send("d");
+  EXPECT_TRUE(pty_.wait_until([&] { return test::ReadText(dir_.file("out")).find("rc=") != std::string::npos; }));
+  ASSERT_TRUE(pty_.wait_for_text("F1=Help"));
+  pty_.key("A-x");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+  const std::string out = test::ReadText(dir_.file("out"));
+  EXPECT_NE(out.find("Tessora?! is already active!"), std::string::npos) << out;
+  EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// Working screens: undo as an exchange, the Scratch Pad, screen sizes and
+// Zap; Reset Defaults and the installation data area in the program file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "designer/core/commands.h"
+#include "designer/core/config.h"
+#include "designer/core/cursor.h"
+#include "designer/core/video.h"
+#include "designer/core/working.h"
+#include "tests/designer/designer_fixture.h"
+
+namespace tessora {
+namespace {
+
+class WorkingTest : public test::DesignerTest {
+ protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    Start();
+  }
+  void Field(int col, int row) {
+    zynex::FieldRecord f;
+    f.col = static_cast<int16_t>(col);
+    f.row = static_cast<int16_t>(row);
+    designer.screen.fields.push_back(zynex::EncodeField(f));
+    video::Put(col, row, kFieldSymbol, 0x07);
+  }
+};
+
+TEST_F(WorkingTest, UndoTwiceRedoes) {
+  TakeSnapshot(designer);
+  video::Write(5, 5, "AFTER", 0x1F);
+  Undo(designer);
+  EXPECT_EQ(Text(5, 5, 5), "     ");
+  Undo(designer);
+  EXPECT_EQ(Text(5, 5, 5), "AFTER");
+  EXPECT_TRUE(designer.loop.main_modified);
+}
+
+TEST_F(WorkingTest, ScratchPadHasItsOwnScreenAndNoUndo) {
+  video::Write(5, 5, "MAIN", 0x07);
+  designer.screen.file_name = "MAIN.SQZ";
+  SwapScreens(designer);
+  EXPECT_TRUE(designer.on_scratch_pad());
+  EXPECT_EQ(Text(5, 5, 4), "    ");
+  video::Write(5, 6, "PAD", 0x07);
+  console().key(' ');
+  Undo(designer);  // refused with a message
+  EXPECT_EQ(Text(5, 6, 3), "PAD");
+  SwapScreens(designer);
+  EXPECT_EQ(Text(5, 5, 4), "MAIN");
+  EXPECT_EQ(designer.screen.file_name, "MAIN.SQZ");
+  SwapScreens(designer);
+  EXPECT_EQ(Text(5, 6, 3), "PAD");
+}
+
+TEST_F(WorkingTest, SwapSwitchesTheScreenSize) {
+  ASSERT_TRUE(SetScreenSize(designer, 4));
+  EXPECT_EQ(video::Rows(), 50);
+  video::Write(1, 45, "LOW", 0x07);
+  SwapScreens(designer);
+  EXPECT_EQ(video::Rows(), 25);
+  SwapScreens(designer);
+  EXPECT_EQ(video::Rows(), 50);
+  EXPECT_EQ(Text(1, 45, 3), "LOW");
+}
+
+TEST_F(WorkingTest, ResizeToFewerRowsAsksAboutFieldsBelow) {
+  ASSERT_TRUE(SetScreenSize(designer, 4));
+  Field(10, 30);
+  console().key('2');   // 25 line Full Screen
+  console().key('n');   // the caution: No
+  ResizeScreen(designer);
+  EXPECT_EQ(video::Rows(), 50);
+  EXPECT_EQ(designer.screen.fields.size(), 1u);
+  console().key('2');
+  console().key('y');
+  ResizeScreen(designer);
+  EXPECT_EQ(video::Rows(), 25);
+  EXPECT_EQ(designer.screen.size_state, 2);
+  EXPECT_TRUE(designer.screen.fields.empty());
+  Undo(designer);  // the previous size comes back with the field
+  EXPECT_EQ(video::Rows(), 50);
+  EXPECT_EQ(designer.screen.fields.size(), 1u);
+}
+
+TEST_F(WorkingTest, ZapThenUndoRestoresScreenAndFields) {
+  video::Write(5, 5, "KEEP", 0x07);
+  Field(20, 10);
+  designer.screen.file_name = "A.SQZ";
+  console().key('y');
+  ZapScreen(designer);
+  EXPECT_EQ(Text(5, 5, 4), "    ");
+  EXPECT_TRUE(designer.screen.fields.empty());
+  EXPECT_EQ(designer.screen.file_name, "");
+  EXPECT_EQ(designer.screen.cursor_col, 1);
+  EXPECT_EQ(designer.screen.cursor_row, designer.screen.first_row());
+  Undo(designer);
+  EXPECT_EQ(Text(5, 5, 4), "KEEP");
+  EXPECT_EQ(designer.screen.fields.size(), 1u);
+}
+
+TEST_F(WorkingTest, ResetDefaultsRestoresTheConfiguredAttribute) {
+  designer.screen.attr = 0x4E;
+  console().key('y');
+  ResetDefaults(designer);
+  EXPECT_EQ(designer.screen.attr, 0x07);
+}
+
+TEST(ConfigTest, TheAreaIsFoundAndRewrittenInTheProgramFile) {
+  zynex::test::TempDir dir;
+  const std::string copy = dir.file("tessora");
+  std::filesystem::copy_file(std::string(ZYNEX_BINARY_DIR) + "/designer/tessora", copy);
+  struct stat before{};
+  ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+  const AreaLocation loc = LocateArea(copy);
+  ASSERT_TRUE(loc.found) << loc.error;
+  Settings s;
+  s.set_byte(kOffOpeningScreen, 0);
+  s.set_file_offset(loc.offset);
+  EXPECT_EQ(WriteArea(copy, loc.offset, s.bytes()), "");
+  struct stat after{};
+  ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  std::ifstream in(copy, std::ios::binary);
+  in.seekg(loc.offset);
+  AreaBytes read{};
+  in.read(reinterpret_cast<char*>(read.data()), read.size());
+  EXPECT_EQ(read[kOffOpeningScreen], 0);
+  EXPECT_EQ(Settings(read).file_offset(), loc.offset);
+  // A wrong cached offset never patches the file.
+  EXPECT_NE(WriteArea(copy, loc.offset + 1, s.bytes()), "");
+  EXPECT_EQ(LocateArea(dir.file("none")).error, dir.file("none") + " not found or set Read/Only");
+}
+
+}  // namespace
+}  // namespace tessora

@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 exec python3 - "$tessora" "$work" "$runs" <<'PY'
 import fcntl, os, pty, select, statistics, struct, sys, termios, time
 
-tessora, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+tessora, work, runs = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 
 # The installation data area with the opening screen switched off, where the
 # designer reads it when its own file is not written.
@@ -60,11 +60,12 @@ def read_until(fd, needle, out, limit=10.0):
             out += data
     return out
 
-def quiet(fd, settle=0.03):
-    """Reads until nothing arrives for `settle` seconds; returns the bytes."""
+def quiet(fd, settle=0.03, first=0.0):
+    """Reads until nothing arrives for `settle` seconds (waiting up to `first`
+    seconds for the first bytes); returns the bytes."""
     out = b""
     while True:
-        r, _, _ = select.select([fd], [], [], settle)
+        r, _, _ = select.select([fd], [], [], max(settle, first) if not out else settle)
         if not r:
             return out
         try:
@@ -99,6 +100,8 @@ def run_tessora(moves):
     os.write(fd, b"\x1bOP")
     out = read_until(fd, b"HELP", b"")
     ready = time.perf_counter() - t0
+    if b"HELP" not in out:
+        sys.exit("tessora did not answer F1: " + out.decode("utf-8", "replace")[-300:])
     quiet(fd)
     os.write(fd, b"\x1b")          # leave help
     time.sleep(0.06)               # a lone Esc needs its delay
@@ -106,7 +109,7 @@ def run_tessora(moves):
     sizes = []
     for i in range(moves):
         os.write(fd, b"\x1b[C" if i % 2 == 0 else b"\x1b[B")
-        sizes.append(len(quiet(fd, 0.02)))
+        sizes.append(len(quiet(fd, 0.05, first=1.0)))
     frame = len(out)
     os.write(fd, b"\x1bx")
     finish(pid, fd)

@@ -7,6 +7,7 @@
 
 #include "designer/core/config.h"
 #include "designer/core/cursor.h"
+#include "designer/core/customize.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/infoscreens.h"
 #include "designer/core/keyreader.h"
@@ -373,6 +374,7 @@ void RegisterCoreCommands(Designer& d) {
   d.commands.Register(kResize, ResizeScreen);
   d.commands.Register(kResetDefaults, ResetDefaults);
   d.commands.Register(kDosShell, DosShell);
+  d.commands.Register(kCustomize, Customize);
   d.commands.Register(kMouseClick, [](Designer&) {});
   // The help screens are shown by the key reader; a Help code that reaches
   // the loop (the help screens were already up) does nothing more.

@@ -108,7 +108,7 @@ std::string WriteArea(const std::string& program, uint32_t offset, const AreaByt
 
 std::string SaveArea(Designer& d) {
   Settings& s = d.settings;
-  const std::string program = ProgramFile();
+  const std::string program = d.options.program.empty() ? ProgramFile() : d.options.program;
   if (s.file_offset() == 0) {
     const AreaLocation loc = LocateArea(program);
     if (loc.found) s.set_file_offset(loc.offset);

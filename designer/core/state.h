@@ -33,6 +33,7 @@ struct Options {
   bool no_mouse_save = false;   // /O
   bool library_manager = false; // /V
   std::string file;             // start-up file name (upper case, at most 120)
+  std::string program;          // program file Customize writes ("": the running one)
 };
 
 // Per-screen state, kept for the main working screen and the Scratch Pad.

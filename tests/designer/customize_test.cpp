@@ -1,0 +1,84 @@
+// Customize Tessora: the form's settings, the colour refusals, Abandon and
+// Save with the values applied at once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "designer/core/commands.h"
+#include "designer/core/customize.h"
+#include "designer/core/settings.h"
+#include "tests/designer/designer_fixture.h"
+
+namespace tessora {
+namespace {
+
+class CustomizeTest : public test::DesignerTest {
+ protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    // Saved settings go to a scratch settings file, never into the test's
+    // own program file.
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    designer.options.program = dir.file("no-program");
+    Start();
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    DesignerTest::TearDown();
+  }
+  zynex::test::TempDir dir;
+};
+
+TEST_F(CustomizeTest, TwentySixSettingsWithTheirHelp) {
+  ASSERT_EQ(CustomFields().size(), 26u);
+  EXPECT_STREQ(CustomFields()[0].help,
+               "REVERSE highlights areas, OUTLINE outlines areas, ANCHOR shows the start point");
+  EXPECT_EQ(CustomFields()[0].show(BuiltInArea()), "Reverse");
+  EXPECT_EQ(CustomFields()[23].show(BuiltInArea()), "LISTGETS.TQT");
+}
+
+TEST_F(CustomizeTest, BlackOnBlackIsRefused) {
+  AreaBytes a = BuiltInArea();
+  EXPECT_EQ(ColorRefusal(a), "");
+  a[kOffInitialFg] = 0;
+  EXPECT_EQ(ColorRefusal(a),
+            "You cannot set the attribute to Black on Black;Please choose different \"Initial\" colors");
+  a[kOffInitialFg] = 7;
+  a[kOffStatusFg] = 0;
+  EXPECT_NE(ColorRefusal(a).find("\"Status Line\" colors"), std::string::npos);
+}
+
+TEST_F(CustomizeTest, AbandonChangesNothing) {
+  const AreaBytes before = designer.settings.bytes();
+  console().key(13);        // Area Definition Method: menu
+  console().key('o');       // Outline
+  console().key(27);        // leave the form
+  console().key('a');       // Abandon
+  Customize(designer);
+  EXPECT_EQ(designer.settings.bytes(), before);
+}
+
+TEST_F(CustomizeTest, SaveAppliesAndWrites) {
+  console().ext(80);        // Type-ahead
+  console().ext(80);        // Backup
+  console().ext(80);        // Initial Background
+  console().key(13);
+  console().key(13);        // Black (first in the list)
+  console().ext(80);        // Border
+  console().key(13);
+  for (int i = 0; i < 12; ++i) console().ext(80);
+  console().key(13);        // Light Red (13th)
+  console().key(27);
+  console().key('s');
+  console().key(' ');       // the note where the settings went
+  Customize(designer);
+  EXPECT_EQ(designer.settings.border(), 12);
+  EXPECT_EQ(designer.current.border, 12);
+  EXPECT_EQ(machine().display.border, 12);
+  Settings reread;
+  ASSERT_TRUE(reread.LoadFile(SettingsFilePath()));
+  EXPECT_EQ(reread.border(), 12);
+}
+
+}  // namespace
+}  // namespace tessora

@@ -14,17 +14,25 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/services.h"
-#if TESSORA_HAVE_TOOLS
+// A folder that is present registers its commands through its register.h.
+#if TESSORA_HAVE_TOOLS && __has_include("designer/tools/register.h")
 #include "designer/tools/register.h"
+#define TESSORA_TOOL_COMMANDS 1
 #endif
-#if TESSORA_HAVE_FIELDS
+#if TESSORA_HAVE_FIELDS && __has_include("designer/fields/register.h")
 #include "designer/fields/register.h"
+#define TESSORA_FIELD_COMMANDS 1
 #endif
 #if TESSORA_HAVE_OUTPUT
+#include "designer/output/generate_cli.h"
+#if __has_include("designer/output/register.h")
 #include "designer/output/register.h"
+#define TESSORA_OUTPUT_COMMANDS 1
 #endif
-#if TESSORA_HAVE_DATABASE
+#endif
+#if TESSORA_HAVE_DATABASE && __has_include("designer/database/register.h")
 #include "designer/database/register.h"
+#define TESSORA_DATABASE_COMMANDS 1
 #endif
 
 namespace platform = zynex::platform;
@@ -32,9 +40,23 @@ namespace platform = zynex::platform;
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   tessora::Designer designer;
-  designer.options = tessora::ParseArgs(args);
   // Settings written by Customize where the program file could not be.
   designer.settings.LoadFile(tessora::SettingsFilePath());
+#if TESSORA_HAVE_OUTPUT
+  // The generation run needs no terminal; the configuration gives its defaults.
+  for (const std::string& a : args) {
+    if (a != "--generate") continue;
+    tessora::output::GenerateDefaults defaults;
+    const char system = designer.settings.coord_system();
+    defaults.coordinates = system == 'B'   ? tessora::output::Coordinates::kBasic
+                           : system == 'P' ? tessora::output::Coordinates::kPascal
+                                           : tessora::output::Coordinates::kDbase;
+    defaults.begin_delimiter = designer.settings.begin_delimiter();
+    defaults.end_delimiter = designer.settings.end_delimiter();
+    return tessora::output::RunGenerate(argc, argv, defaults);
+  }
+#endif
+  designer.options = tessora::ParseArgs(args);
   if (designer.options.help || designer.options.version) {
     if (designer.options.help)
       for (const std::string& line : tessora::HelpLines()) std::cout << line << '\n';
@@ -62,16 +84,16 @@ int main(int argc, char** argv) {
   tessora::StartRuntimeUnits();
 
   tessora::RegisterCoreCommands(designer);
-#if TESSORA_HAVE_TOOLS
+#if TESSORA_TOOL_COMMANDS
   tessora::RegisterToolCommands(designer);
 #endif
-#if TESSORA_HAVE_FIELDS
+#if TESSORA_FIELD_COMMANDS
   tessora::RegisterFieldCommands(designer);
 #endif
-#if TESSORA_HAVE_OUTPUT
+#if TESSORA_OUTPUT_COMMANDS
   tessora::RegisterOutputCommands(designer);
 #endif
-#if TESSORA_HAVE_DATABASE
+#if TESSORA_DATABASE_COMMANDS
   tessora::RegisterDatabaseCommands(designer);
 #endif
 

@@ -159,6 +159,7 @@ std::string StartupFileName(const std::string& joined) {
 std::vector<std::string> HelpLines() {
   return {
       "Usage: tessora [FILE] [-I] [-M] [-N] [-O] [-V]",
+      "       tessora --generate TEMPLATE SCREEN.SQZ   (the RUN file, without a terminal)",
       "Tessora, the screen designer of the ZYNEX kit: paints 80-column text screens",
       "with boxes, colours, data fields and a moving-bar menu and saves them as SQZ.",
       "",

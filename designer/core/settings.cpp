@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
-#include "runtime/screen/bytes.h"
+#include "runtime/ground/bytes.h"
 
 namespace tessora {
 

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/database/output.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
@@ -49,13 +50,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pellora: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
     return 2;
   }
-  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
-  platform::HeapBudget::instance().load_from_env();
-  zynex::InitKeyboardLayer();
-  zynex::InitScreenDisplay();
-  zynex::InitOutput();
-  zynex::InitSayGet();
+  zynex::StartSet units;
+  units.output = true;
+  units.data_entry = true;
+  zynex::Start(std::move(console), units);
   pellora::InstallFatalExit();
 
   pellora::LibManager manager(options, pellora::FindDesigner(options, SelfDirectory()));

@@ -7,7 +7,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/machine.h"
-#include "popper/startup.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/ground/errors.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/library.h"
@@ -37,9 +37,10 @@ bool StartScreen(const Options& o, const ConsoleFactory& make_console) {
   }
   // The popped screen stays on the terminal when the program ends.
   console->set_keep_screen_on_exit(true);
-  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
-  StartRuntime();
+  zynex::StartSet units;
+  units.output = true;
+  units.dbf = true;
+  zynex::Start(std::move(console), units);
 
   zynex::MenuState& menu = zynex::Menu();
   menu.choice_number = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "runtime/ground/errors.h"
-#include "runtime/ground/keys.h"
+#include "runtime/database/browse/start.h"
 
 namespace zynex::test {
 
@@ -15,10 +15,11 @@ void HeadlessTest::SetUp() {
   auto c = std::make_unique<platform::HeadlessConsole>();
   console_ = c.get();
   platform::install_machine(std::make_unique<platform::Machine>(std::move(c)));
-  ResetErrorState();
+  ResetRuntime();
   SetHaltThrows(true);
-  ResetKeyboardLayer();
-  InitKeyboardLayer();
+  StartSet units;
+  units.display = false;
+  StartUnits(units);
 }
 
 void HeadlessTest::TearDown() {

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "runtime/database/browse/browse.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/database/browse/structure.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/errors.h"
@@ -34,12 +35,9 @@ class Terminal {
       std::fprintf(stderr, "dbftool: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
       return false;
     }
-    platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-    platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
-    platform::HeapBudget::instance().load_from_env();
-    zynex::InitKeyboardLayer();
-    zynex::InitScreenDisplay();
-    zynex::InitSayGet();
+    zynex::StartSet units;
+    units.data_entry = true;
+    zynex::Start(std::move(console), units);
     return true;
   }
   ~Terminal() {

@@ -9,8 +9,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/ground/keys.h"
-#include "runtime/screen/display.h"
+#include "runtime/database/browse/start.h"
 #include "tools/zybox/commands.h"
 
 namespace zybox {
@@ -25,11 +24,7 @@ bool OpenTerminal() {
     std::fprintf(stderr, "zybox: cannot use the terminal%s%s\n", error.empty() ? "" : ": ", error.c_str());
     return false;
   }
-  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
-  platform::HeapBudget::instance().load_from_env();
-  zynex::InitKeyboardLayer();
-  zynex::InitScreenDisplay();
+  zynex::Start(std::move(console));
   return true;
 }
 

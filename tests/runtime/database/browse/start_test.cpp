@@ -1,0 +1,56 @@
+#include "runtime/database/browse/start.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/database/dbf.h"
+#include "runtime/database/output.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/mouse.h"
+#include "runtime/interact/sayget.h"
+#include "runtime/screen/menu.h"
+#include "tests/support/headless.h"
+
+namespace zynex {
+namespace {
+
+using StartTest = test::HeadlessTest;
+
+// State left behind in a unit of every floor is gone after one reset.
+TEST_F(StartTest, OneResetBringsEveryFloorBack) {
+  RaiseError(0, "");
+  SetHaltOff();
+  RaiseError(2, "x");
+  Mouse().enabled = !Mouse().enabled;
+  Menu().esc_enable = false;
+  SayGetEngine().settings.insert = true;
+  Output().console_echo = true;
+  db::Settings().four_digit_years = true;
+
+  ResetRuntime();
+  EXPECT_EQ(Errors().number, 0);
+  EXPECT_TRUE(Errors().halt);
+  EXPECT_EQ(Mouse().enabled, MouseState{}.enabled);
+  EXPECT_TRUE(Menu().esc_enable);
+  EXPECT_FALSE(SayGetEngine().settings.insert);
+  EXPECT_FALSE(Output().console_echo);
+  EXPECT_FALSE(db::Settings().four_digit_years);
+}
+
+// Data entry and the DBF engine take the date style of the country the
+// keyboard layer read, whichever of them the program starts.
+TEST_F(StartTest, UnitsStartAfterTheCountryIsRead) {
+  setenv("COUNTRY", "049", 1);
+  StartSet units;
+  units.display = true;
+  units.dbf = true;
+  units.data_entry = true;
+  StartUnits(units);
+  unsetenv("COUNTRY");
+  EXPECT_EQ(db::Settings().date_format, DateStyle());
+  EXPECT_EQ(SayGetEngine().settings.date_format, DateStyle());
+  EXPECT_NE(DateStyle(), 0);
+}
+
+}  // namespace
+}  // namespace zynex

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/machine.h"
 #include "popper/args.h"
 #include "popper/trovex.h"
+#include "runtime/database/browse/start.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       std::cout);
   // Ending the machine hands the terminal back with the popped screen left
   // on it.
-  if (zynex::platform::has_machine()) zynex::platform::remove_machine();
+  zynex::Stop();
   std::cout.flush();
   return code;
 }

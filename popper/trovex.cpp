@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
-#include "platform/machine.h"
+#include "platform/console.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/ground/errors.h"
 #include "runtime/screen/image.h"
@@ -56,36 +56,26 @@ bool StartScreen(const Options& o, const ConsoleFactory& make_console) {
 
 // The screen was shown: cursor to column 1, row 2, and the choice as exit code.
 int Shown() {
-  platform::Display& d = platform::machine().display;
-  d.cursor_col = 0;
-  d.cursor_row = 1;
-  platform::machine().refresh();
+  zynex::SetCursor(0, 1);
   return zynex::Menu().choice_number & 0xFF;
 }
 
 // Takes the terminal back to what it showed before, for a message.
 void DropScreen() {
-  if (!platform::has_machine()) return;
-  platform::machine().console().set_keep_screen_on_exit(false);
-  platform::remove_machine();
+  zynex::Stop(/*drop_screen=*/true);
 }
 
 int StandAlone(const Options& o, const ConsoleFactory& make_console, std::ostream& out) {
   const std::string file = WithDefaultExtension(o.names[0], "SQZ");
-  platform::dos::File f;
-  if (f.open(file, platform::dos::Mode::Read) != platform::dos::kOk) {
+  const std::optional<std::vector<uint8_t>> image = zynex::ReadScreenFile(file, kMaxScreenFile);
+  if (!image) {
     Say(out, ScreenNotFoundMessage(file));
     return kNotFoundExit;
   }
-  std::vector<uint8_t> image(kMaxScreenFile);
-  size_t got = 0;
-  const int rc = f.read(image.data(), image.size(), &got);
-  f.close();
-  image.resize(rc == platform::dos::kOk ? got : 0);
   if (!StartScreen(o, make_console)) return kNotFoundExit;
   // Halting is on: an invalid file ends the program through the error panel.
   zynex::SetHaltOn();
-  zynex::PopImage(image);
+  zynex::PopImage(*image);
   return Shown();
 }
 

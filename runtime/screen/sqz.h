@@ -140,6 +140,10 @@ bool PopImageSucceeded();
 // the wrong size GET area. Cannot read the GET records." after drawing.
 void PopImage(std::span<const uint8_t> image);
 
+// The first `max_bytes` bytes of a screen file, for PopImage; nullopt when the
+// file cannot be opened, empty when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadScreenFile(const std::string& name, size_t max_bytes);
+
 // A working screen: `rows` rows of 80 cells, row 1 first.
 struct CellView {
   const uint8_t* cells = nullptr;

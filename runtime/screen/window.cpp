@@ -388,4 +388,12 @@ void InstallWindowSeam() {
   h.menus_on_pop = [] { return DisplayOpts().menus_on_pop; };
 }
 
+void SetCursor(int col, int row) {
+  if (!platform::has_machine()) return;
+  platform::Machine& m = platform::machine();
+  m.display.cursor_col = col;
+  m.display.cursor_row = row;
+  m.refresh();
+}
+
 }  // namespace zynex

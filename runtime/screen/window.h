@@ -55,6 +55,9 @@ void SetTextWindow(int left, int top, int right, int bottom);
 // Back to the whole display.
 void ResetTextWindow();
 
+// Puts the cursor at a 0-based column and row of the display and shows it there.
+void SetCursor(int col, int row);
+
 // Display options applied when a screen image is popped.
 struct DisplayOptions {
   bool auto_push = false;       // PushWindow the image's rectangle (and shadow) before drawing

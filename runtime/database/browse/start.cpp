@@ -53,6 +53,12 @@ void StartUnits(const StartSet& units) {
   if (units.memo) db::InitMemo();
 }
 
+void Stop(bool drop_screen) {
+  if (!platform::has_machine()) return;
+  if (drop_screen) platform::machine().console().set_keep_screen_on_exit(false);
+  platform::remove_machine();
+}
+
 void ResetRuntime() {
   ResetErrorState();
   ResetKeyboardLayer();

@@ -29,6 +29,11 @@ void Start(std::unique_ptr<platform::Console> console, const StartSet& units = {
 // display units right after the keyboard layer.
 void StartUnits(const StartSet& units);
 
+// Ends the machine and hands the terminal back: with the last screen left on
+// it when the console was asked to keep it, unless `drop_screen`. Does
+// nothing when no machine was started.
+void Stop(bool drop_screen = false);
+
 // Brings every unit of the runtime back to its state before start-up.
 void ResetRuntime();
 

@@ -12,8 +12,6 @@
 #include "designer/core/app.h"
 #include "designer/core/settings.h"
 #include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/services.h"
 // A folder that is present registers its commands through its register.h.
 #if TESSORA_HAVE_TOOLS && __has_include("designer/tools/register.h")
 #include "designer/tools/register.h"
@@ -78,10 +76,7 @@ int main(int argc, char** argv) {
     std::cerr << "tessora: cannot use the terminal" << (error.empty() ? "" : ": " + error) << '\n';
     return 2;
   }
-  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-  platform::machine().select_adapter(std::getenv("ZYNEX_ADAPTER"));
-  platform::HeapBudget::instance().load_from_env();
-  tessora::StartRuntimeUnits();
+  zynex::Start(std::move(console), tessora::kRuntimeUnits);
 
   tessora::RegisterCoreCommands(designer);
 #if TESSORA_TOOL_COMMANDS
@@ -98,6 +93,6 @@ int main(int argc, char** argv) {
 #endif
 
   const int code = tessora::RunDesigner(designer);
-  platform::remove_machine();
+  zynex::Stop();
   return code;
 }

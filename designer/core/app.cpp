@@ -23,6 +23,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/database/output.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/database/vfile.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
@@ -184,21 +185,7 @@ std::vector<std::string> AlreadyActiveLines() {
   return {"", "Tessora?! is already active!", "Type  EXIT  to return to Tessora?!", ""};
 }
 
-void StartRuntimeUnits() {
-  zynex::InitKeyboardLayer();
-  zynex::InitOutput();
-  zynex::db::InitDbfEngine();
-  zynex::InitSayGet();
-  zynex::InitScreenDisplay();
-  zynex::db::InitMemo();
-  zynex::ResetDialogState();
-  zynex::db::InitVirtualFiles();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(zynex::db::ExitDbfEngine);
-  }
-}
+void StartRuntimeUnits() { zynex::StartUnits(kRuntimeUnits); }
 
 void StartDesigner(Designer& d) {
   auto& m = platform::machine();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/core/state.h"
+#include "runtime/database/browse/start.h"
 
 namespace tessora {
 
@@ -33,7 +34,11 @@ bool AnotherInstanceActive();
 // The lines written to standard output when it does (empty first and last).
 std::vector<std::string> AlreadyActiveLines();
 
-// Start-up of the runtime units the designer links, in their order.
+// The runtime units the designer starts, in the runtime's one start order.
+inline constexpr zynex::StartSet kRuntimeUnits{.display = true, .output = true, .dbf = true, .data_entry = true,
+                                               .memo = true, .dialogs = true, .virtual_files = true};
+
+// Starts the runtime units on the machine already installed.
 void StartRuntimeUnits();
 
 // Start-up of the designer on the current machine (switches, DOS state,

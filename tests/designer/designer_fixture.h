@@ -50,9 +50,6 @@ class DesignerTest : public zynex::test::HeadlessTest {
 inline void DesignerTest::SetUp() {
   HeadlessTest::SetUp();
   zynex::platform::HeapBudget::instance().reset();
-  zynex::ResetWindowState();
-  zynex::ResetMenuState();
-  zynex::ResetImageState();
   StartRuntimeUnits();
   designer.settings.set_byte(kOffOpeningScreen, 0);
   RegisterCoreCommands(designer);

@@ -10,6 +10,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/database/output.h"
+#include "runtime/database/vfile.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/dialog.h"
@@ -51,6 +52,8 @@ void StartUnits(const StartSet& units) {
   if (units.data_entry) InitSayGet();
   if (units.display && !display_early) InitScreenDisplay();
   if (units.memo) db::InitMemo();
+  if (units.dialogs) ResetDialogState();
+  if (units.virtual_files) db::InitVirtualFiles();
 }
 
 void Stop(bool drop_screen) {

@@ -17,6 +17,8 @@ struct StartSet {
   bool dbf = false;         // DBF engine; its work areas close with their header update at exit
   bool data_entry = false;  // SAY/GET
   bool memo = false;        // memo files and the memo editor of Memo GETs
+  bool dialogs = false;     // message boxes and string menus start from a fresh state
+  bool virtual_files = false;  // in-memory files opened through USE
 };
 
 // Installs the machine on `console` (the adapter ZYNEX_ADAPTER names, the heap
@@ -25,7 +27,7 @@ void Start(std::unique_ptr<platform::Console> console, const StartSet& units = {
 
 // Starts `units` on the machine already installed: the keyboard, mouse and
 // country layer, printer and alternate output, the DBF engine, data entry, the
-// screen display units, memo files. A program without data entry starts the
+// screen display units, memo files, the dialog engine, virtual files. A program without data entry starts the
 // display units right after the keyboard layer.
 void StartUnits(const StartSet& units);
 

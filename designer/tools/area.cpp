@@ -1,0 +1,397 @@
+#include "designer/tools/area.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "designer/core/commands.h"
+#include "designer/core/cursor.h"
+#include "designer/core/keyreader.h"
+#include "designer/core/linestyles.h"
+#include "designer/core/settings.h"
+#include "designer/core/state.h"
+#include "designer/core/statusline.h"
+#include "designer/core/video.h"
+#include "designer/tools/tools.h"
+#include "runtime/ground/mouse.h"
+#include "runtime/interact/dialog.h"
+
+namespace tessora {
+
+namespace {
+
+constexpr int kPendingCol = 10;
+
+Rect Work(const Designer& d) { return {1, d.screen.first_row(), d.screen.width, d.screen.last_row()}; }
+
+bool Inside(const Rect& r, int col, int row) {
+  return col >= r.left && col <= r.right && row >= r.top && row <= r.bottom;
+}
+
+bool OnBorder(const Rect& r, int col, int row) {
+  return Inside(r, col, row) && (col == r.left || col == r.right || row == r.top || row == r.bottom);
+}
+
+Point Clamp(const Rect& w, Point p) { return {std::clamp(p.col, w.left, w.right), std::clamp(p.row, w.top, w.bottom)}; }
+
+Rect Hull(const Rect& a, const Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The marked rectangle on screen: reverse video or an outline of marker
+// cells, redrawn by changing only the cells whose marking changes.
+class AreaDisplay {
+ public:
+  explicit AreaDisplay(bool reverse) : reverse_(reverse) {
+    const int rows = video::Rows();
+    saved_.resize(static_cast<size_t>(rows) * kScreenWidth * 2);
+    for (int r = 1; r <= rows; ++r) std::copy_n(video::CellBytes(1, r), kScreenWidth * 2, Row(r));
+  }
+
+  void Show(const Rect& r) { Change(r, r, true); }
+  void Update(const Rect& was, const Rect& now) {
+    if (was != now) Change(was, now, false);
+  }
+  void Erase(const Rect& r) {
+    for (int row = r.top; row <= r.bottom; ++row)
+      for (int col = r.left; col <= r.right; ++col) Unmark(col, row, r);
+  }
+
+ private:
+  uint8_t* Row(int row) { return saved_.data() + static_cast<size_t>(row - 1) * kScreenWidth * 2; }
+
+  bool Marked(const Rect& r, int col, int row) const { return reverse_ ? Inside(r, col, row) : OnBorder(r, col, row); }
+
+  void Mark(int col, int row) {
+    if (reverse_)
+      video::PutAttr(col, row, Reversed(video::Attr(col, row)));
+    else
+      video::Put(col, row, kMarkerChar, kMarkerAttr);
+  }
+  void Unmark(int col, int row, const Rect& r) {
+    if (!Marked(r, col, row)) return;
+    if (reverse_) {
+      video::PutAttr(col, row, Reversed(video::Attr(col, row)));
+    } else {
+      const uint8_t* cell = Row(row) + (col - 1) * 2;
+      video::Put(col, row, cell[0], cell[1]);
+    }
+  }
+
+  // Marks the cells of `now` and unmarks those of `was` that differ; with
+  // `fresh` nothing is on screen yet.
+  void Change(const Rect& was, const Rect& now, bool fresh) {
+    const Rect h = Hull(was, now);
+    for (int row = h.top; row <= h.bottom; ++row)
+      for (int col = h.left; col <= h.right; ++col) {
+        const bool before = !fresh && Marked(was, col, row), after = Marked(now, col, row);
+        if (before && !after) Unmark(col, row, was);
+        if (after && !before) Mark(col, row);
+      }
+  }
+
+  bool reverse_;
+  std::vector<uint8_t> saved_;
+};
+
+bool IsTerminator(const AreaRequest& req, uint8_t code) {
+  return code == kEscape || code == kEnter || (req.own != 0 && code == req.own);
+}
+
+// Commands allowed under the axis restrictions.
+bool AllowedHorizontally(uint8_t code) {
+  switch (code) {
+    case kTabRight: case kTabLeft: case kUlCorner: case kLlCorner: case kUrCorner: case kLrCorner:
+    case kLeft: case kRight: case kScreenLeft: case kScreenRight: case kLastItem: case kNextItem:
+    case kMouseClick:
+      return true;
+    default:
+      return false;
+  }
+}
+bool AllowedVertically(uint8_t code) {
+  switch (code) {
+    case kUlCorner: case kLlCorner: case kUrCorner: case kLrCorner: case kUp: case kDown:
+    case kScreenTop: case kScreenBottom: case kMouseClick:
+      return true;
+    default:
+      return false;
+  }
+}
+bool Allowed(const Designer& d, uint8_t code) {
+  if (d.area.horizontal_only) return AllowedHorizontally(code);
+  if (d.area.vertical_only) return AllowedVertically(code);
+  return true;
+}
+
+// Moves both corners by (dx, dy), keeping the span; the corner that meets
+// an edge stops there and the other follows.
+void MoveWhole(const Rect& w, Point& a, Point& f, int dx, int dy) {
+  const int left = std::min(a.col, f.col), top = std::min(a.row, f.row);
+  const int span_c = std::abs(a.col - f.col), span_r = std::abs(a.row - f.row);
+  const int to_left = std::clamp(left + dx, w.left, std::max(w.left, w.right - span_c));
+  const int to_top = std::clamp(top + dy, w.top, std::max(w.top, w.bottom - span_r));
+  a.col += to_left - left;
+  f.col += to_left - left;
+  a.row += to_top - top;
+  f.row += to_top - top;
+}
+
+// Sets the type-ahead delay to 0 (no Auto Text Mode while marking) and
+// marks the definition in progress; both come back on every exit.
+class DefiningGuard {
+ public:
+  DefiningGuard(Designer& d, Tools& t) : d_(d), t_(t), delay_(d.settings.type_ahead_ms()) {
+    d.settings.set_byte(kOffTypeAhead, 0);
+    t.defining = true;
+    if (d.mouse.enabled) zynex::ShowMouse();
+  }
+  ~DefiningGuard() {
+    if (d_.mouse.enabled) zynex::HideMouse();
+    d_.settings.set_byte(kOffTypeAhead, delay_);
+    t_.defining = false;
+  }
+  DefiningGuard(const DefiningGuard&) = delete;
+  DefiningGuard& operator=(const DefiningGuard&) = delete;
+
+ private:
+  Designer& d_;
+  Tools& t_;
+  uint8_t delay_;
+};
+
+// The mouse cell under the axis restrictions.
+Point MousePoint(const Designer& d, Point keep) {
+  Point p{d.mouse.col, d.mouse.row};
+  if (d.area.horizontal_only) p.row = keep.row;
+  if (d.area.vertical_only) p.col = keep.col;
+  return p;
+}
+
+// Anchor method: one marker on the anchor, the cursor moves as usual.
+uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point anchor, bool drag) {
+  const uint8_t ch = video::Char(anchor.col, anchor.row), attr = video::Attr(anchor.col, anchor.row);
+  video::Put(anchor.col, anchor.row, kMarkerChar, kMarkerAttr);
+  uint8_t end = kEnter;
+  for (;;) {
+    const uint8_t code = NextCommand(d);
+    if (IsTerminator(req, code)) {
+      end = code;
+      break;
+    }
+    if (!Allowed(d, code)) continue;
+    if (code == kMouseClick) {
+      if (zynex::LeftButtonDown()) {
+        const Point p = MousePoint(d, anchor);
+        MoveCursorTo(d, p.col, p.row);
+      } else if (drag) {
+        break;
+      }
+      continue;
+    }
+    switch (code) {
+      case kTabRight: case kTabLeft: case kUlCorner: case kLlCorner: case kUrCorner: case kLrCorner:
+      case kUp: case kDown: case kLeft: case kRight: case kScreenLeft: case kScreenRight: case kScreenTop:
+      case kScreenBottom: case kLastItem: case kNextItem:
+        MoveCursor(d, code);
+        break;
+      default:
+        break;
+    }
+  }
+  video::Put(anchor.col, anchor.row, ch, attr);
+  return end;
+}
+
+}  // namespace
+
+Rect Normalise(Point a, Point b) {
+  return {std::min(a.col, b.col), std::min(a.row, b.row), std::max(a.col, b.col), std::max(a.row, b.row)};
+}
+
+bool AreaResult::escaped() const { return end == kEscape; }
+
+AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_start) {
+  const Rect w = Work(d);
+  AreaResult res;
+  res.anchor = Clamp(w, {d.screen.cursor_col, d.screen.cursor_row});
+  res.free = Clamp(w, free_start);
+  const bool drag = d.mouse.enabled && zynex::LeftButtonDown();
+  DefiningGuard guard(d, t);
+
+  if (d.settings.area_method() == kAnchor && !req.outline) {
+    MoveCursorTo(d, res.anchor.col, res.anchor.row);
+    res.end = AnchorLoop(d, req, res.anchor, drag);
+    res.free = {d.screen.cursor_col, d.screen.cursor_row};
+    if (res.escaped()) MoveCursorTo(d, res.anchor.col, res.anchor.row);
+    return res;
+  }
+
+  AreaDisplay display(d.settings.area_method() == kReverse && !req.outline);
+  display.Show(res.rect());
+  MoveCursorTo(d, res.free.col, res.free.row);
+  const int tab = d.settings.tab_width() ? d.settings.tab_width() : 8;
+  for (;;) {
+    const uint8_t code = NextCommand(d);
+    if (IsTerminator(req, code)) {
+      res.end = code;
+      break;
+    }
+    if (!Allowed(d, code)) continue;
+    const bool shift = d.keys.shift_held;
+    Point a = res.anchor, f = res.free;
+    int dx = 0, dy = 0;
+    bool whole = false;
+    bool ends = false;
+    auto corner = [&](int col, int row) {
+      if (shift) {
+        whole = true;
+        dx = col - f.col;
+        dy = row - f.row;
+      } else {
+        f = {col, row};
+      }
+    };
+    switch (code) {
+      case kUp: --f.row; break;
+      case kDown: ++f.row; break;
+      case kLeft: --f.col; break;
+      case kRight: ++f.col; break;
+      case kTabRight: f.col = std::min(f.col + tab, w.right); break;
+      case kTabLeft: whole = true; dx = -tab; break;
+      case kScreenTop: whole = true; dy = -1; break;
+      case kScreenBottom: whole = true; dy = 1; break;
+      case kScreenLeft: whole = true; dx = -1; break;
+      case kScreenRight: whole = true; dx = 1; break;
+      case kUlCorner: corner(w.left, w.top); break;
+      case kLlCorner: corner(w.left, w.bottom); break;
+      case kUrCorner: corner(w.right, w.top); break;
+      case kLrCorner: corner(w.right, w.bottom); break;
+      case kMouseClick:
+        if (zynex::LeftButtonDown())
+          f = MousePoint(d, f);
+        else if (drag)
+          ends = true;
+        break;
+      case kChangeFileName:  // C
+      case kCenterText: {    // Ctrl-C
+        if (!req.centring) break;
+        int choice = 1;
+        if (code == kChangeFileName) {
+          zynex::SetMenuInitialChoice(t.center_choice);
+          zynex::StringMenu(
+              "Center [H]orizontally;Center [V]ertically;Move to [C]enter Screen HEADING = \"Center Where?\"");
+          choice = zynex::MenuResult().choice;
+          if (choice == 0) break;
+          t.center_choice = choice;
+        }
+        const Rect r = res.rect();
+        whole = true;
+        if (choice != 2) dx = (w.right - (r.right - r.left)) / 2 - r.left;
+        if (choice != 1) dy = (w.bottom - (r.bottom - r.top)) / 2 - r.top;
+        break;
+      }
+      default:
+        break;
+    }
+    if (ends) {
+      res.end = kEnter;
+      break;
+    }
+    if (d.area.horizontal_only) {
+      dy = 0;
+      f.row = res.free.row;
+    }
+    if (d.area.vertical_only) {
+      dx = 0;
+      f.col = res.free.col;
+    }
+    if (whole)
+      MoveWhole(w, a, f, dx, dy);
+    else
+      f = Clamp(w, f);
+    display.Update(res.rect(), Normalise(a, f));
+    res.anchor = a;
+    res.free = f;
+    MoveCursorTo(d, f.col, f.row);
+  }
+  const Point at = res.escaped() ? res.anchor : res.free;
+  MoveCursorTo(d, at.col, at.row);
+  display.Erase(res.rect());
+  return res;
+}
+
+Point SnapToBoxCorner(const Designer& d, Point anchor) {
+  const Rect w = Work(d);
+  const uint8_t ch = video::Char(anchor.col, anchor.row);
+  // Walks from `from` by (dc, dr) to the first cell holding `want`.
+  auto walk = [&](Point from, int dc, int dr, uint8_t want, Point& found) {
+    for (Point p = from;;) {
+      p.col += dc;
+      p.row += dr;
+      if (!Inside(w, p.col, p.row)) return false;
+      if (video::Char(p.col, p.row) == want) {
+        found = p;
+        return true;
+      }
+    }
+  };
+  for (int style : {1, 2, 4, 5}) {
+    const LineStyle& ls = LineStyleOf(style);
+    Point mid, end;
+    bool found = false;
+    if (ch == ls.top_left)
+      found = walk(anchor, 1, 0, ls.top_right, mid) && walk(mid, 0, 1, ls.bottom_right, end);
+    else if (ch == ls.top_right)
+      found = walk(anchor, 0, 1, ls.bottom_right, mid) && walk(mid, -1, 0, ls.bottom_left, end);
+    else if (ch == ls.bottom_left)
+      found = walk(anchor, 0, -1, ls.top_left, mid) && walk(mid, 1, 0, ls.top_right, end);
+    else if (ch == ls.bottom_right)
+      found = walk(anchor, -1, 0, ls.bottom_left, mid) && walk(mid, 0, -1, ls.top_left, end);
+    else
+      continue;
+    return found ? end : anchor;
+  }
+  return anchor;
+}
+
+Rect FindEnclosedArea(const Designer& d, Point at) {
+  const Rect w = Work(d);
+  auto wall = [](int col, int row) {
+    const uint8_t c = video::Char(col, row);
+    return c >= 179 && c <= 223;
+  };
+  Rect r;
+  int c = at.col;
+  while (c >= w.left && !wall(c, at.row)) --c;
+  r.left = c + 1;
+  c = at.col;
+  while (c <= w.right && !wall(c, at.row)) ++c;
+  r.right = c - 1;
+  int row = at.row;
+  while (row >= w.top && !wall(at.col, row)) --row;
+  r.top = row + 1;
+  row = at.row;
+  while (row <= w.bottom && !wall(at.col, row)) ++row;
+  r.bottom = row - 1;
+  return r;
+}
+
+bool IsBoxPart(const Designer& d, int col, int row) {
+  const uint8_t c = video::Char(col, row);
+  if (c >= 179 && c <= 223) return true;
+  return !d.screen.fields.empty() && d.screen.data_areas_visible && c == d.settings.fill_char();
+}
+
+void ShowPending(Designer& d, Tools& t, std::string_view text) {
+  t.pending = std::string(text);
+  const ScreenState& s = d.screen;
+  if (s.status_visible() && s.status_on_screen) video::Write(kPendingCol, s.status_row, text, StatusAttr(d));
+}
+
+void ClearPending(Designer& d, Tools& t) {
+  t.pending.clear();
+  DrawStatusLine(d);
+}
+
+}  // namespace tessora

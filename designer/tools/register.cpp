@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "designer/core/commands.h"
 #include "designer/core/state.h"
+#include "designer/tools/lines.h"
 #include "designer/tools/tools.h"
 
 namespace tessora {
@@ -10,6 +12,13 @@ namespace tessora {
 void RegisterToolCommands(Designer& d) {
   auto tools = std::make_shared<Tools>();
   d.hooks.pending_action = [tools](const Designer&) { return tools->pending; };
+  d.commands.Register(kLineStyle, SelectLineStyle);
+  d.commands.Register(kBox, [tools](Designer& dd) { DrawBox(dd, *tools); });
+  d.commands.Register(kHorizontalLine, [tools](Designer& dd) { DrawStraightLine(dd, *tools, true); });
+  d.commands.Register(kVerticalLine, [tools](Designer& dd) { DrawStraightLine(dd, *tools, false); });
+  d.commands.Register(kJoin, [tools](Designer& dd) { JoinIntersections(dd, *tools); });
+  d.commands.Register(kLineDraw, [tools](Designer& dd) { LineDraw(dd, *tools, true); });
+  d.commands.Register(kLinesNoColor, [tools](Designer& dd) { LineDraw(dd, *tools, false); });
 }
 
 }  // namespace tessora

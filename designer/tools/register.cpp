@@ -5,6 +5,7 @@
 #include "designer/core/commands.h"
 #include "designer/core/state.h"
 #include "designer/tools/lines.h"
+#include "designer/tools/paint.h"
 #include "designer/tools/tools.h"
 
 namespace tessora {
@@ -19,6 +20,7 @@ void RegisterToolCommands(Designer& d) {
   d.commands.Register(kJoin, [tools](Designer& dd) { JoinIntersections(dd, *tools); });
   d.commands.Register(kLineDraw, [tools](Designer& dd) { LineDraw(dd, *tools, true); });
   d.commands.Register(kLinesNoColor, [tools](Designer& dd) { LineDraw(dd, *tools, false); });
+  RegisterAreaPaintCommands(d, tools);
 }
 
 }  // namespace tessora

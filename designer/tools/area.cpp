@@ -219,7 +219,7 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
   const bool drag = d.mouse.enabled && zynex::LeftButtonDown();
   DefiningGuard guard(d, t);
 
-  if (d.settings.area_method() == kAnchor && !req.outline) {
+  if (d.settings.area_method() == kAnchor) {
     MoveCursorTo(d, res.anchor.col, res.anchor.row);
     res.end = AnchorLoop(d, req, res.anchor, drag);
     res.free = {d.screen.cursor_col, d.screen.cursor_row};

@@ -32,7 +32,7 @@ inline constexpr uint8_t kMarkerChar = 254, kMarkerAttr = 0x07;
 struct AreaRequest {
   uint8_t own = 0;            // the command's own code, a terminator with Esc and Enter
   bool centring = false;      // Box, Horizontal Line and Vertical Line
-  bool outline = false;       // always show an outline (Box)
+  bool outline = false;       // an outline even where reverse video is configured (Box)
 };
 
 struct AreaResult {

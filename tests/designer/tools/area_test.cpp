@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/core/commands.h"
+#include "runtime/ground/mouse.h"
 #include "tests/designer/tools/tools_fixture.h"
 
 namespace tessora {
@@ -64,7 +65,8 @@ TEST_F(AreaTest, DisplaysWhileMarking) {
     AreaMethod method;
     bool outline;
   };
-  for (const Case c : {Case{kReverse, false}, Case{kOutline, false}, Case{kAnchor, false}, Case{kReverse, true}}) {
+  for (const Case c : {Case{kReverse, false}, Case{kOutline, false}, Case{kAnchor, false}, Case{kReverse, true},
+                       Case{kAnchor, true}}) {
     SCOPED_TRACE(int(c.method) * 10 + c.outline);
     Method(c.method);
     At(10, 5);
@@ -80,7 +82,7 @@ TEST_F(AreaTest, DisplaysWhileMarking) {
         if (c.method == kReverse && !c.outline) {
           // Colours exchanged, bit 3 kept.
           EXPECT_EQ(attr, inside ? 0x69 : 0x1E) << col << "," << row;
-        } else if (c.method == kOutline || c.outline) {
+        } else if (c.method == kOutline || (c.outline && c.method != kAnchor)) {
           EXPECT_EQ(ch == kMarkerChar && attr == kMarkerAttr, border) << col << "," << row;
         } else {
           EXPECT_EQ(ch == kMarkerChar, col == 10 && row == 5) << col << "," << row;
@@ -189,6 +191,20 @@ TEST_F(AreaTest, AxisRestrictions) {
     EXPECT_EQ(result.free, (Point{10, 24}));
   }
   designer.area = {};
+}
+
+TEST_F(AreaTest, ADragFromThePressToTheRelease) {
+  ASSERT_TRUE(designer.mouse.enabled);
+  console().mouse(9, 4, 1);  // left button down on (10,5)
+  machine().pump(0);
+  ASSERT_TRUE(zynex::LeftButtonDown());
+  At(10, 5);
+  console().mouse(12, 5, 1);
+  console().mouse(14, 6, 1);
+  console().mouse(14, 6, 0);  // the release ends it like Enter
+  ASSERT_TRUE(Define());
+  EXPECT_EQ(result.end, kEnter);
+  EXPECT_EQ(result.rect(), (Rect{10, 5, 15, 7}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "designer/tools/lines.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "designer/core/commands.h"
@@ -16,6 +17,7 @@
 #include "designer/tools/junction.h"
 #include "designer/tools/symbols.h"
 #include "designer/tools/tools.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/dialog.h"
 
 namespace tessora {
@@ -217,6 +219,26 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
   Direction last = kNone;
   bool have_previous = false;
   Point previous;
+  // One arrow move: the piece for the cell left behind, the joins, the move.
+  auto step = [&](uint8_t code) {
+    const Direction dir = DirectionOf(code);
+    const Point at = Cursor(d);
+    const uint8_t glyph = Piece(d, at, last, dir, w);
+    if (glyph != 0) {
+      video::Put(at.col, at.row, glyph, with_color ? d.screen.attr : video::Attr(at.col, at.row));
+      d.MarkModified();
+    }
+    if (have_previous) JoinCell(d, previous.col, previous.row);
+    JoinCell(d, at.col, at.row);
+    MoveCursor(d, code);
+    previous = at;
+    have_previous = true;
+    last = dir;
+  };
+  // A drag draws one straight segment from its press to its release.
+  const bool started_by_drag = d.mouse.enabled && zynex::LeftButtonDown();
+  bool pressed = started_by_drag;
+  Point press = Cursor(d);
   for (;;) {
     const uint8_t code = NextCommand(d);
     if (code == kEscape) break;
@@ -225,20 +247,31 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
       if (JoinCell(d, at.col, at.row)) d.MarkModified();
       break;
     }
-    const Direction dir = DirectionOf(code);
-    if (dir != kNone) {
-      const Point at = Cursor(d);
-      const uint8_t glyph = Piece(d, at, last, dir, w);
-      if (glyph != 0) {
-        video::Put(at.col, at.row, glyph, with_color ? d.screen.attr : video::Attr(at.col, at.row));
-        d.MarkModified();
+    if (DirectionOf(code) != kNone) {
+      step(code);
+      continue;
+    }
+    if (code == kMouseClick) {
+      const bool down = zynex::LeftButtonDown();
+      if (down && !pressed) press = {d.mouse.col, d.mouse.row};
+      if (down || !pressed) {
+        pressed = down;
+        continue;
       }
-      if (have_previous) JoinCell(d, previous.col, previous.row);
-      JoinCell(d, at.col, at.row);
-      MoveCursor(d, code);
-      previous = at;
-      have_previous = true;
-      last = dir;
+      pressed = false;
+      const Point release{d.mouse.col, d.mouse.row};
+      const bool row = press.row == release.row, column = press.col == release.col;
+      if (row || column) {
+        MoveCursorTo(d, std::min(press.col, release.col), std::min(press.row, release.row));
+        last = kNone;
+        const int moves = row ? std::abs(press.col - release.col) : std::abs(press.row - release.row);
+        for (int i = 0; i < moves; ++i) step(row ? kRight : kDown);
+      }
+      if (started_by_drag) {
+        const Point at = Cursor(d);
+        if (JoinCell(d, at.col, at.row)) d.MarkModified();
+        break;
+      }
       continue;
     }
     switch (code) {

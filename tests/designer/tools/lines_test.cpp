@@ -171,6 +171,27 @@ TEST_F(LinesTest, LineDrawMovesWithoutDrawingAndSparesFields) {
   EXPECT_EQ(At8(10, 10), 0x07);  // characters only
 }
 
+TEST_F(LinesTest, LineDrawDrawsADraggedSegment) {
+  Style(2);
+  ASSERT_TRUE(designer.mouse.enabled);
+  At(30, 5);
+  // Right to left along row 10: drawn as Right moves from the left end.
+  console().mouse(14, 9, 1);
+  console().mouse(11, 9, 1);
+  console().mouse(9, 9, 0);
+  // Down column 40, then a diagonal drag that draws nothing.
+  console().mouse(39, 11, 1);
+  console().mouse(39, 14, 0);
+  console().mouse(50, 11, 1);
+  console().mouse(55, 14, 0);
+  Key("enter");
+  ASSERT_TRUE(Run(kLineDraw));
+  EXPECT_EQ(Text(9, 10, 8), " \304\304\304\304\304  ");
+  for (int row = 12; row <= 14; ++row) EXPECT_EQ(Ch(40, row), 179) << row;
+  EXPECT_EQ(Ch(40, 15), ' ');
+  for (int row = 12; row <= 15; ++row) EXPECT_EQ(Row(row).substr(50, 6), "      ") << row;
+}
+
 TEST_F(LinesTest, LineDrawRefusesStylesItCannotDraw) {
   for (int s : {0, 3, 6}) {
     Style(s);

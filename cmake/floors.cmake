@@ -8,12 +8,12 @@ function(zynex_floor target folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "BELOW")
   set(allowed ${folder} ${arg_BELOW})
   file(GLOB watched CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   get_target_property(sources ${target} SOURCES)
   string(REPLACE "/" "_" tag ${folder})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${tag}.floor)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_SOURCE_DIR}/${folder}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_SOURCE_DIR}/${folder}
             "-DALLOWED=${allowed}" "-DSOURCES=${sources}" -DSTAMP=${stamp} -P ${ZYNEX_FLOOR_CHECK}
     DEPENDS ${watched} ${ZYNEX_FLOOR_CHECK}
     COMMENT "Checking the includes of ${folder}" VERBATIM)

@@ -4,7 +4,7 @@
 # chosen item (0 for Esc, 255 when the screen or library is missing).
 #
 #   examples/demo/menu.sh          (uses build/popper/trovex, else trovex on PATH)
-#   TROVEX=/path/to/trovex examples/demo/menu.sh
+#   TROVEX=/path/to/trovex TXLTOOL=/path/to/txltool examples/demo/menu.sh
 here=$(cd "$(dirname "$0")" && pwd)
 lib="$here/DEMO.TXL"
 trovex=${TROVEX:-$here/../../build/popper/trovex}
@@ -32,8 +32,9 @@ while :; do
         fi ;;
     2)  # Library of screens: what DEMO.TXL holds.
         clear
-        txltool=$here/../../build/tools/txltool/txltool
-        if [ -x "$txltool" ]; then "$txltool" list "$lib"; else echo "DEMO.TXL: MAIN, HELP, ABOUT"; fi
+        txltool=${TXLTOOL:-$here/../../build/tools/txltool/txltool}
+        [ -x "$txltool" ] || txltool=$(command -v txltool || true)
+        if [ -n "$txltool" ] && [ -x "$txltool" ]; then "$txltool" list "$lib"; else echo "DEMO.TXL: MAIN, HELP, ABOUT"; fi
         printf '\nPress any key to go back to the menu.'
         pause ;;
     3)  "$trovex" HELP "$lib"

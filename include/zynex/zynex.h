@@ -1,0 +1,59 @@
+// The ZYNEX runtime library: everything an application includes.
+//
+// Link Zynex::zynex (CMake: find_package(Zynex) or add_subdirectory() of the
+// kit) or `pkg-config --cflags --libs zynex`, and build as C++20.
+//
+// Start-up: an application starts the runtime once, on the terminal or (for
+// tests and batch jobs) on the headless console, before it calls any
+// routine, and stops it before it exits:
+//
+//   #include <zynex/zynex.h>
+//   #include "platform/console.h"
+//   #include "platform/machine.h"
+//
+//   int main() {
+//     std::string why;
+//     auto console = zynex::platform::make_terminal_console({}, &why);
+//     if (!console) return 1;
+//     zynex::platform::install_machine(
+//         std::make_unique<zynex::platform::Machine>(std::move(console)));
+//     zynex::InitKeyboardLayer();
+//     zynex::InitScreenDisplay();
+//     zynex::MessageBox("Hello;BUTTONS= OK", "");
+//     zynex::platform::remove_machine();
+//   }
+//
+// Errors: library routines raise an error number and a context text
+// (errors.h). With halting on (the default) the program stops with the
+// error panel; switch halting off (SetHaltOff) around file and database
+// operations and test ErrorNumber() afterwards.
+#pragma once
+
+#include "zynex/version.h"  // zynex::kVersion
+// Ground floor: error state, keys, mouse, country, text and number rules.
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/codepage_tables.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
+#include "runtime/ground/real48.h"
+#include "runtime/ground/strutil.h"
+// Screens: images and SQZ files, windows, moving-bar menus, libraries.
+#include "runtime/screen/display.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/library.h"
+#include "runtime/screen/menu.h"
+#include "runtime/screen/sqz.h"
+#include "runtime/screen/window.h"
+// Interaction: message boxes, string menus, pick lists, GET/READ.
+#include "runtime/interact/dialog.h"
+#include "runtime/interact/pick.h"
+#include "runtime/interact/sayget.h"
+// Databases: DBF, DBT memo and virtual files, dates, output, bulk operations.
+#include "runtime/database/bulk.h"
+#include "runtime/database/datetime.h"
+#include "runtime/database/dbf.h"
+#include "runtime/database/memo.h"
+#include "runtime/database/output.h"
+#include "runtime/database/vfile.h"

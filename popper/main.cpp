@@ -8,10 +8,18 @@
 #include "popper/args.h"
 #include "popper/trovex.h"
 #include "runtime/database/browse/start.h"
+#include "zynex/version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
-  const trovex::Options options = trovex::ParseArgs(params);
+  // --help and --version come before any name handling, so neither is taken
+  // for a screen called "--HELP".
+  if (!params.empty() && params[0] == "--version") {
+    std::cout << "trovex (ZYNEX) " << zynex::kVersion << '\n';
+    return 0;
+  }
+  const bool help = !params.empty() && params[0] == "--help";
+  const trovex::Options options = help ? trovex::Options{.help = true} : trovex::ParseArgs(params);
   if (options.help) {
     for (const std::string& line : trovex::HelpLines()) std::cout << line << '\n';
     std::cout.flush();

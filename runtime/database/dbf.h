@@ -77,10 +77,14 @@ void SelectAlias(std::string_view alias);
 int SelectedArea();
 std::string Alias();
 std::string DbfName();
+// The language driver byte of the selected area's file (header byte 29), which
+// names the code page of its text; 0 when none is recorded or no file is open.
+uint8_t LanguageDriver();
 void CloseDatabases();
 // Refuses (220) field names that are not dBASE names (see ValidFieldName),
 // names given twice, lengths outside 1 to 255 and more than 128 fields.
-void CreateDbf(std::string_view name, const std::vector<FieldSpec>& fields);
+// `language_driver` goes into header byte 29 (0: none recorded).
+void CreateDbf(std::string_view name, const std::vector<FieldSpec>& fields, uint8_t language_driver = 0);
 // A dBASE field name: a letter, then letters, digits or "_", at most 10 in all.
 bool ValidFieldName(std::string_view name);
 

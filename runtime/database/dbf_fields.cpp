@@ -311,7 +311,10 @@ void PackRecord(WorkArea& wa) {
         out[0] = in[0] ? 'T' : 'F';
         std::memset(out + 1, ' ', len - 1);
         break;
-      case 'M': FormatIntegerTo(out, LoadLong(in), f.length); break;
+      case 'M':  // no memo text: blanks, as dBASE III leaves the field
+        if (LoadLong(in) == 0) std::memset(out, ' ', len);
+        else FormatIntegerTo(out, LoadLong(in), f.length);
+        break;
       default:
         if (HasDecimals(f))
           FormatNumberTo(out, Real48ToDouble(in), f.length, f.decimals);

@@ -333,7 +333,7 @@ bool CloseDbf(WorkArea& wa) {
   return ok;
 }
 
-void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields) {
+void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields, uint8_t language_driver) {
   namespace dos = platform::dos;
   ClearError();
   const std::string name = zynex::AddExtension(file_name, "DBF");
@@ -353,6 +353,7 @@ void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields)
     RaiseError(217, "Not enough memory to create " + name + " [CreateDbf]");
     return;
   }
+  file[29] = language_driver;
   file.push_back(0x1A);
   if (int e = dos::write_file_atomic(name, file.data(), file.size())) {
     RaiseError(e, "Error writing " + name + ". [CreateDbf]");

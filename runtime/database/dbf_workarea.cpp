@@ -123,6 +123,11 @@ std::string DbfName() {
   return wa ? wa->file_name : std::string();
 }
 
+uint8_t LanguageDriver() {
+  WorkArea* wa = Selected();
+  return wa && !wa->dbase2 ? wa->header[29] : 0;
+}
+
 void Select(int area) {
   ClearError();
   if (area >= 1 && area <= kWorkAreas) {

@@ -47,6 +47,13 @@ MemoFile* SelectedMemo(std::string_view op, WorkArea** area = nullptr) {
   return mf;
 }
 
+// A memo text ends with two 1Ah bytes, as dBASE III writes it; readers stop
+// at the first, so texts with one (older files) read the same.
+void EndText(std::vector<uint8_t>& text) {
+  if (text.empty() || text.back() != kEnd) text.push_back(kEnd);
+  text.push_back(kEnd);
+}
+
 int64_t SizeOf(dos::File& f, int* err) {
   int64_t size = 0;
   *err = f.size(&size);
@@ -211,7 +218,7 @@ int32_t CopyHook(WorkArea& dest, WorkArea& source, int32_t block) {
   std::vector<uint8_t> text;
   const std::string context = from->name + " [AppendFrom/CopyTo]";
   if (!ReadText(*from, block, source.recno, &text, context)) return 0;
-  if (text.empty() || text.back() != kEnd) text.push_back(kEnd);
+  EndText(text);
   return AppendText(*to, text, to->name + " [AppendFrom/CopyTo]");
 }
 
@@ -242,7 +249,7 @@ class PackedMemo : public MemoCopy {
       const auto old = ParseLong(std::string_view(reinterpret_cast<const char*>(image) + f.offset, f.length));
       if (!old || *old == 0) continue;
       if (!ReadText(mf_, *old, recno, &text_, mf_.name + " [PackMemoFile]")) return false;
-      if (text_.empty() || text_.back() != kEnd) text_.push_back(kEnd);
+      EndText(text_);
       text_.resize((text_.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, 0);
       const int32_t block = static_cast<int32_t>(size_ / kMemoBlock);
       if (!Write(text_)) return false;
@@ -347,8 +354,9 @@ int32_t WriteMemo(const std::vector<std::string>& lines) {
     text.push_back(soft_line ? kSoftCR : kCR);
     text.push_back(kLF);
   }
-  text.push_back(kEnd);
-  if (text.size() < 4) return 0;
+  // No line, or one empty line, is no text (counted with one end byte).
+  if (text.size() + 1 < 4) return 0;
+  EndText(text);
   if (dos::disk_free(mf->name) < text.size()) {
     RaiseError(1004, mf->name);
     return 0;

@@ -70,18 +70,18 @@ TEST_F(ZyboxGetTest, RealWithDecimalsAndPageKeys) {
   Start({"--type", "real", "--width", "8", "--decimals", "2", "--value", "3.5", "Price"});
   ASSERT_TRUE(pty_.wait_for_text("Price     3.50"));
   pty_.key("PgDn");
-  EXPECT_EQ(pty_.wait_exit(), 255);
+  EXPECT_EQ(pty_.wait_exit(), 253);  // 255 is the failure status
   EXPECT_NE(Printed().find("3.50"), std::string::npos);
 }
 
 TEST_F(ZyboxGetTest, BadArgumentsAreReported) {
   Start({"--type", "memo", "X"});
-  EXPECT_EQ(pty_.wait_exit(), 2);
+  EXPECT_EQ(pty_.wait_exit(), 255);
   EXPECT_NE(pty_.output().find("unknown type 'memo'"), std::string::npos);
 
   PtyScreen other;
   ASSERT_TRUE(other.spawn({kZybox, "get", "--type", "byte", "--range", "1", "x", "N"}));
-  EXPECT_EQ(other.wait_exit(), 2);
+  EXPECT_EQ(other.wait_exit(), 255);
   EXPECT_NE(other.output().find("Range bound does not fit the field type [Range]"), std::string::npos) << other.output();
 }
 
@@ -155,11 +155,11 @@ TEST_F(ZyboxGetTest, DecimalsThatLeaveNoDigitBeforeThePointAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--type", "real", "--width", "5", "--decimals", "4"}, 2, "at most 3"},
-      {{"--type", "real", "--width", "2", "--decimals", "1"}, 2, "at most 0"},
-      {{"--type", "real", "--width", "0", "--decimals", "1"}, 2, "1-wide field"},
-      {{"--type", "real", "--decimals", "11"}, 2, "12-wide field"},
-      {{"--type", "real", "--decimals", "@"}, 2, "--decimals @ is for dates only"},
+      {{"--type", "real", "--width", "5", "--decimals", "4"}, 255, "at most 3"},
+      {{"--type", "real", "--width", "2", "--decimals", "1"}, 255, "at most 0"},
+      {{"--type", "real", "--width", "0", "--decimals", "1"}, 255, "1-wide field"},
+      {{"--type", "real", "--decimals", "11"}, 255, "12-wide field"},
+      {{"--type", "real", "--decimals", "@"}, 255, "--decimals @ is for dates only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

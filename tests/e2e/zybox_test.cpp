@@ -86,11 +86,11 @@ TEST_F(ZyboxTest, MenuEscChoosesNothing) {
   EXPECT_EQ(Printed().find('\t'), std::string::npos);
 }
 
-TEST_F(ZyboxTest, LibraryErrorHaltsWithThePanelAndItsNumber) {
+TEST_F(ZyboxTest, LibraryErrorEndsWithTheFailureStatusAndItsText) {
   Start({"menu", std::string(79, 'w') + ";x"});
-  EXPECT_EQ(pty_.wait_exit(), 220);
-  EXPECT_NE(pty_.output().find("Error # 220 (Invalid parameter)"), std::string::npos);
-  EXPECT_NE(pty_.output().find("Menu too wide for screen: "), std::string::npos);
+  EXPECT_EQ(pty_.wait_exit(), 255);
+  EXPECT_NE(Printed().find("zybox: Invalid parameter (error 220): Menu too wide for screen: "), std::string::npos)
+      << Printed();
   EXPECT_FALSE(pty_.alt_screen());
 }
 
@@ -124,7 +124,7 @@ TEST_F(ZyboxTest, PickInAnEmptyDirectoryShowsNoFiles) {
 
 TEST_F(ZyboxTest, UsageAndHelp) {
   Start({});
-  EXPECT_EQ(pty_.wait_exit(), 2);
+  EXPECT_EQ(pty_.wait_exit(), 255);
   EXPECT_NE(pty_.output().find("zybox: missing command"), std::string::npos);
 
   PtyScreen help(25, 80);
@@ -134,12 +134,12 @@ TEST_F(ZyboxTest, UsageAndHelp) {
 
   PtyScreen extra(25, 80);
   ASSERT_TRUE(extra.spawn({kZybox, "msg", "a", "b", "c"}));
-  EXPECT_EQ(extra.wait_exit(), 2);
+  EXPECT_EQ(extra.wait_exit(), 255);
   EXPECT_NE(extra.output().find("too many arguments"), std::string::npos);
 
   PtyScreen bad(25, 80);
   ASSERT_TRUE(bad.spawn({kZybox, "menu", "--initial", "x", "a;b"}));
-  EXPECT_EQ(bad.wait_exit(), 2);
+  EXPECT_EQ(bad.wait_exit(), 255);
 }
 
 }  // namespace

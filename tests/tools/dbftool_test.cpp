@@ -27,7 +27,7 @@ class DbftoolTest : public ::testing::Test {
   void people() {
     ok({"create", "people.dbf", "NAME:C:10", "AGE:N:3", "PAY:n:8:2", "BORN:D", "OK:L", "NOTE:M"});
     ok({"append", "people.dbf", "M\xC3\xBCller", "42", "$1,234.50", "12/31/1999", "y", "first\nsecond"});
-    ok({"append", "people.dbf", "Ann", "7", "3.5", "02/29/24", "n"});
+    ok({"append", "people.dbf", "Ann", "7", "3.5", "02/29/2024", "n"});
     ok({"append", "people.dbf", "Bob, \"B\"", "-1", "", "  /  /    "});
   }
   TempDir dir_;
@@ -72,11 +72,15 @@ TEST_F(DbftoolTest, EveryErrorReachesTheExitStatus) {
   EXPECT_NE(ok({"struct", "people.dbf"}).find("Records:     4\nLast"), std::string::npos);
 }
 
-// A number too wide for its field is stored as stars and reads back as 0;
-// list shows the stars so the loss is visible.
+// A number too wide for its field is stored as stars (by programs that let
+// it through: dbftool refuses it) and reads back as 0; list shows the stars
+// so the loss is visible.
 TEST_F(DbftoolTest, ListShowsTheStarsOfANumberThatDidNotFit) {
   ok({"create", "wide.dbf", "AGE:N:3", "PAY:N:6:2"});
-  ok({"append", "wide.dbf", "1234", "99999"});
+  ok({"append", "wide.dbf", "123", "999.99"});
+  std::string file = ReadText(dir_.file("wide.dbf"));
+  file.replace(file.find("123"), 9, std::string(9, '*'));
+  spit(dir_.file("wide.dbf"), file);
   EXPECT_EQ(ok({"list", "wide.dbf"}), " \t***\t******\n");
   EXPECT_EQ(ok({"list", "--csv", "wide.dbf"}), "DELETED,AGE,PAY\r\n,***,******\r\n");
 }
@@ -99,6 +103,7 @@ TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
   EXPECT_NE(out.find("    3  PAY         N       8    2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("    4  BORN        D       8    0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("    6  NOTE        M      10    0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Code page:   437 (language driver 00h)\n"), std::string::npos) << out;
   // File names are the host's UTF-8 already.
   ok({"create", "gr\xC3\xBC\xC3\x9F" "e.dbf", "X:C:1"});
   const std::string grosse = ok({"struct", "gr\xC3\xBC\xC3\x9F" "e.dbf"});
@@ -118,7 +123,7 @@ TEST_F(DbftoolTest, DeleteRecallPackSearchAndMemo) {
   EXPECT_EQ(list.substr(0, 6), " \tAnn ");
   EXPECT_NE(list.find("Bob, \"B\"  \t 77"), std::string::npos) << list;
   EXPECT_EQ(ok({"search", "people.dbf", "ann"}), "1\tNAME\n");
-  EXPECT_EQ(run({"search", "people.dbf", "nobody"}).status, 1);
+  EXPECT_EQ(run({"search", "people.dbf", "nobody"}).status, 3);
 
   ok({"replace", "people.dbf", "1", "NOTE", "new text\n\xC3\xA9t\xC3\xA9"});
   EXPECT_EQ(ok({"memo", "people.dbf", "1", "NOTE"}), "new text\n\xC3\xA9t\xC3\xA9\n");
@@ -150,13 +155,30 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
       {{"memo", "people.dbf", "1", "NOPE"}, 1, "dbftool: no field NOPE in "},
       {{"memo", "people.dbf", "1", "NAME"}, 1, "dbftool: NAME is not a memo field"},
       {{"append", "people.dbf", "a", "1", "2", "12/31/99", "T", "m", "extra"}, 1, "dbftool: "},
-      {{"append", "people.dbf", "a", "1", "2", "02/30/2024"}, 1, "dbftool: not a date for BORN: 02/30/2024"},
+      {{"append", "people.dbf", "a", "1", "2", "02/30/2024"}, 1, "dbftool: BORN (D): '02/30/2024' is not a date"},
+      {{"append", "people.dbf", "a", "1", "2", "12/31/99"}, 1,
+       "dbftool: BORN (D): '12/31/99' is not a date (expected MM/DD/YYYY, e.g. 12/31/1999, or nothing)"},
+      {{"append", "people.dbf", "a", "1", "2", "1999-12-31"}, 1, "dbftool: BORN (D): '1999-12-31' is not a date"},
+      {{"append", "people.dbf", "a", "12abc"}, 1, "dbftool: AGE (N 3): '12abc' is not a number (expected a whole number"},
+      {{"append", "people.dbf", "a", "1.5"}, 1, "dbftool: AGE (N 3): '1.5' is not a whole number"},
+      {{"append", "people.dbf", "a", "1000"}, 1, "dbftool: AGE (N 3): '1000' does not fit the field (-99 to 999)"},
+      {{"append", "people.dbf", "a", "1", "1e3"}, 1, "dbftool: PAY (N 8.2): '1e3' is not a number"},
+      {{"append", "people.dbf", "a", "1", "1.2.3"}, 1, "dbftool: PAY (N 8.2): '1.2.3' is not a number"},
+      {{"append", "people.dbf", "a", "1", "123456.78"}, 1,
+       "dbftool: PAY (N 8.2): '123456.78' does not fit the field (-9999.99 to 99999.99)"},
+      {{"append", "people.dbf", "\xC5\x81ukasz"}, 1,
+       "dbftool: NAME (C 10): '\xC5\x81ukasz' cannot be written: code page 437 (the file's) has no '\xC5\x81'"},
+      {{"append", "people.dbf", "a", "1", "2", "", "x"}, 1,
+       "dbftool: OK (L): 'x' is not a logical (expected T, F, Y, N or ? for unknown)"},
+      {{"append", "people.dbf", "a", "1", "2", "", "yes"}, 1, "dbftool: OK (L): 'yes' is not a logical"},
+      {{"replace", "people.dbf", "1", "NOTE", "\xE2\x82\xAC"}, 1, "dbftool: NOTE (M): '\xE2\x82\xAC' cannot be written"},
+      {{"create", "--codepage", "999", "x.dbf", "A:C:1"}, 2, "dbftool: create: --codepage needs one of 437, 737, 850"},
       {{"create", "people.dbf", "X:C:1"}, 1, "dbftool: people.dbf exists"},
       {{"create", "people", "X:C:1"}, 1, "dbftool: people.DBF exists"},
       {{"create", "new.dbf", "A B:C:3"}, 1, "dbftool: bad field name A B"},
       {{"create", "new.dbf", "1A:C:3"}, 1, "dbftool: bad field name 1A"},
       {{"create", "new.dbf", "A:C:3", "a:N:2"}, 1, "dbftool: field a given twice"},
-      {{"append", "people.dbf", "a", "9999999999"}, 1, "dbftool: AGE holds whole numbers of -2147483648 to 2147483647"},
+      {{"append", "people.dbf", "a", "9999999999"}, 1, "dbftool: AGE (N 3): '9999999999' does not fit the field"},
       {{"create", "new.dbf", "X:C"}, 1, "dbftool: field X needs a length"},
       {{"create", "new.dbf", "X:Q:3"}, 1, "dbftool: bad type in X:Q:3"},
       {{"create", "new.dbf", "TOOLONGNAME1:C:3"}, 1, "dbftool: bad field TOOLONGNAME1:C:3"},
@@ -170,6 +192,7 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
   }
   EXPECT_EQ(run({"list", "people.dbf"}).out.find("extra"), std::string::npos) << "a refused append adds nothing";
   EXPECT_EQ(run({"list", "people.dbf"}).out.find("2147483647"), std::string::npos) << "nor a clamped number";
+  EXPECT_NE(run({"struct", "people.dbf"}).out.find("Records:     3\n"), std::string::npos) << "nor any refused value";
   // A memo field's DBT counts as well: a stray one is not overwritten.
   spit(dir_.file("notes.dbt"), "keep");
   EXPECT_EQ(run({"create", "notes", "N:M"}).status, 1);

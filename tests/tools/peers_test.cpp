@@ -44,6 +44,18 @@ class PeersTest : public HeadlessTest {
     EXPECT_EQ(r.err, "");
     return r.out;
   }
+  // python3-dbf's view of a file, in the same form, with its CODEPAGE line
+  // taken off into `code_page`.
+  std::string pydbf(const std::string& file, std::string* code_page = nullptr) {
+    ToolResult r = python("read_with_dbf.py", dir_.file(file));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const size_t at = r.out.find("CODEPAGE ");
+    if (at == std::string::npos) return r.out;
+    const size_t end = r.out.find('\n', at);
+    if (code_page) *code_page = r.out.substr(at + 9, end - at - 9);
+    return r.out.erase(at, end - at + 1);
+  }
   std::string tool(const std::vector<std::string>& args) {
     ToolResult r = Dbftool(args, dir_);
     EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
@@ -110,7 +122,7 @@ TEST_F(PeersTest, FilesOfTheEngineReadByDbfread) {
   tool({"append", "out.dbf", "Gr\xC3\xBC\xC3\x9F" "e", "12", "1,234.56", "0.5", "12/31/1999", "T", "one\ntwo"});
   tool({"append", "out.dbf", "Dropped", "1", "1", "1", "01/02/2003", "F", "lost"});
   tool({"append", "out.dbf", "Plain", "-40", "-0.01", "-2.25", "", "N", ""});
-  tool({"append", "out.dbf", "Overflow", "123456", "999999.99", "1", "02/29/2024", "Y", "x"});
+  tool({"append", "out.dbf", "Widest", "99999", "999999.99", "1", "02/29/2024", "Y", "x"});
   tool({"replace", "out.dbf", "3", "NOTE", "added later"});
   tool({"delete", "out.dbf", "2"});
   EXPECT_EQ(dbfread("out.dbf"),
@@ -119,7 +131,7 @@ TEST_F(PeersTest, FilesOfTheEngineReadByDbfread) {
             "  NAME=Grüße|QTY=12|PRICE=1234.56|RATE=0.5|DAY=1999-12-31|PAID=True|NOTE=one\\ntwo\\n\n"
             "* NAME=Dropped|QTY=1|PRICE=1.0|RATE=1.0|DAY=2003-01-02|PAID=False|NOTE=lost\\n\n"
             "  NAME=Plain|QTY=-40|PRICE=-0.01|RATE=-2.25|DAY=None|PAID=False|NOTE=added later\\n\n"
-            "  NAME=Overflow|QTY=None|PRICE=999999.99|RATE=1.0|DAY=2024-02-29|PAID=True|NOTE=x\\n\n");
+            "  NAME=Widest|QTY=99999|PRICE=999999.99|RATE=1.0|DAY=2024-02-29|PAID=True|NOTE=x\\n\n");
 
   tool({"pack", "out.dbf"});
   const std::string packed = dbfread("out.dbf");
@@ -127,6 +139,56 @@ TEST_F(PeersTest, FilesOfTheEngineReadByDbfread) {
   EXPECT_EQ(packed.find("Dropped"), std::string::npos) << packed;
   EXPECT_NE(packed.find("NAME=Plain|QTY=-40|PRICE=-0.01|RATE=-2.25|DAY=None|PAID=False|NOTE=added later\\n\n"),
             std::string::npos) << packed;
+}
+
+// Both peers read what dbftool writes in a code page of its own: text in
+// that code page, memo texts that end where they end (two 1Ah bytes), an
+// empty memo field as blanks, a logical not yet known.
+TEST_F(PeersTest, CodePagesMemosAndUnknownLogicalsReadByBothPeers) {
+  tool({"create", "--codepage", "850", "OUT.DBF", "NAME:C:12", "QTY:N:5", "PAID:L", "NOTE:M"});
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "memo line " + std::to_string(i) + "\n";
+  tool({"append", "OUT.DBF", "\xC3\x98re", "1", "T", "one\ntwo"});
+  tool({"append", "OUT.DBF", "\xC3\x86r\xC3\xB8", "2", "?", ""});
+  tool({"append", "OUT.DBF", "Long", "3", "F", many});
+  tool({"append", "OUT.DBF", "Gone", "4", "N", "dropped"});
+  const std::string dbf = ReadText(dir_.file("OUT.DBF"));
+  const size_t second_note = 32 * 5 + 1 + (1 + 12 + 5 + 1) + (1 + 12 + 5 + 1);
+  EXPECT_EQ(dbf.substr(second_note, 10), std::string(10, ' '));  // no memo text: blanks
+  EXPECT_EQ(static_cast<uint8_t>(dbf[29]), 0x02);                 // code page 850
+  const std::string dbt = ReadText(dir_.file("OUT.DBT"));
+  EXPECT_EQ(dbt.substr(512, 12), "one\r\ntwo\r\n\x1A\x1A");
+  tool({"replace", "OUT.DBF", "2", "QTY", "20"});  // the unknown logical stays unknown
+  tool({"replace", "OUT.DBF", "1", "NOTE", "first\nagain"});
+  tool({"delete", "OUT.DBF", "4"});
+
+  const std::string want =
+      "FIELDS NAME:C:12:0 QTY:N:5:0 PAID:L:1:0 NOTE:M:10:0\n"
+      "COUNT 4\n"
+      "  NAME=\xC3\x98re|QTY=1|PAID=True|NOTE=first\\nagain\\n\n"
+      "  NAME=\xC3\x86r\xC3\xB8|QTY=20|PAID=None|NOTE=None\n"
+      "  NAME=Long|QTY=3|PAID=False|NOTE=" + std::string("memo line 0\\nmemo line 1\\n");
+  std::string code_page;
+  const std::string by_dbf = pydbf("OUT.DBF", &code_page);
+  EXPECT_EQ(code_page.rfind("cp850", 0), 0u) << code_page;
+  const std::string by_dbfread = dbfread("OUT.DBF");
+  EXPECT_EQ(by_dbf, by_dbfread);
+  EXPECT_EQ(by_dbfread.substr(0, want.size()), want) << by_dbfread;
+  EXPECT_NE(by_dbfread.find("memo line 39\\n|\n"), std::string::npos);  // nothing of the next text
+  EXPECT_NE(by_dbfread.find("* NAME=Gone|QTY=4|PAID=False|NOTE=dropped\\n\n"), std::string::npos) << by_dbfread;
+  EXPECT_NE(tool({"list", "OUT.DBF"}).find("\t\xC3\x86r\xC3\xB8        \t   20\t?\tmemo\n"), std::string::npos);
+
+  // Packed, both still agree.
+  tool({"pack", "OUT.DBF"});
+  EXPECT_EQ(pydbf("OUT.DBF"), dbfread("OUT.DBF"));
+
+  // A file python3-dbf writes in code page 850 lists in its own letters.
+  const ToolResult made = RunProgram(PeerPython(), {"-c",
+      "import dbf, sys\n"
+      "t = dbf.Table(sys.argv[1] + '/CP850.DBF', 'NAME C(10)', dbf_type='db3', codepage='cp850')\n"
+      "t.open(dbf.READ_WRITE)\nt.append(('\xC3\x98re',))\nt.close()\n", dir_.path()}, dir_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(tool({"list", "CP850.DBF"}), " \t\xC3\x98re       \n");
 }
 
 TEST_F(PeersTest, EngineWritesThroughItsApiReadByDbfread) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/codepage_tables.h"
 #include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
@@ -38,7 +40,9 @@ bool ParseInt(const std::string& s, long* out) {
 // Opens FILE in work area 1; false after reporting the error.
 bool Open(const std::string& file) {
   db::USE(file);
-  return !failed();
+  if (failed()) return false;
+  UseCodePageOf(db::LanguageDriver());
+  return true;
 }
 
 // Field number for a name or a number; 0 after reporting that there is none.
@@ -79,54 +83,129 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A date as the engine holds it here (four-digit years); an eight-character
-// date gets the current century, as the engine does for two-digit years.
-bool DateValue(const std::string& text, std::string* out) {
-  std::string t = zynex::Trim(text);
-  if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
+// "NAME (N 8.2)": a field as messages name it.
+std::string FieldLabel(int n) {
+  std::string label = ToUtf8(db::Field(n)) + " (" + db::FieldType(n);
+  if (db::FieldType(n) == 'C' || db::FieldType(n) == 'N' || db::FieldType(n) == 'F') {
+    label += " " + std::to_string(db::FieldLen(n));
+    if (db::FieldDec(n) > 0) label += "." + std::to_string(db::FieldDec(n));
+  }
+  return label + ")";
+}
+
+bool Refuse(int n, const std::string& value, const std::string& expected) {
+  Fail(FieldLabel(n) + ": '" + value + "' " + expected);
+  return false;
+}
+
+// A date as the engine holds it here: the country's form with a four-digit
+// year (the form dbftool list prints), or nothing at all for no date.
+bool DateValue(int n, const std::string& text, std::string* out) {
+  const std::string t = zynex::Trim(text);
+  if (t.empty() || zynex::IsBlankDateText(t)) {
     *out = "";
     return true;
   }
-  if (t.size() == 8 && db::ValidDate(t)) {
-    const std::string century = std::to_string(zynex::Century() / 100);
-    *out = db::Settings().date_format == 1 ? century + t : t.substr(0, 6) + century + t.substr(6);
-  } else {
-    *out = t;
-  }
-  return out->size() == 10 && db::ValidDate(*out);
+  *out = t;
+  if (t.size() == 10 && db::ValidDate(t)) return true;
+  const int style = db::Settings().date_format;
+  return Refuse(n, text, "is not a date (expected " + zynex::JoinDate(style, "YYYY", "MM", "DD") + ", e.g. " +
+                             zynex::FormatDate(1999, 12, 31, style, true) + ", or nothing)");
 }
+
+// A number typed for field n: an optional sign and "$", digits (the country's
+// thousands separator may stand between two of them), then, for a field with
+// decimals, the country's decimal point and digits. It must fit the field as
+// the engine writes it. False after reporting what was expected.
+bool NumberValue(int n, const std::string& text, double* v) {
+  const std::string t = zynex::Trim(text);
+  const int len = db::FieldLen(n), dec = db::FieldDec(n);
+  if (t.empty()) {
+    *v = 0;
+    return true;
+  }
+  const char point = db::Settings().decimal_point, thousands = db::Settings().thousands_separator;
+  std::string plain;  // sign, digits and "." for from_chars
+  size_t i = 0, digits = 0, fraction_digits = 0;
+  bool fraction_nonzero = false;
+  if (t[i] == '-' || t[i] == '+') plain += t[i] == '-' ? "-" : "", ++i;
+  if (i < t.size() && t[i] == '$') ++i;  // a currency sign, as amounts are written
+  bool in_fraction = false, ok = i < t.size();
+  for (; ok && i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      plain += c;
+      ++digits;
+      if (in_fraction) ++fraction_digits, fraction_nonzero = fraction_nonzero || c != '0';
+    } else if (c == point && !in_fraction) {
+      plain += '.';
+      in_fraction = true;
+    } else if (c == thousands && !in_fraction && i > 0 && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i - 1])) &&
+               std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
+      continue;
+    } else {
+      ok = false;
+    }
+  }
+  const std::string form = dec > 0 ? std::string("digits with an optional sign and decimal point, e.g. -12") + point + "50"
+                                   : "a whole number, e.g. -1250";
+  if (!ok || digits == 0) return Refuse(n, text, "is not a number (expected " + form + ")");
+  if (dec == 0 && fraction_nonzero) return Refuse(n, text, "is not a whole number (the field has no decimals)");
+  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), *v);
+  (void)end;
+  if (ec != std::errc()) return Refuse(n, text, "is not a number (expected " + form + ")");
+  // What the engine would write: the number with the field's decimals.
+  char written[400];
+  const int width = std::snprintf(written, sizeof written, "%.*f", dec, *v);
+  const bool whole_too_large = dec == 0 && (*v >= 2147483647.5 || *v <= -2147483648.5);
+  if (width > len || whole_too_large) {
+    const int whole = dec > 0 ? len - dec - 1 : len;
+    const std::string frac = dec > 0 ? std::string(".") + std::string(static_cast<size_t>(dec), '9') : "";
+    std::string high = (whole > 0 ? std::string(static_cast<size_t>(whole), '9') : "0") + frac;
+    std::string low = whole >= 2 ? "-" + std::string(static_cast<size_t>(whole - 1), '9') + frac : "0";
+    if (dec == 0 && len >= 10) high = "2147483647", low = "-2147483648";
+    return Refuse(n, text, "does not fit the field (" + low + " to " + high + ")");
+  }
+  return true;
+}
+
+// Logical fields given "?" (unknown), written after the record itself.
+std::vector<int> g_unknown_logicals;
 
 // Puts a typed value into field n of the buffer; false after reporting.
 bool PutValue(int n, const std::string& value) {
+  std::string text, why;
   switch (db::FieldType(n)) {
-    case 'C': db::PutFieldStr(n, FromUtf8(value)); break;
+    case 'C':
+      if (!FromUtf8(value, text, why)) return Refuse(n, value, "cannot be written: " + why);
+      db::PutFieldStr(n, text);
+      break;
     case 'D': {
       std::string date;
-      if (!DateValue(value, &date)) return Fail("not a date for " + db::Field(n) + ": " + value), false;
+      if (!DateValue(n, value, &date)) return false;
       if (!date.empty()) db::PutFieldStr(n, date);
       break;
     }
     case 'N':
-    case 'F':
-      if (db::FieldDec(n) > 0) {
-        db::PutFieldReal(n, db::TextToReal(value));
-      } else {
-        // Whole-number fields are held as 32-bit numbers: refuse what would
-        // be clamped rather than store another number.
-        const double v = db::TextToReal(value);
-        if (v >= 2147483648.0 || v <= -2147483649.0)
-          return Fail(db::Field(n) + " holds whole numbers of -2147483648 to 2147483647: " + value), false;
-        db::PutFieldLong(n, db::TextToLong(value));
-      }
+    case 'F': {
+      double v = 0;
+      if (!NumberValue(n, value, &v)) return false;
+      if (db::FieldDec(n) > 0) db::PutFieldReal(n, v);
+      else db::PutFieldLong(n, static_cast<int32_t>(std::llround(v)));
       break;
+    }
     case 'L': {
-      std::string t = zynex::Trim(value);
-      char c = t.empty() ? 'F' : t[0];
-      db::PutFieldBool(n, c == 'T' || c == 't' || c == 'Y' || c == 'y');
+      const std::string t = zynex::Trim(value);
+      const char c = t.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[0]))) : 0;
+      if (c != 'T' && c != 'F' && c != 'Y' && c != 'N' && c != '?')
+        return Refuse(n, value, "is not a logical (expected T, F, Y, N or ? for unknown)");
+      db::PutFieldBool(n, c == 'T' || c == 'Y');
+      if (c == '?') g_unknown_logicals.push_back(n);
       break;
     }
     case 'M': {
-      std::vector<std::string> lines = Lines(FromUtf8(value));
+      if (!FromUtf8(value, text, why)) return Refuse(n, value, "cannot be written: " + why);
+      std::vector<std::string> lines = Lines(text);
       db::PutFieldLong(n, lines.empty() ? 0 : db::WriteMemo(lines));
       break;
     }
@@ -135,10 +214,22 @@ bool PutValue(int n, const std::string& value) {
   return !failed();
 }
 
+// Writes "?" into the logical fields given as unknown, in the record just
+// written.
+void WriteUnknownLogicals() {
+  for (const int n : g_unknown_logicals) db::Poke("?", n, db::RecNo());
+  g_unknown_logicals.clear();
+}
+
 // The field as shown: a number that did not fit its field reads back as 0,
-// so the stars the file holds are shown instead.
+// so the stars the file holds are shown instead; a logical not yet known
+// ("?" or blank in the file) reads back as false and is shown as "?".
 std::string ShownText(int n, int32_t recno) {
   const char type = db::FieldType(n);
+  if (type == 'L' && !db::GetFieldBool(n)) {
+    const std::string raw = db::Peek(n, recno);
+    if (raw == "?" || raw == " ") return "?";
+  }
   if ((type == 'N' || type == 'F') && db::GetFieldReal(n) == 0) {
     const std::string raw = db::Peek(n, recno);
     if (!raw.empty() && raw.find_first_not_of('*') == std::string::npos) return raw;
@@ -162,6 +253,8 @@ int Struct(const std::vector<std::string>& a) {
                 "             written only once it is packed\n",
                 db::HeaderRecCount(), db::RecCount());
   std::printf("Last update: %s\n", db::LUpdate().c_str());
+  if (CodePage() != 0) std::printf("Code page:   %d (language driver %02Xh)\n", CodePage(), db::LanguageDriver());
+  else std::printf("Code page:   unknown (language driver %02Xh; text is shown as code page 437)\n", db::LanguageDriver());
   std::printf("Fields:      %d\n", db::FieldCount());
   std::printf("    #  Name        Type  Len  Dec\n");
   for (int n = 1; n <= db::FieldCount(); ++n)
@@ -319,9 +412,22 @@ int List(std::vector<std::string> a) {
 int Create(const std::vector<std::string>& a) {
   std::vector<std::string> defs(a);
   bool force = false;
-  if (!defs.empty() && defs[0] == "--force") {
-    force = true;
-    defs.erase(defs.begin());
+  uint8_t driver = 0;
+  while (!defs.empty() && (defs[0] == "--force" || defs[0] == "--codepage")) {
+    if (defs[0] == "--force") {
+      force = true;
+      defs.erase(defs.begin());
+      continue;
+    }
+    long page = 0;
+    if (defs.size() < 2 || !ParseInt(defs[1], &page) || !zynex::KnownCodePage(static_cast<int>(page)) ||
+        !(driver = zynex::DriverOfCodePage(static_cast<int>(page)))) {
+      std::string known;
+      for (const int p : zynex::KnownCodePages()) known += (known.empty() ? "" : ", ") + std::to_string(p);
+      std::fprintf(stderr, "dbftool: create: --codepage needs one of %s\n", known.c_str());
+      return kUsage;
+    }
+    defs.erase(defs.begin(), defs.begin() + 2);
   }
   if (defs.size() < 2) return kUsage;
   const std::string file = defs[0];
@@ -375,7 +481,7 @@ int Create(const std::vector<std::string>& a) {
     for (const std::string& name : {dbf, memo ? dbt : std::string()})
       if (!name.empty() && db::FileExists(name)) return Fail(name + " exists (use create --force to replace it)");
   }
-  db::CreateDbf(file, fields);
+  db::CreateDbf(file, fields, driver);
   return 0;
 }
 
@@ -389,6 +495,7 @@ int AppendValues(const std::vector<std::string>& a) {
   for (size_t i = 1; i < a.size(); ++i)
     if (!PutValue(static_cast<int>(i), a[i])) return failed() ? 0 : 1;
   db::Append();
+  if (!failed()) WriteUnknownLogicals();
   return 0;
 }
 
@@ -397,8 +504,12 @@ int ReplaceValue(const std::vector<std::string>& a) {
   if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
   int n = FieldArg(a[2]);
   if (!n) return 1;
+  // The engine writes logicals back as T or F: those not known yet stay "?".
+  for (int f = 1; f <= db::FieldCount(); ++f)
+    if (f != n && db::FieldType(f) == 'L' && ShownText(f, db::RecNo()) == "?") g_unknown_logicals.push_back(f);
   if (!PutValue(n, a[3])) return failed() ? 0 : 1;
   db::Replace();
+  if (!failed()) WriteUnknownLogicals();
   return 0;
 }
 
@@ -425,7 +536,8 @@ int AppendFile(const std::vector<std::string>& a) {
 int SearchText(const std::vector<std::string>& a) {
   if (a.size() != 2) return kUsage;
   if (!Open(a[0])) return 0;
-  const std::string text = FromUtf8(a[1]);
+  std::string text, why;
+  if (!FromUtf8(a[1], text, why)) return Fail("'" + a[1] + "' cannot be searched for: " + why);
   int found = 0;
   for (bool top = true;; top = false) {
     int field = 0;
@@ -434,7 +546,7 @@ int SearchText(const std::vector<std::string>& a) {
     ++found;
   }
   if (failed()) return 0;
-  return found ? 0 : 1;
+  return found ? 0 : kNothingFound;
 }
 
 int Memo(const std::vector<std::string>& a) {

@@ -8,6 +8,9 @@
 namespace dbftool {
 
 inline constexpr int kUsage = -1;  // the arguments do not fit the command
+// The exit status of a search that finds nothing: an answer, kept apart from
+// the failure status 1.
+inline constexpr int kNothingFound = 3;
 
 // Runs one command; kUsage for an unknown command or wrong arguments.
 int Run(const std::string& cmd, const std::vector<std::string>& args);

@@ -3,7 +3,7 @@
 //
 //   dbftool struct FILE                          fields, record count, last update
 //   dbftool list [--csv] FILE                    one line per record
-//   dbftool create [--force] FILE NAME:TYPE[:LEN[:DEC]]...  a new, empty file
+//   dbftool create [--force] [--codepage N] FILE NAME:TYPE[:LEN[:DEC]]...  a new, empty file
 //   dbftool append FILE VALUE...                 a new record, values in field order
 //   dbftool replace FILE RECNO FIELD VALUE       changes one field of a record
 //   dbftool delete FILE RECNO                    marks a record deleted
@@ -23,14 +23,17 @@
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "tools/dbftool/commands.h"
+#include "zynex/version.h"
 
 namespace {
 
-int Usage() {
+// The help text: on standard output with status 0 when asked for, else on
+// standard error with the usage status 2.
+int Usage(bool asked = false) {
   std::fputs(
       "Usage: dbftool struct FILE\n"
       "       dbftool list [--csv] FILE\n"
-      "       dbftool create [--force] FILE NAME:TYPE[:LEN[:DEC]]...\n"
+      "       dbftool create [--force] [--codepage N] FILE NAME:TYPE[:LEN[:DEC]]...\n"
       "       dbftool append FILE VALUE...\n"
       "       dbftool replace FILE RECNO FIELD VALUE\n"
       "       dbftool delete FILE RECNO\n"
@@ -42,15 +45,22 @@ int Usage() {
       "       dbftool browse FILE [COMMAND-TEXT]\n"
       "       dbftool modify FILE\n"
       "Types: C (LEN required), N and F (LEN, DEC), D, L, M.\n"
-      "Values are read as typed text: numbers in the country format, dates as\n"
-      "the country writes them, logicals T/Y or F/N, memo texts with line ends.\n"
-      "create refuses to replace an existing file without --force; search exits\n"
-      "with status 1 when nothing matches.\n"
+      "Values are typed text, refused (naming the field) when they do not fit:\n"
+      "numbers with an optional sign and the country's decimal point (nothing\n"
+      "else, and within the field's length and decimals), dates in the country's\n"
+      "form with a four-digit year as list prints them, or nothing; logicals T, F,\n"
+      "Y, N or ? (unknown); memo texts with line ends. Text is converted to the\n"
+      "file's code page (its language driver byte, 437 when 0) and refused when\n"
+      "the code page cannot hold it; --codepage N records code page N in a new\n"
+      "file.\n"
+      "create refuses to replace an existing file without --force.\n"
       "browse shows the file on the terminal (options such as FIELDS [A,B],\n"
       "NOMODIFY, LOCK 1); modify edits its structure and prints the file's\n"
-      "name, or exits with status 1 when the editor was left without saving.\n",
-      stderr);
-  return 2;
+      "name, or exits with status 1 when the editor was left without saving.\n"
+      "Exit status: 0 done, 1 a failure (said on standard error), 2 bad\n"
+      "arguments, 3 when search finds nothing.\n",
+      asked ? stdout : stderr);
+  return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -58,6 +68,11 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("dbftool (ZYNEX) %s\n", zynex::kVersion);
+    return 0;
+  }
   const std::string cmd = args[0];
   args.erase(args.begin());
 

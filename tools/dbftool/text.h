@@ -1,20 +1,27 @@
-// Text helpers of dbftool: the terminal speaks UTF-8, DBF files hold code
-// page 437; CSV quoting.
+// Text helpers of dbftool: the terminal speaks UTF-8, a DBF file holds its
+// text in the code page its language driver byte names; CSV quoting.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dbftool {
 
-// Code page 437 bytes to UTF-8 (printable characters only: control codes
-// stay as they are).
-std::string ToUtf8(std::string_view cp437);
-// Text for the terminal that may mix host names (UTF-8 already) and code
-// page 437 bytes from a file: kept when it is valid UTF-8, else converted.
+// Takes the code page of the file just opened from its language driver byte
+// (0: none recorded, read as 437). A byte without a table here reads as 437
+// and refuses text to be written.
+void UseCodePageOf(uint8_t driver);
+// The code page in use; 0 when the file's byte names none known here.
+int CodePage();
+// Text from the file as UTF-8 (control codes stay as they are).
+std::string ToUtf8(std::string_view file_text);
+// Text from the command line in the file's code page; false with `why`
+// saying which character it cannot hold.
+bool FromUtf8(std::string_view utf8, std::string& out, std::string& why);
+// Text for the terminal that may mix host names (UTF-8 already) and bytes
+// from a file: kept when it is valid UTF-8, else converted.
 std::string ForTerminal(std::string_view text);
-// UTF-8 to code page 437; characters the code page lacks become "?".
-std::string FromUtf8(std::string_view utf8);
 // One CSV field (RFC 4180): quoted when it holds a comma, quote or line end.
 std::string CsvField(std::string_view text);
 

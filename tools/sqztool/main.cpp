@@ -24,6 +24,7 @@
 #include "runtime/screen/sqz.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/image_json.h"
+#include "zynex/version.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ const char* kUsage =
     "       sqztool import TEXT [--menu TOP,LEFT,BOTTOM,RIGHT] [--bar ATTR] -o OUT\n"
     "                                make a full screen from text with ANSI colours\n"
     "                                (UTF-8 or code page 437)\n"
-    "       sqztool html FILE        print the screen as an HTML page\n";
+    "       sqztool html FILE        print the screen as an HTML page\n"
+    "Exit status: 0 done, 1 a failure (said on standard error), 2 bad arguments.\n";
 
 int fail(const std::string& what) {
   std::cerr << "sqztool: " << what << "\n";
@@ -123,6 +125,10 @@ int RunCommand(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "sqztool (ZYNEX) " << zynex::kVersion << "\n";
     return 0;
   }
   if (args.size() == 2 && (args[0] == "dump" || args[0] == "ansi" || args[0] == "text")) return show(args[0], args[1]);

@@ -3,7 +3,7 @@
 //   txltool new [--force] LIB         writes an empty library
 //   txltool add LIB FILE.SQZ...       appends screens, named after their files
 //   txltool list LIB                  one line per screen: name, offset, size
-//   txltool extract LIB NAME OUT      writes one screen's image to a file
+//   txltool extract LIB NAME OUT      writes one screen's image to a file ("-": stdout)
 //   txltool remove LIB NAME...        packs the named screens away
 //   txltool rename LIB OLD NEW        gives a screen a new name
 //   txltool check LIB                 reports each damaged screen
@@ -20,18 +20,21 @@
 #include "runtime/ground/errors.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
+#include "zynex/version.h"
 
 namespace {
 
 namespace dos = zynex::platform::dos;
 using zynex::ScreenLibrary;
 
-int Usage() {
+// The help text: on standard output with status 0 when asked for, else on
+// standard error with the usage status 2.
+int Usage(bool asked = false) {
   std::fputs(
       "Usage: txltool new [--force] LIB\n"
       "       txltool add LIB FILE.SQZ...\n"
       "       txltool list LIB\n"
-      "       txltool extract LIB NAME OUT\n"
+      "       txltool extract LIB NAME OUT   (OUT - is standard output)\n"
       "       txltool remove LIB NAME...\n"
       "       txltool rename LIB OLD NEW\n"
       "       txltool check LIB\n"
@@ -44,9 +47,10 @@ int Usage() {
       "add checks every file first and adds nothing when one is not a sound\n"
       "screen image; each screen is named after its file (8 characters).\n"
       "Screen names are at most 8 characters and may not contain blanks,\n"
-      "control characters or any of / \\ * ? : \" < > |.\n",
-      stderr);
-  return 2;
+      "control characters or any of / \\ * ? : \" < > |.\n"
+      "Exit status: 0 done, 1 a failure (said on standard error), 2 bad arguments.\n",
+      asked ? stdout : stderr);
+  return asked ? 0 : 2;
 }
 
 // Text from a library file as the terminal may show it: every byte as its
@@ -341,6 +345,8 @@ int Rename(const std::string& file, const std::string& from, const std::string& 
 int RunCommand(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return Usage();
+  if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) return Usage(true);
+  if (a.size() == 1 && a[0] == "--version") return std::printf("txltool (ZYNEX) %s\n", zynex::kVersion) < 0;
   const std::string cmd = a[0];
   bool force = false;
   if (cmd == "new") {

@@ -13,15 +13,22 @@ int zybox_msg(int argc, char** argv);
 int zybox_menu(int argc, char** argv);
 int zybox_pick(int argc, char** argv);
 int zybox_get(int argc, char** argv);
+int zybox_yesno(int argc, char** argv);
 
 namespace zybox {
 
-// Exit status for bad arguments and for a terminal that cannot be used.
-inline constexpr int kUsageStatus = 2;
+// Exit status of every failure: bad arguments, a terminal that cannot be
+// used, a library error. No answer of any subcommand has this number.
+inline constexpr int kFailureStatus = 255;
+inline constexpr int kUsageStatus = kFailureStatus;
+// The status of Esc in the message boxes (its key code).
+inline constexpr int kEscStatus = 27;
 
 // Installs a machine on the controlling terminal (alternate screen, so the
 // dialog is gone when zybox ends) and starts the runtime units the dialogs
 // need. On failure prints the reason on standard error and returns false.
+// From then on a library error ends zybox with kFailureStatus and the
+// error's text on standard error, after the terminal is handed back.
 bool OpenTerminal();
 // Hands the terminal back as it was found.
 void CloseTerminal();
@@ -46,5 +53,7 @@ std::optional<int> CollectWords(int argc, char** argv, const char* help, std::ve
 // Prints "zybox: <message>" and a pointer to --help on standard error;
 // returns kUsageStatus.
 int Usage(std::string_view message);
+// "--version" as every program of the kit prints it.
+int Version();
 
 }  // namespace zybox

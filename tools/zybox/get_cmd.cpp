@@ -66,8 +66,12 @@ constexpr char kHelp[] =
     "Left/Right, Home/End, Ins, Del, Backspace and the WordStar keys edit.\n"
     "\n"
     "The value is printed (text without trailing blanks) unless the field was\n"
-    "left with Esc or Ctrl-Q. Exit status: 0 accepted, 255 PgDn, 254 PgUp or\n"
-    "Up, 1 Ctrl-Q, 2 Esc or bad arguments.\n";
+    "left with Esc or Ctrl-Q. Exit status: 0 accepted, 1 Ctrl-Q, 2 Esc,\n"
+    "253 PgDn, 254 PgUp or Up, 255 a failure (bad arguments included).\n";
+
+// The READ's exit code as the exit status: PgDn's FFh would be the status of
+// a failure, so it moves to 253.
+int StatusOfReadCode(uint8_t code) { return code == zynex::kReadForward ? 253 : code; }
 
 struct TypeName {
   const char* name;
@@ -344,7 +348,7 @@ int zybox_get(int argc, char** argv) {
     if (!SetValue(v, type, value)) return zybox::Usage("get: --value '" + value + "' is not a valid value of the type");
   }
 
-  if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
+  if (!zybox::OpenTerminal()) return zybox::kFailureStatus;
   auto& d = zynex::platform::machine().display;
   for (int r = 0; r < d.rows; ++r)
     for (int c = 0; c < zynex::platform::kCols; ++c) {
@@ -384,5 +388,5 @@ int zybox_get(int argc, char** argv) {
     std::printf("%s\n", zybox::ToShell(Printed(v, type, type == zynex::kGetReal ? decimals : 0)).c_str());
   }
   std::fflush(stdout);
-  return code;
+  return StatusOfReadCode(code);
 }

@@ -28,9 +28,17 @@ constexpr char kHelp[] =
     "  \\0, \\1             draw the box and end at once\n"
     "  other text         only the keys it holds answer (letters in any case)\n"
     "\n"
-    "The answer is printed when it is a printable character. The exit status\n"
-    "is its character code: the upper-case letter or key, 27 for Esc, 0 after a\n"
-    "time-out, 128 + the scan code for a function or cursor key.\n";
+    "The answer is printed when it is a printable character. Exit status: 0\n"
+    "when the box is closed (no OPTIONS, \\0 to \\4) or after a time-out; with\n"
+    "buttons or keys the answer's character code (the upper-case letter or key,\n"
+    "128 + the scan code for a function or cursor key); 27 for Esc; 255 for a\n"
+    "failure.\n";
+
+// True when the options ask for an answer (buttons or a list of keys) rather
+// than only for the box to be closed.
+bool AsksForAnAnswer(const std::string& options) {
+  return !(options.empty() || (options.size() == 1 && static_cast<uint8_t>(options[0]) <= 4));
+}
 
 }  // namespace
 
@@ -42,10 +50,37 @@ int zybox_msg(int argc, char** argv) {
 
   const std::string message = zybox::FromShell(words[0], true);
   const std::string options = words.size() > 1 ? zybox::FromShell(words[1], true) : std::string();
-  if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
+  if (!zybox::OpenTerminal()) return zybox::kFailureStatus;
   const uint8_t answer = zynex::MessageBox(message, options);
   zybox::CloseTerminal();
   if (answer >= 32 && answer < 127) std::printf("%c\n", answer);
   std::fflush(stdout);
-  return answer;
+  if (answer == zybox::kEscStatus) return zybox::kEscStatus;
+  return AsksForAnAnswer(options) ? answer : 0;
+}
+
+namespace {
+
+constexpr char kYesNoHelp[] =
+    "Usage: zybox yesno MESSAGE\n"
+    "Asks MESSAGE (the same directives as 'zybox msg') with the buttons Yes and\n"
+    "No and prints Y or N. Exit status 0 for Yes, 1 for No, 27 for Esc or after\n"
+    "a time-out, 255 for a failure, so that 'if zybox yesno ...' reads as it\n"
+    "should.\n";
+
+}  // namespace
+
+int zybox_yesno(int argc, char** argv) {
+  std::vector<std::string> words;
+  if (const auto status = zybox::CollectWords(argc, argv, kYesNoHelp, words)) return *status;
+  if (words.empty()) return zybox::Usage("yesno: missing MESSAGE");
+  if (words.size() > 1) return zybox::Usage("yesno: too many arguments (quote the message)");
+  const std::string message = zybox::FromShell(words[0], true);
+  if (message.empty()) return zybox::Usage("yesno: the message is empty");
+  if (!zybox::OpenTerminal()) return zybox::kFailureStatus;
+  const uint8_t answer = zynex::MessageBox(message, "BUTTONS= Yes   No");
+  zybox::CloseTerminal();
+  if (answer == 'Y' || answer == 'N') std::printf("%c\n", answer);
+  std::fflush(stdout);
+  return answer == 'Y' ? 0 : answer == 'N' ? 1 : zybox::kEscStatus;
 }

@@ -48,7 +48,7 @@ int zybox_pick(int argc, char** argv) {
   if (words.empty()) return zybox::Usage("pick: missing REQUEST");
   if (words.size() > 1) return zybox::Usage("pick: too many arguments (quote the request)");
 
-  if (!zybox::OpenTerminal()) return zybox::kUsageStatus;
+  if (!zybox::OpenTerminal()) return zybox::kFailureStatus;
   std::vector<std::string> names;
   if (tag) {
     names = zynex::TagFile(words[0]);

@@ -10,9 +10,30 @@
 #include "platform/services.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/database/browse/start.h"
+#include "runtime/ground/errors.h"
 #include "tools/zybox/commands.h"
+#include "zynex/version.h"
 
 namespace zybox {
+
+namespace {
+
+// Replaces the halt panel: the terminal is handed back first, so the error's
+// text lands on standard error after the dialog is gone.
+void HaltWithFailureStatus() {
+  const zynex::ErrorState& e = zynex::Errors();
+  if (e.number == 0) return;
+  std::string context = e.context;
+  for (char& c : context)
+    if (c == '\n' || c == '\r') c = ' ';
+  CloseTerminal();
+  std::fprintf(stderr, "zybox: %s (error %d): %s\n", zynex::ErrorMessage(e.number), e.number,
+               ToShell(context).c_str());
+  std::fflush(stdout);
+  std::exit(kFailureStatus);
+}
+
+}  // namespace
 
 bool OpenTerminal() {
   namespace platform = zynex::platform;
@@ -25,6 +46,7 @@ bool OpenTerminal() {
     return false;
   }
   zynex::Start(std::move(console));
+  zynex::Errors().hook = HaltWithFailureStatus;
   return true;
 }
 
@@ -86,6 +108,11 @@ std::string FromShell(std::string_view utf8, bool escapes) {
 }
 
 std::string ToShell(std::string_view cp437) { return zynex::Utf8FromCp437(cp437); }
+
+int Version() {
+  std::printf("zybox (ZYNEX) %s\n", zynex::kVersion);
+  return 0;
+}
 
 int Usage(std::string_view message) {
   std::fprintf(stderr, "zybox: %.*s\nTry 'zybox --help' for more information.\n", static_cast<int>(message.size()),

@@ -4,8 +4,9 @@
     [*] NAME=value|AGE=value|...      (* for deleted records, in file order)
 
 Values: text as is, numbers with repr(), dates in ISO form, logicals True or
-False or None, memo texts with their line ends shown as \\n. Any complaint of
-dbfread ends the script with status 1.
+False or None, memo texts with their line ends shown as \\n. Text is read in
+the file's code page (code page 437 when its language driver byte is 0). Any
+complaint of dbfread ends the script with status 1.
 """
 import sys
 import warnings
@@ -24,7 +25,10 @@ def show(value):
 
 
 def main():
-    table = dbfread.DBF(sys.argv[1], encoding='cp437', char_decode_errors='strict',
+    with open(sys.argv[1], 'rb') as f:
+        driver = f.read(32)[29]
+    # The file's code page by its language driver byte; 437 when it has none.
+    table = dbfread.DBF(sys.argv[1], encoding='cp437' if driver == 0 else None, char_decode_errors='strict',
                         ignore_missing_memofile=False, load=True)
     print('FIELDS ' + ' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count)
                                for f in table.fields))

@@ -153,7 +153,7 @@ TEST_F(PeersTest, CodePagesMemosAndUnknownLogicalsReadByBothPeers) {
   tool({"append", "OUT.DBF", "Long", "3", "F", many});
   tool({"append", "OUT.DBF", "Gone", "4", "N", "dropped"});
   const std::string dbf = ReadText(dir_.file("OUT.DBF"));
-  const size_t second_note = 32 * 5 + 1 + (1 + 12 + 5 + 1) + (1 + 12 + 5 + 1);
+  const size_t record = 1 + 12 + 5 + 1 + 10, second_note = 32 * 5 + 1 + record + (1 + 12 + 5 + 1);
   EXPECT_EQ(dbf.substr(second_note, 10), std::string(10, ' '));  // no memo text: blanks
   EXPECT_EQ(static_cast<uint8_t>(dbf[29]), 0x02);                 // code page 850
   const std::string dbt = ReadText(dir_.file("OUT.DBT"));
@@ -174,9 +174,9 @@ TEST_F(PeersTest, CodePagesMemosAndUnknownLogicalsReadByBothPeers) {
   const std::string by_dbfread = dbfread("OUT.DBF");
   EXPECT_EQ(by_dbf, by_dbfread);
   EXPECT_EQ(by_dbfread.substr(0, want.size()), want) << by_dbfread;
-  EXPECT_NE(by_dbfread.find("memo line 39\\n|\n"), std::string::npos);  // nothing of the next text
+  EXPECT_NE(by_dbfread.find("memo line 39\\n\n"), std::string::npos);  // nothing of the next text
   EXPECT_NE(by_dbfread.find("* NAME=Gone|QTY=4|PAID=False|NOTE=dropped\\n\n"), std::string::npos) << by_dbfread;
-  EXPECT_NE(tool({"list", "OUT.DBF"}).find("\t\xC3\x86r\xC3\xB8        \t   20\t?\tmemo\n"), std::string::npos);
+  EXPECT_NE(tool({"list", "OUT.DBF"}).find("\t\xC3\x86r\xC3\xB8         \t   20\t?\tmemo\n"), std::string::npos);
 
   // Packed, both still agree.
   tool({"pack", "OUT.DBF"});

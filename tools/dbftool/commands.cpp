@@ -102,7 +102,7 @@ bool Refuse(int n, const std::string& value, const std::string& expected) {
 // year (the form dbftool list prints), or nothing at all for no date.
 bool DateValue(int n, const std::string& text, std::string* out) {
   const std::string t = zynex::Trim(text);
-  if (t.empty() || zynex::IsBlankDateText(t)) {
+  if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
     *out = "";
     return true;
   }

@@ -160,8 +160,9 @@ TEST_F(DbfTest, AppendCloseUpdatesHeaderAndRecordText) {
   EXPECT_EQ(b[2], m);
   EXPECT_EQ(b[3], d);
   const std::string century = std::to_string(CurrentCentury());
-  EXPECT_EQ(Text(b, header, rl), " Smith        12.50   42" + century + "991231T         0");
-  EXPECT_EQ(Text(b, header + rl, rl), " Jones        -3.25   -7        F         0");
+  // A memo field without a text holds blanks.
+  EXPECT_EQ(Text(b, header, rl), " Smith        12.50   42" + century + "991231T          ");
+  EXPECT_EQ(Text(b, header + rl, rl), " Jones        -3.25   -7        F          ");
   EXPECT_EQ(b.back(), 0x1A);
 }
 

@@ -89,16 +89,16 @@ TEST_F(MemoTest, MemoGetReadsTheTextOnCtrlHome) {
 TEST_F(MemoTest, FirstTextGoesToBlockOneAndNextFreeFollows) {
   EXPECT_EQ(AddNote("a", {"hello", "world"}), 1);
   auto b = ReadBytes(dbt);
-  ASSERT_EQ(b.size(), 512u + 15);
+  ASSERT_EQ(b.size(), 512u + 16);  // "hello\r\nworld\r\n", then two 1Ah
   EXPECT_EQ(GetLE32(b.data(), b.size(), 0), 2u);
-  EXPECT_EQ(std::string(b.begin() + 512, b.end()), "hello\r\nworld\r\n\x1A");
+  EXPECT_EQ(std::string(b.begin() + 512, b.end()), "hello\r\nworld\r\n\x1A\x1A");
   EXPECT_EQ(AddNote("b", {std::string(600, 'x')}), 2);  // next block boundary
   b = ReadBytes(dbt);
-  EXPECT_EQ(b.size(), 1024u + 603);
+  EXPECT_EQ(b.size(), 1024u + 604);
   EXPECT_EQ(GetLE32(b.data(), b.size(), 0), 4u);
   EXPECT_EQ(AddNote("c", {}), 0);    // nothing to write
   EXPECT_EQ(AddNote("d", {""}), 0);  // one empty line: 3 bytes
-  EXPECT_EQ(ReadBytes(dbt).size(), 1024u + 603);
+  EXPECT_EQ(ReadBytes(dbt).size(), 1024u + 604);
 
   GO(1);
   EXPECT_EQ(FieldText(2), "MEMO");
@@ -120,7 +120,7 @@ TEST_F(MemoTest, CutShortDbtNeverTakesTheHeaderBlock) {
     ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
     EXPECT_EQ(WriteMemo({"kept"}), 1);
     auto b = ReadBytes(dbt);
-    ASSERT_EQ(b.size(), 512u + 7);
+    ASSERT_EQ(b.size(), 512u + 8);
     EXPECT_EQ(GetLE32(b.data(), b.size(), 0), 2u);
     EXPECT_EQ(ReadMemo(1), (Lines{"kept"}));
   }
@@ -155,7 +155,7 @@ TEST_F(MemoTest, SoftReturnWriting) {
   MemoSettings().soft_return_writing = true;
   const int32_t block = AddNote("s", {"wrapped\xAE", "hard"});
   auto b = ReadBytes(dbt);
-  EXPECT_EQ(std::string(b.begin() + 512 * block, b.end()), "wrapped\x8D\nhard\r\n\x1A");
+  EXPECT_EQ(std::string(b.begin() + 512 * block, b.end()), "wrapped\x8D\nhard\r\n\x1A\x1A");
   EXPECT_EQ(ReadMemo(block), (Lines{"wrapped", "hard"}));
 }
 

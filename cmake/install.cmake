@@ -59,8 +59,10 @@ foreach(page ${ZYNEX_MAN_PAGES})
   install(FILES ${PROJECT_BINARY_DIR}/man/${name} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
+# The designer looks for its templates in ../share/tessora/templates of its
+# program's directory.
 if(EXISTS ${PROJECT_SOURCE_DIR}/templates)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/templates)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessora/templates)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/demo/DEMO.TXL ${PROJECT_SOURCE_DIR}/examples/demo/MAIN.SQZ
   ${PROJECT_SOURCE_DIR}/examples/demo/ABOUT.SQZ ${PROJECT_SOURCE_DIR}/examples/demo/HELP.SQZ

@@ -15,23 +15,20 @@ import warnings
 
 import dbf
 
+from peer_view import language_driver, show
+
 warnings.simplefilter('error')  # a warning from dbf counts as a complaint
 
 
-def show(value, memo):
+def shown(value, memo):
     if memo and value == '':
         return 'None'  # no memo text, as dbfread shows it
-    if isinstance(value, str):
-        return value.rstrip(' ').replace('\r\n', '\\n')
-    if hasattr(value, 'isoformat'):
-        return value.isoformat()
-    return repr(value)
+    return show(value.rstrip(' ') if isinstance(value, str) and not memo else value)
 
 
 def main():
-    with open(sys.argv[1], 'rb') as f:
-        driver = f.read(32)[29]
-    table = dbf.Table(sys.argv[1], codepage='cp437') if driver == 0 else dbf.Table(sys.argv[1])
+    path = sys.argv[1]
+    table = dbf.Table(path, codepage='cp437') if language_driver(path) == 0 else dbf.Table(path)
     table.open(dbf.READ_ONLY)
     names = table.field_names
     infos = [table.field_info(n) for n in names]
@@ -41,7 +38,7 @@ def main():
     print('COUNT %d' % len(table))
     for rec in table:
         print(('* ' if dbf.is_deleted(rec) else '  ') +
-              '|'.join('%s=%s' % (n.upper(), show(rec[n], chr(i.field_type) == 'M'))
+              '|'.join('%s=%s' % (n.upper(), shown(rec[n], chr(i.field_type) == 'M'))
                        for n, i in zip(names, infos)))
     table.close()
 

@@ -13,22 +13,14 @@ import warnings
 
 import dbfread
 
+from peer_view import language_driver, show
+
 warnings.simplefilter('error')  # a warning from dbfread counts as a complaint
 
 
-def show(value):
-    if isinstance(value, str):
-        return value.replace('\r\n', '\\n')
-    if hasattr(value, 'isoformat'):
-        return value.isoformat()
-    return repr(value)
-
-
 def main():
-    with open(sys.argv[1], 'rb') as f:
-        driver = f.read(32)[29]
     # The file's code page by its language driver byte; 437 when it has none.
-    table = dbfread.DBF(sys.argv[1], encoding='cp437' if driver == 0 else None, char_decode_errors='strict',
+    table = dbfread.DBF(sys.argv[1], encoding='cp437' if language_driver(sys.argv[1]) == 0 else None, char_decode_errors='strict',
                         ignore_missing_memofile=False, load=True)
     print('FIELDS ' + ' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count)
                                for f in table.fields))

@@ -357,5 +357,14 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_NE(dumped.err.find("not enough memory"), std::string::npos) << dumped.err;
 }
 
+TEST_F(TxlToolTest, ExtractToStandardOutput) {
+  MakeLibrary();
+  const ToolResult r = Run({"extract", "L.TXL", "HELP", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> help = SubScreen(20);
+  EXPECT_EQ(r.out, std::string(help.begin(), help.end()));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
+}
+
 }  // namespace
 }  // namespace zynex

@@ -108,7 +108,7 @@ TEST_F(ZyboxGetTest, ValuesAreKeptExactlyOrRefused) {
     std::vector<std::string> argv{kZybox};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ASSERT_TRUE(p.spawn(argv));
-    EXPECT_EQ(p.wait_exit(), 2);
+    EXPECT_EQ(p.wait_exit(), 255);  // zybox's failure status
     EXPECT_NE(p.output().find(c.message), std::string::npos) << p.output();
   }
 }

@@ -10,7 +10,11 @@ foreach(program trovex zybox sqztool txltool dbftool tessora pellora)
   endif()
 endforeach()
 
-set(ZYNEX_LIBRARIES zynex zynex_interact zynex_database zynex_screen zynex_ground zynex_platform)
+# The floors `zynex` gathers, in its link order (higher floors first).
+get_target_property(ZYNEX_FLOORS zynex INTERFACE_LINK_LIBRARIES)
+set(ZYNEX_LIBRARIES zynex ${ZYNEX_FLOORS})
+list(TRANSFORM ZYNEX_FLOORS PREPEND -l OUTPUT_VARIABLE ZYNEX_PC_LIBS)
+list(JOIN ZYNEX_PC_LIBS " " ZYNEX_PC_LIBS)
 install(TARGETS ${ZYNEX_LIBRARIES} EXPORT ZynexTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/zynex)

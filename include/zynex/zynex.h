@@ -57,3 +57,6 @@
 #include "runtime/database/memo.h"
 #include "runtime/database/output.h"
 #include "runtime/database/vfile.h"
+// Browse and the structure editor.
+#include "runtime/database/browse/browse.h"
+#include "runtime/database/browse/structure.h"

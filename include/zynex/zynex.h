@@ -9,19 +9,20 @@
 //
 //   #include <zynex/zynex.h>
 //   #include "platform/console.h"
-//   #include "platform/machine.h"
 //
 //   int main() {
 //     std::string why;
 //     auto console = zynex::platform::make_terminal_console({}, &why);
 //     if (!console) return 1;
-//     zynex::platform::install_machine(
-//         std::make_unique<zynex::platform::Machine>(std::move(console)));
-//     zynex::InitKeyboardLayer();
-//     zynex::InitScreenDisplay();
+//     zynex::Start(std::move(console));  // keyboard layer and display units
 //     zynex::MessageBox("Hello;BUTTONS= OK", "");
-//     zynex::platform::remove_machine();
+//     zynex::Stop();
 //   }
+//
+// zynex::Start (start.h) takes a StartSet naming the further units a program
+// uses (output, DBF engine, data entry, memo files, dialogs, virtual files)
+// and starts them in the runtime's one order; ResetRuntime() brings every
+// unit back to its state before start-up.
 //
 // Errors: library routines raise an error number and a context text
 // (errors.h). With halting on (the default) the program stops with the
@@ -60,3 +61,5 @@
 // Browse and the structure editor.
 #include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/structure.h"
+// Start-up and stop of the runtime.
+#include "runtime/database/browse/start.h"

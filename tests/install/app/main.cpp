@@ -13,9 +13,7 @@
 int main() {
   auto console = std::make_unique<zynex::platform::HeadlessConsole>();
   console->text("y");
-  zynex::platform::install_machine(std::make_unique<zynex::platform::Machine>(std::move(console)));
-  zynex::InitKeyboardLayer();
-  zynex::InitScreenDisplay();
+  zynex::Start(std::move(console));
 
   const uint8_t answer = zynex::MessageBox("Link it?", "BUTTONS= Yes No");
   zynex::MessageBox("Install and link", "\x01");  // drawn, and left standing
@@ -26,7 +24,7 @@ int main() {
     for (int col = 0; col < zynex::platform::kCols; ++col) text.push_back(static_cast<char>(display.cell(col, row)[0]));
     shown = text.find("Install and link") != std::string::npos;
   }
-  zynex::platform::remove_machine();
+  zynex::Stop();
   std::printf("answer %c; %s; %s\n", answer, shown ? "shown" : "not shown", zynex::kVersion);
   return answer == 'Y' && shown ? 0 : 1;
 }

@@ -79,8 +79,9 @@ int Modify(const std::vector<std::string>& args) {
   }
   if (zynex::ErrorNumber() != 0) return ReportError();
   if (name.empty()) {
+    // An answer, not a failure: the status of "nothing matched" in search.
     std::fputs("dbftool: structure left unchanged\n", stderr);
-    return 1;
+    return 3;
   }
   std::printf("%s\n", name.c_str());
   return 0;

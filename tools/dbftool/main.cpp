@@ -56,9 +56,9 @@ int Usage(bool asked = false) {
       "create refuses to replace an existing file without --force.\n"
       "browse shows the file on the terminal (options such as FIELDS [A,B],\n"
       "NOMODIFY, LOCK 1); modify edits its structure and prints the file's\n"
-      "name, or exits with status 1 when the editor was left without saving.\n"
+      "name, or exits with status 3 when the editor was left without saving.\n"
       "Exit status: 0 done, 1 a failure (said on standard error), 2 bad\n"
-      "arguments, 3 when search finds nothing.\n",
+      "arguments, 3 when search finds nothing or modify changed nothing.\n",
       asked ? stdout : stderr);
   return asked ? 0 : 2;
 }

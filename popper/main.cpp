@@ -19,7 +19,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool help = !params.empty() && params[0] == "--help";
-  const trovex::Options options = help ? trovex::Options{.help = true} : trovex::ParseArgs(params);
+  const trovex::Options options = [&] {
+    if (!help) return trovex::ParseArgs(params);
+    trovex::Options asked;
+    asked.help = true;
+    return asked;
+  }();
   if (options.help) {
     for (const std::string& line : trovex::HelpLines()) std::cout << line << '\n';
     std::cout.flush();

@@ -59,7 +59,9 @@ TEST(ExitStatus, WithoutATerminal) {
     const ToolResult r = RunProgram(Program(c.program), c.args, dir);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE((c.on_stdout ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
-    if (c.status == 0 && c.args[0] != "search") EXPECT_EQ(r.err, "");
+    if (c.status == 0 && c.args[0] != "search") {
+      EXPECT_EQ(r.err, "");
+    }
   }
   // zybox with no controlling terminal at all.
   const ToolResult r = RunProgram("setsid", {"-w", Program("zybox"), "msg", "Hello"}, dir);
@@ -98,7 +100,9 @@ TEST(ExitStatus, DialogAnswers) {
     std::vector<std::string> argv = {Program("zybox")};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ASSERT_TRUE(pty.spawn(argv));
-    if (!c.shown.empty()) ASSERT_TRUE(pty.wait_for_text(c.shown)) << pty.screen_text();
+    if (!c.shown.empty()) {
+      ASSERT_TRUE(pty.wait_for_text(c.shown)) << pty.screen_text();
+    }
     for (const std::string& k : c.keys) {
       if (k[0] == '=') pty.send(k.substr(1));
       else pty.key(k);
@@ -107,8 +111,11 @@ TEST(ExitStatus, DialogAnswers) {
     const std::string& out = pty.output();
     const size_t gone = out.rfind("\x1b[?1049l");  // what came after the dialog left
     const std::string after = gone == std::string::npos ? out : out.substr(gone);
-    if (!c.printed.empty()) EXPECT_NE(after.find(c.printed), std::string::npos) << after;
-    if (c.printed.empty()) EXPECT_EQ(after.find('\t'), std::string::npos) << after;
+    if (!c.printed.empty()) {
+      EXPECT_NE(after.find(c.printed), std::string::npos) << after;
+    } else {
+      EXPECT_EQ(after.find('\t'), std::string::npos) << after;
+    }
   }
 }
 

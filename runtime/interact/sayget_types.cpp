@@ -187,6 +187,8 @@ int64_t TimeValue(std::string_view text) {
       if (!IsDigit(c)) return -1;
       if (n < 1000000) n = n * 10 + (c - '0');
     }
+    // Far past any time of day: refused rather than overflowing.
+    if (v > (std::numeric_limits<int64_t>::max() - n) / 60) return -1;
     v = v * 60 + n;
     any = true;
     if (colon == std::string_view::npos) break;

@@ -25,16 +25,21 @@ CivilTime system_time() {
           local.tm_min,         local.tm_sec,     static_cast<int>(tv.tv_usec / 10000)};
 }
 
-CivilTime advanced(const CivilTime& t, unsigned long long ms) {
-  const unsigned long long hundredths = t.hundredths + ms / 10;
-  // Calendar arithmetic in UTC, where no day is longer or shorter than another.
-  tm u{};
+std::tm to_tm(const CivilTime& t) {
+  std::tm u{};
   u.tm_year = t.year - 1900;
   u.tm_mon = t.month - 1;
   u.tm_mday = t.day;
   u.tm_hour = t.hour;
   u.tm_min = t.minute;
   u.tm_sec = t.second;
+  return u;
+}
+
+CivilTime advanced(const CivilTime& t, unsigned long long ms) {
+  const unsigned long long hundredths = t.hundredths + ms / 10;
+  // Calendar arithmetic in UTC, where no day is longer or shorter than another.
+  tm u = to_tm(t);
   const time_t secs = timegm(&u) + static_cast<time_t>(hundredths / 100);
   gmtime_r(&secs, &u);
   return {u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour, u.tm_min, u.tm_sec, static_cast<int>(hundredths % 100)};

@@ -2,6 +2,8 @@
 // them. A headless console keeps a virtual one that tests set.
 #pragma once
 
+#include <ctime>
+
 namespace zynex::platform {
 
 struct CivilTime {
@@ -16,5 +18,7 @@ CivilTime advanced(const CivilTime& t, unsigned long long ms);
 // The wall clock the runtime reads: the installed machine's console clock,
 // or the system's when no machine is installed.
 CivilTime wall_clock();
+// `t` as the C library's broken-down time (seconds precision).
+std::tm to_tm(const CivilTime& t);
 
 }  // namespace zynex::platform

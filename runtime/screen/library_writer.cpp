@@ -51,13 +51,7 @@ std::string ScreenLibrary::now_stamp() const {
   if (clock) {
     t = clock();
   } else {
-    const platform::CivilTime now = platform::wall_clock();
-    t.tm_year = now.year - 1900;
-    t.tm_mon = now.month - 1;
-    t.tm_mday = now.day;
-    t.tm_hour = now.hour;
-    t.tm_min = now.minute;
-    t.tm_sec = now.second;
+    t = platform::to_tm(platform::wall_clock());
   }
   return LibraryStamp(t);
 }

@@ -67,9 +67,9 @@ std::string FoldDirectives(const std::string& menu) {
   std::string items, directives;
   size_t item_count = 0;
   for (const std::string& part : parts) {
-    const zynex::MenuSpec spec = zynex::ParseMenuString(part);
-    const bool only_directives = (spec.heading_given || spec.centre || spec.stay_on) &&
-                                 spec.items.size() == 1 && Blank(spec.items[0].text);
+    const zynex::MenuSpec parsed = zynex::ParseMenuString(part);
+    const bool only_directives = (parsed.heading_given || parsed.centre || parsed.stay_on) &&
+                                 parsed.items.size() == 1 && Blank(parsed.items[0].text);
     if (only_directives) {
       directives += " " + part;
     } else {
@@ -100,9 +100,9 @@ int zybox_menu(int argc, char** argv) {
 
   const std::string menu = FoldDirectives(zybox::FromShell(words[0], false));
   {
-    const zynex::MenuSpec spec = zynex::ParseMenuString(menu);
+    const zynex::MenuSpec parsed = zynex::ParseMenuString(menu);
     bool any = false;
-    for (const auto& item : spec.items) any = any || !Blank(item.text);
+    for (const auto& item : parsed.items) any = any || !Blank(item.text);
     if (!any) return zybox::Usage("menu: the menu has no items");
   }
   if (!zybox::OpenTerminal()) return zybox::kFailureStatus;

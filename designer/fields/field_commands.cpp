@@ -1,0 +1,7 @@
+#include "designer/fields/register.h"
+
+namespace tessora {
+
+void RegisterDataFieldCommands(Designer&) {}
+
+}  // namespace tessora

@@ -1,0 +1,7 @@
+#include "designer/fields/register.h"
+
+namespace tessora {
+
+void RegisterMenuAreaCommands(Designer&) {}
+
+}  // namespace tessora

@@ -137,6 +137,10 @@ struct Hooks {
   std::function<std::string(const Designer&)> pending_action;
   // Redraws the data field symbols and visible data areas.
   std::function<void(Designer&)> redraw_fields;
+  // Empty-menu check the save commands call with the rectangle being saved:
+  // asks its question when the menu area lies inside it and has nothing in
+  // it; returns whether saving goes on. Empty: saving goes on.
+  std::function<bool(Designer&, const zynex::ImageRect& saved)> empty_menu_check;
 };
 
 // Saved DOS state to put back at the end.

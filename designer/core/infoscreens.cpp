@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "designer/core/keyreader.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
 #include "platform/dosfs.h"
@@ -75,15 +76,7 @@ void InfoScreen(Designer& d, F draw) {
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
   draw();
-  auto& m = platform::machine();
-  uint16_t pressed = 0;
-  auto prev = m.mouse.handler;
-  const uint16_t prev_mask = m.mouse.handler_mask;
-  m.mouse_set_handler(platform::kLeftPressed | platform::kRightPressed,
-                      [&pressed](uint16_t e, uint8_t, int, int) { pressed |= e; });
-  while (!m.key_available() && pressed == 0) m.pump(-1);
-  if (pressed == 0) m.read_key();
-  m.mouse_set_handler(prev_mask, std::move(prev));
+  WaitForKeyOrButton();
   if (pushed) zynex::PopWindow();
   zynex::ClearError();
   video::SetCursor(d.screen.cursor_col, d.screen.cursor_row);

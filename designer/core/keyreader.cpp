@@ -218,6 +218,18 @@ void ArmMouseHandler(Designer& d) {
   });
 }
 
+void WaitForKeyOrButton() {
+  auto& m = platform::machine();
+  uint16_t pressed = 0;
+  auto prev = m.mouse.handler;
+  const uint16_t prev_mask = m.mouse.handler_mask;
+  m.mouse_set_handler(platform::kLeftPressed | platform::kRightPressed,
+                      [&pressed](uint16_t e, uint8_t, int, int) { pressed |= e; });
+  while (!m.key_available() && pressed == 0) m.pump(-1);
+  if (pressed == 0) m.read_key();
+  m.mouse_set_handler(prev_mask, std::move(prev));
+}
+
 void DisarmMouseHandler() {
   if (platform::has_machine()) platform::machine().mouse_set_handler(0, nullptr);
 }

@@ -23,6 +23,9 @@ uint8_t ShiftVariant(uint8_t code);
 // inside Text Mode an ordinary character returns 97 at once).
 uint8_t NextCommand(Designer& d);
 
+// Waits for a key (read and dropped) or a mouse button press, with the
+// designer's mouse handler set aside meanwhile.
+void WaitForKeyOrButton();
 // Arms the designer's mouse handler (all driver events) and takes it off.
 void ArmMouseHandler(Designer& d);
 void DisarmMouseHandler();

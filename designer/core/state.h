@@ -49,7 +49,7 @@ struct ScreenState {
   uint8_t attr = 0x07;                   // current attribute
   bool menu_defined = false;
   zynex::ImageRect menu{0, 0, 0, 0};
-  uint8_t bar_attr = 0x70;               // light bar of the menu area
+  uint8_t bar_attr = 0;                  // light bar of the menu area, 0 not chosen yet
   std::vector<zynex::FieldBytes> fields; // at most 64 records of 183 bytes
   bool data_areas_visible = false;
   bool data_shown_filled = false;        // Show Field Data is on display

@@ -117,7 +117,7 @@ void Machine::refresh() {
   console_->present(display);
 }
 
-bool Machine::pump(int32_t t) {
+bool Machine::pump(int32_t t, bool resize_ends) {
   const int timeout = t < 0 ? -1 : ticks_to_ms(t);
   const uint64_t start = console_->now_ms();
   refresh();
@@ -133,6 +133,7 @@ bool Machine::pump(int32_t t) {
     if (ev.kind == InputEvent::Key || ev.kind == InputEvent::Mouse) return true;
     // A resize is not input: show the screen again and keep waiting.
     refresh();
+    if (resize_ends && ev.kind == InputEvent::Resize) return true;
     if (remaining == 0) return false;
   }
 }

@@ -107,7 +107,9 @@ class Machine {
   // Waits until input arrives or `ticks` BIOS ticks pass (negative: forever);
   // delivers mouse events to the driver's handler and keys to the buffer.
   // Returns true when anything arrived. Shows the screen before waiting.
-  bool pump(int32_t ticks);
+  // With `resize_ends` a change of the terminal's size ends the wait too
+  // (and returns true), for callers that lay the screen out by its size.
+  bool pump(int32_t ticks, bool resize_ends = false);
 
   // Shows video memory now (the console sends only what changed).
   void refresh();

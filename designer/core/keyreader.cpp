@@ -43,6 +43,7 @@ void WaitForRoom(Designer& d) {
   m.display.cursor_shape = platform::kCursorHidden;
   while (TerminalTooSmall()) {
     auto& con = m.console();
+    const int cols = con.cols(), rows = con.rows();
     const std::string size = std::to_string(con.cols()) + "x" + std::to_string(con.rows());
     const std::string lines[] = {"Tessora needs a terminal of at least 80x25;",
                                  "this one is " + size + ".",
@@ -62,7 +63,9 @@ void WaitForRoom(Designer& d) {
       d.loop.small_terminal_accepted = true;
       break;
     }
-    m.pump(9);
+    // The poll for a key may have let a resize in: show the new size.
+    if (con.cols() != cols || con.rows() != rows) continue;
+    m.pump(-1, true);
   }
   std::copy(saved.begin(), saved.end(), m.display.mem.begin());
   m.display.cursor_shape = shape;
@@ -71,13 +74,16 @@ void WaitForRoom(Designer& d) {
 // Waits until a key is available or the mouse handler recorded an event.
 void WaitForKeyOrMouse(Designer& d) {
   auto& m = platform::machine();
-  WaitForRoom(d);
   for (;;) {
+    // Also after a resize in the wait: a terminal made too small shows the
+    // notice, not a cut screen.
+    WaitForRoom(d);
     if (d.mouse.events != 0) return;
     if (m.key_available()) return;
-    // key_available may have let a mouse event in.
+    // key_available may have let a mouse event or a resize in.
     if (d.mouse.events != 0) return;
-    m.pump(-1);
+    if (TerminalTooSmall() && !d.loop.small_terminal_accepted) continue;
+    m.pump(-1, true);
   }
 }
 

@@ -165,5 +165,42 @@ TEST_F(LoopTest, TextEditStreakSurvivesOnlyTextLineCommands) {
   EXPECT_FALSE(designer.loop.text_edit_streak);
 }
 
+// A terminal made smaller than 80x25 while the designer waits shows a notice
+// instead of a cut screen, follows further resizes, and gives the screen back
+// when it is large enough again or a key dismisses the notice.
+TEST_F(LoopTest, TooSmallTerminalShowsANoticeUntilResizedOrAKey) {
+  Start();
+  const std::string status = Row(1);
+  ASSERT_NE(status.find("F1=Help"), std::string::npos);
+
+  console().resize(20, 60);
+  console().resize(24, 70);
+  EXPECT_THROW(Next(), zynex::platform::ScriptExhausted);  // nothing read as a command
+  EXPECT_EQ(Text(1, 1, 43), "Tessora needs a terminal of at least 80x25;");
+  EXPECT_EQ(Text(1, 2, 18), "this one is 70x24.");
+}
+
+TEST_F(LoopTest, TooSmallTerminalGrownAgainGetsItsScreenBack) {
+  Start();
+  const std::string status = Row(1);
+  console().resize(20, 60);
+  console().resize(25, 80);
+  console().key('b');
+  EXPECT_EQ(Next(), kBox);
+  EXPECT_EQ(Row(1), status);
+  EXPECT_FALSE(designer.loop.small_terminal_accepted);
+}
+
+TEST_F(LoopTest, AKeyDismissesTheSizeNoticeWithoutActing) {
+  Start();
+  const std::string status = Row(1);
+  console().resize(20, 60);
+  console().key('e');  // dismisses the notice; not Erase Area
+  console().key('b');
+  EXPECT_EQ(Next(), kBox);
+  EXPECT_EQ(Row(1), status);
+  EXPECT_TRUE(designer.loop.small_terminal_accepted);
+}
+
 }  // namespace
 }  // namespace tessora

@@ -174,6 +174,9 @@ uint8_t CodeForScan(uint8_t scan) {
     case 60: return kSwapScreens;
     case 61: case 62: case 63: case 64: case 65: case 66: case 67:
       return static_cast<uint8_t>(kForeground + (scan - 61));
+    // Shift-F3 .. Shift-F9: the same commands (toggle mode steps down).
+    case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C:
+      return static_cast<uint8_t>(kForeground + (scan - 0x56));
     case 71: return kUlCorner;
     case 72: return kUp;
     case 73: return kUrCorner;

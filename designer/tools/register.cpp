@@ -4,6 +4,7 @@
 
 #include "designer/core/commands.h"
 #include "designer/core/state.h"
+#include "designer/tools/colors.h"
 #include "designer/tools/lines.h"
 #include "designer/tools/paint.h"
 #include "designer/tools/tools.h"
@@ -21,6 +22,7 @@ void RegisterToolCommands(Designer& d) {
   d.commands.Register(kLineDraw, [tools](Designer& dd) { LineDraw(dd, *tools, true); });
   d.commands.Register(kLinesNoColor, [tools](Designer& dd) { LineDraw(dd, *tools, false); });
   RegisterAreaPaintCommands(d, tools);
+  RegisterColorCommands(d);
 }
 
 }  // namespace tessora

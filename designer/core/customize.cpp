@@ -216,6 +216,12 @@ void Change(Designer& d, AreaBytes& a, const Def& def) {
       break;
     }
     case kChar: {
+      // The fill character comes from the chart, without box parts.
+      if (def.offset == kOffFillChar && d.hooks.choose_char) {
+        const uint8_t c = d.hooks.choose_char(d, a[def.offset], true);
+        if (c != 0) a[def.offset] = c;
+        break;
+      }
       // The next key is the character (two for the delimiters).
       auto& m = platform::machine();
       video::Write(2, 23, " Press the character to use" + std::string(kScreenWidth - 29, ' '), 0x70);

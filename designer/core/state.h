@@ -141,6 +141,9 @@ struct Hooks {
   // asks its question when the menu area lies inside it and has nothing in
   // it; returns whether saving goes on. Empty: saving goes on.
   std::function<bool(Designer&, const zynex::ImageRect& saved)> empty_menu_check;
+  // The character chart: the chosen character, 0 for none; `restricted`
+  // offers no box parts. Empty: Customize asks for a typed key instead.
+  std::function<uint8_t(Designer&, uint8_t preselected, bool restricted)> choose_char;
 };
 
 // Saved DOS state to put back at the end.

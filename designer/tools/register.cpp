@@ -4,10 +4,12 @@
 
 #include "designer/core/commands.h"
 #include "designer/core/state.h"
+#include "designer/tools/charts.h"
 #include "designer/tools/colors.h"
 #include "designer/tools/lines.h"
 #include "designer/tools/paint.h"
 #include "designer/tools/tools.h"
+#include "designer/tools/walkabout.h"
 
 namespace tessora {
 
@@ -23,6 +25,8 @@ void RegisterToolCommands(Designer& d) {
   d.commands.Register(kLinesNoColor, [tools](Designer& dd) { LineDraw(dd, *tools, false); });
   RegisterAreaPaintCommands(d, tools);
   RegisterColorCommands(d);
+  RegisterChartCommands(d);
+  d.commands.Register(kWalkabout, [tools](Designer& dd) { Walkabout(dd, *tools); });
 }
 
 }  // namespace tessora

@@ -140,6 +140,7 @@ void InputDecoder::reset() {
   buttons_ = 0;
   paste_ = false;
   paste_cr_ = false;
+  refused_ = 0;
 }
 
 bool InputDecoder::next(InputEvent& ev) {
@@ -428,7 +429,10 @@ void InputDecoder::emit_char(char32_t cp, uint8_t mods) {
     // Glyphs code page 437 keeps at control codes (☺ ♥ § ¶ → ⌂ ...) are
     // dropped like those it lacks: only control keys give control codes.
     const int c = unicode_to_cp437(cp);
-    if (c >= 0x20 && c != 0x7F) emit_key(static_cast<uint8_t>(c), 0, mods);
+    if (c >= 0x20 && c != 0x7F)
+      emit_key(static_cast<uint8_t>(c), 0, mods);
+    else
+      ++refused_;
     return;
   }
   const auto c = static_cast<uint8_t>(cp);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/charset.h"
 #include "platform/console.h"
@@ -50,6 +51,9 @@ class InputDecoder {
   // Takes the oldest complete event.
   bool next(InputEvent& ev);
   size_t queued() const { return events_.size(); }
+  // Typed characters dropped since the last call because code page 437
+  // has no glyph for them; the console answers each with the tone.
+  size_t take_refused() { return std::exchange(refused_, 0); }
   // Mouse buttons held according to the reports seen so far.
   uint8_t buttons() const { return buttons_; }
   void reset();
@@ -78,6 +82,7 @@ class InputDecoder {
   uint8_t buttons_ = 0;
   bool paste_ = false;
   bool paste_cr_ = false;  // last pasted character was a carriage return
+  size_t refused_ = 0;
 };
 
 }  // namespace zynex::platform

@@ -440,6 +440,7 @@ bool TerminalConsole::wait(InputEvent& ev, int timeout_ms) {
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        if (decoder_.take_refused() != 0) beep();
         last_input_ = now_ms();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         hang_up();

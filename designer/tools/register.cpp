@@ -8,8 +8,10 @@
 #include "designer/tools/colors.h"
 #include "designer/tools/lines.h"
 #include "designer/tools/paint.h"
+#include "designer/tools/text.h"
 #include "designer/tools/tools.h"
 #include "designer/tools/walkabout.h"
+#include "designer/tools/wordwrap.h"
 
 namespace tessora {
 
@@ -27,6 +29,8 @@ void RegisterToolCommands(Designer& d) {
   RegisterColorCommands(d);
   RegisterChartCommands(d);
   d.commands.Register(kWalkabout, [tools](Designer& dd) { Walkabout(dd, *tools); });
+  RegisterTextCommands(d, tools);
+  d.commands.Register(kWordWrap, [tools](Designer& dd) { WordWrap(dd, *tools); });
 }
 
 }  // namespace tessora

@@ -116,6 +116,16 @@ TEST(InputDecoder, Table) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.what;
 }
 
+TEST(InputDecoder, CountsTheGlyphsItRefuses) {
+  // The euro sign and a CJK character have no code page 437 glyph: dropped
+  // and counted, so the console can sound the tone; a glyph it has is not.
+  InputDecoder d;
+  d.feed("a\xe2\x82\xac\xc3\xa9\xe4\xb8\xad");
+  EXPECT_EQ(drain(d), "k 61 1E 00\nk 82 00 00\n");
+  EXPECT_EQ(d.take_refused(), 2u);
+  EXPECT_EQ(d.take_refused(), 0u);
+}
+
 TEST(InputDecoder, WaitsForTheRestOfASequence) {
   InputDecoder d;
   d.feed("\x1b");

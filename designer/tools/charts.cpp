@@ -35,8 +35,9 @@ constexpr uint8_t kPanelAttr = 0x1F, kCellAttr = 0x1E, kBlinkBit = 0x80;
 
 using Grid = std::array<std::array<uint8_t, kLeftCells + kRightCells>, kBottomRow - kTopRow + 1>;
 
-// Left group: the control-code glyphs, 127, 128..175 and 224..254, row by
-// row; right group: the shades, box parts and blocks 176..223.
+// Left group: the control-code glyphs, 127, 128..178 (the shades too: they
+// are no box parts) and 224..254, row by row; right group: the box parts and
+// blocks 179..223.
 const Grid& ChartGrid() {
   static const Grid grid = [] {
     Grid g{};
@@ -48,11 +49,11 @@ const Grid& ChartGrid() {
     };
     for (int c = 1; c < 32; ++c) left(c);
     left(127);
-    for (int c = 128; c < 176; ++c) left(c);
+    for (int c = 128; c < 179; ++c) left(c);
     for (int c = 224; c < 255; ++c) left(c);
-    for (int i = 0; i < 48; ++i)
+    for (int i = 0; i <= 223 - 179; ++i)
       g[static_cast<size_t>(i / kRightCells)][static_cast<size_t>(kLeftCells + i % kRightCells)] =
-          static_cast<uint8_t>(176 + i);
+          static_cast<uint8_t>(179 + i);
     return g;
   }();
   return grid;
@@ -66,7 +67,7 @@ uint8_t CharAt(int cell, int row) {
 void DrawChart(bool restricted) {
   video::Fill(1, 1, kScreenWidth, video::Rows(), ' ', kPanelAttr);
   video::Write(28, 3, "NON-ASCII CHARACTER CHART", 0x1E);
-  video::Write(kFirstCol, kCodeRow, "Characters the keyboard cannot type", kPanelAttr);
+  video::Write(kFirstCol, kTopRow - 1, "Characters the keyboard cannot type", kPanelAttr);
   video::Write(58, kCodeRow, "Code:", kPanelAttr);
   video::Write(58, kTopRow - 1, restricted ? "(not here)" : "Box parts", kPanelAttr);
   for (int row = kTopRow; row <= kBottomRow; ++row) {

@@ -95,7 +95,11 @@ void WordWrap(Designer& d, Tools& t) {
   std::vector<TextLine> rows;
   for (int row = src.top; row <= src.bottom; ++row) {
     TextLine& r = rows.emplace_back();
-    for (int col = src.left; col <= src.right; ++col) r.push_back({video::Char(col, row), video::Attr(col, row)});
+    for (int col = src.left; col <= src.right; ++col) {
+      // The fill of a shown data area is no text either.
+      const uint8_t ch = video::Char(col, row);
+      r.push_back({IsBoxPart(d, col, row) ? static_cast<uint8_t>(' ') : ch, video::Attr(col, row)});
+    }
   }
   TextLine line = GatherText(rows);
   BlankChars(src);

@@ -26,9 +26,9 @@ class ChartsTest : public test::ToolsTest {
 };
 
 TEST_F(ChartsTest, MovesSkipEmptyCellsAndTheGroupEdgeSounds) {
-  // Row 16 holds the last ten characters of the left group (245..254).
+  // Row 16 holds the last twelve characters of the left group (243..254).
   Keys({"right", "enter"});
-  EXPECT_EQ(Choose(254, false), 176 + 36);  // over the empty cells into the box parts
+  EXPECT_EQ(Choose(254, false), 179 + 36);  // over the empty cells into the box parts
   Keys({"right", "enter"});
   EXPECT_EQ(Choose(254, true), 254);  // restricted: the edge is refused
   EXPECT_EQ(Beeps(), 1);
@@ -62,6 +62,14 @@ TEST_F(ChartsTest, ClicksSelectAndADoubleClickChooses) {
   console().click(57, 9);
   Keys({"enter"});
   EXPECT_EQ(Choose(0, true), 1);
+}
+
+TEST_F(ChartsTest, CustomizePicksTheFillCharacterFromTheRestrictedChart) {
+  // The shipped fill character (176, a shade) is in the left group.
+  for (int i = 0; i < 12; ++i) console().ext(80);  // down to Data Area Fill Char
+  Keys({"enter", "right", "enter"});
+  EXPECT_FALSE(Run(kCustomize));  // the form waits for the next key
+  EXPECT_EQ(Ch(26, 15), 177);
 }
 
 TEST_F(ChartsTest, NonAsciiPutsTheCharacterWithTheCurrentColour) {

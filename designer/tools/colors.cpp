@@ -196,10 +196,12 @@ void BorderColor(Designer& d) {
 }
 
 void ForegroundBrightDim(Designer& d) {
-  uint8_t next = d.screen.attr ^ kBrightFg;
-  // Dimming dark grey on black would give black on black.
-  if (BlackOnBlack(next & 15, (next >> 4) & 7)) next = d.screen.attr;
-  d.screen.attr = next;
+  const uint8_t next = d.screen.attr ^ kBrightFg;
+  // Dimming dark grey on black would give black on black: refused with the tone.
+  if (BlackOnBlack(next & 15, (next >> 4) & 7))
+    platform::machine().beep();
+  else
+    d.screen.attr = next;
   DrawStatusLine(d);
 }
 

@@ -94,6 +94,12 @@ TEST_F(ColorsTest, BrightBlinkAndCurrentColor) {
   EXPECT_EQ(Attr(), 0x16);
   ASSERT_TRUE(Run(kBrightBlinkOnOff));
   EXPECT_EQ(Attr(), 0x96);
+  // Dark grey on black does not dim to black on black.
+  designer.screen.attr = 0x08;
+  ASSERT_TRUE(Run(kBrightDim));
+  EXPECT_EQ(Attr(), 0x08);
+  EXPECT_EQ(console().beeps, 1);
+  designer.screen.attr = 0x96;
   ASSERT_TRUE(Run(kBrightBlinkMode));
   EXPECT_TRUE(designer.current.bright_backgrounds);
   EXPECT_FALSE(machine().display.blink);

@@ -29,7 +29,6 @@ constexpr int kTopRow = 10, kBottomRow = 18, kFirstCol = 7, kStep = 3;
 constexpr int kLeftCells = 17, kRightCells = 6;  // cells a row in each group
 constexpr int kLastLeftCol = kFirstCol + kStep * (kLeftCells - 1);           // 55
 constexpr int kSeparatorCol = kLastLeftCol + 1;                              // 56
-constexpr int kLastRightCol = kFirstCol + kStep * (kLeftCells + kRightCells - 1);  // 73
 constexpr int kCodeCol = 72, kCodeRow = 8;
 constexpr uint8_t kPanelAttr = 0x1F, kCellAttr = 0x1E, kBlinkBit = 0x80;
 

@@ -43,6 +43,7 @@ struct ScreenState {
   std::vector<uint8_t> cells;            // kScreenBytes; blanks in 07h at first
   std::string file_name;                 // up to 14 characters
   std::string saved_name;                // the name it was last saved under
+  std::string file_dir;                  // directory of file_name ("" the current one, else ending in "/")
   int width = kScreenWidth;
   int rows = 25;                         // display rows
   int size_state = 2;                    // 1 24-line ... 6 66-line

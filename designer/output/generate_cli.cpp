@@ -111,6 +111,12 @@ bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std:
   return true;
 }
 
+std::vector<std::string> InstalledTemplateDirs() {
+  const std::string dir = ProgramDir();
+  if (dir.empty()) return {};
+  return {dir + "/templates", dir + "/../share/tessora/templates"};
+}
+
 int RunGenerate(int argc, char** argv, const GenerateDefaults& defaults) {
   GenerateSettings settings;
   settings.coordinates = defaults.coordinates;
@@ -152,8 +158,7 @@ int RunGenerate(int argc, char** argv, const GenerateDefaults& defaults) {
   if (names.size() != 2) return Usage(names.size() < 2 ? "needs a template and a screen" : "too many names");
   if (names[0].empty()) return Usage("the template name is empty");
   settings.template_name = names[0];
-  const std::string dir = ProgramDir();
-  if (!dir.empty()) settings.template_dirs = {dir + "/templates", dir + "/../share/tessora/templates"};
+  settings.template_dirs = InstalledTemplateDirs();
 
   zynex::InitCountry();
   zynex::db::InitDbfEngine();

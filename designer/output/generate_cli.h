@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "designer/output/generate.h"
 
@@ -18,6 +19,10 @@ struct GenerateDefaults {
 // Reads a saved screen (version 4, or version 3 with its ".GET" companion)
 // as the run's input; on failure returns false with a one-line reason.
 bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std::string& error);
+
+// Where the templates installed with the program are looked for: beside it
+// and in the installed share directory.
+std::vector<std::string> InstalledTemplateDirs();
 
 // Runs the command. `argv` holds the program name, then "--generate" and the
 // rest of the command line in any order. Prints the report lines to standard

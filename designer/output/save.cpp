@@ -67,7 +67,11 @@ SaveOutcome SaveScreen(const SaveRequest& r, const ShowMessage& show) {
       if ((out.dos_error = dos::erase(bak)) != 0) return out;
       out.report += ";Erased " + bak;
     }
-    if ((out.dos_error = dos::rename(sqz, bak)) != 0) return out;
+    // The old file is copied rather than renamed, so that the name always
+    // holds a whole screen: the old one until the new one replaces it.
+    std::vector<uint8_t> old;
+    if ((out.dos_error = dos::read_file(sqz, &old)) != 0) return out;
+    if ((out.dos_error = dos::write_file_atomic(bak, old.data(), old.size())) != 0) return out;
     out.report += ";Renamed " + sqz + " to " + bak;
   }
   if ((out.dos_error = dos::write_file_atomic(sqz, bytes.data(), bytes.size())) != 0) return out;

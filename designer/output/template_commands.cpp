@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "designer/output/dos_names.h"
+#include "designer/output/entry_box.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/dialog.h"
@@ -50,34 +51,21 @@ std::string PickerMask(const std::string& entered) {
 // The name typed into the box, or nothing after Esc; `pick` tells whether
 // F10 ended the entry.
 std::optional<std::string> AskTemplateName(const std::string& name, bool& pick, const HelpLine& help) {
-  const std::string message = "Use the RUN file template named :;" + std::string(55, ' ') + "; CENTERTEXT";
-  const std::string leave_open(1, '\0');
-  zynex::MessageBox(message, leave_open);
-  const auto& box = zynex::Dialogs().box;
-  const zynex::MessageLayout layout =
-      zynex::LayoutMessage(zynex::ParseMessage(message), zynex::ParseOptions(leave_open), zynex::ScreenRows(),
-                           box.top_row, box.button_shadows);
-
   if (help) help(kTemplateHelp);
-
   auto& engine = zynex::SayGetEngine();
-  const bool allow_esc = engine.settings.allow_esc;
   zynex::GetProc f10 = std::move(engine.key_procs[kF10]);
-  engine.settings.allow_esc = true;
   pick = false;
   zynex::SetKeyProc(kF10, [&pick] {
     pick = true;
     zynex::GetVars().end_read = true;
   });
-  std::string entry = name.substr(0, kMaxTemplateName);
-  zynex::SayGet(layout.line_cols[1] + 1, layout.top + 2, "", &entry, zynex::kGetString, kMaxTemplateName, 0);
-  zynex::Read();
-  const uint8_t exit = zynex::ReadExitCode();
+  std::string entry = name;
+  const bool entered = EditInBox({"Use the RUN file template named :;" + std::string(55, ' ') + "; CENTERTEXT", 1, 1,
+                                  static_cast<int>(kMaxTemplateName), ""},
+                                 entry);
   engine.key_procs[kF10] = std::move(f10);
-  engine.settings.allow_esc = allow_esc;
   if (help) help(std::string());
-  zynex::RemoveLastBox();
-  if (exit == zynex::kReadEscape) return std::nullopt;
+  if (!entered) return std::nullopt;
   return zynex::Trim(entry);
 }
 
@@ -86,6 +74,11 @@ std::optional<std::string> AskTemplateName(const std::string& name, bool& pick, 
 Coordinates PickCoordinateSystem(Coordinates current) {
   const char chosen = PickOne(kCoordinateMenu, "Pick a Coordinate System ", "BDP", static_cast<char>(current));
   return chosen ? static_cast<Coordinates>(chosen) : current;
+}
+
+char PickSaveFormat(char current) {
+  const char chosen = PickOne(kSaveFormatMenu, "Pick a Save File Format", "SRT", current);
+  return chosen ? chosen : current;
 }
 
 void PickSaveFileFormat(SaveSettings& settings, const HelpLine& help) {

@@ -30,8 +30,11 @@ using HelpLine = std::function<void(const std::string& text)>;
 Coordinates PickCoordinateSystem(Coordinates current);
 
 // The dialog headed "Pick a Save File Format" with the current format
-// preselected. Choosing R newly, or while no template is named, asks for the
-// template (LoadTemplateFile) and then for the coordinate system.
+// preselected; returns the format chosen, or `current` when none was.
+char PickSaveFormat(char current);
+// The same dialog on a whole SaveSettings: choosing R newly, or while no
+// template is named, asks for the template (LoadTemplateFile) and then for
+// the coordinate system.
 void PickSaveFileFormat(SaveSettings& settings, const HelpLine& help = {});
 
 // Asks for the template's name in a box laid over the message "Use the RUN

@@ -1,0 +1,189 @@
+// Load SQZ File and Change Directory.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "designer/core/cursor.h"
+#include "designer/core/dialogs.h"
+#include "designer/core/state.h"
+#include "designer/core/statusline.h"
+#include "designer/core/video.h"
+#include "designer/core/working.h"
+#include "designer/output/file_commands.h"
+#include "designer/output/load.h"
+#include "platform/dosfs.h"
+#include "platform/machine.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/interact/pick.h"
+
+namespace tessora::output {
+
+namespace dos = zynex::platform::dos;
+
+namespace {
+
+constexpr size_t kRowBytes = kScreenWidth * 2;
+
+// The file picker over the SQZ files of the current directory; "" when
+// nothing was picked.
+std::string PickSqzFile(const Designer& d) {
+  auto& window = zynex::Picks().window;
+  const std::string heading = std::exchange(window.heading, "Pick a SQZ File:");
+  const std::string seed = d.screen.file_name.empty() ? std::string() : " SEED=" + d.screen.file_name + ".SQZ";
+  std::string picked = zynex::PickFile("*.sqz NOEXTENSION" + seed);
+  window.heading = heading;
+  return picked;
+}
+
+// How an image lands on the working screen of size state `size`: as a full
+// screen (the field list emptied first), and the size it switches to (0 for
+// none).
+struct Landing {
+  bool full = false;
+  int switch_to = 0;
+};
+
+Landing LandingOf(const zynex::SqzImage& img, const zynex::ImageRect& cells, int size) {
+  Landing l;
+  if (img.version == 3) {
+    const int count = cells.width() * cells.height();
+    l.full = count == 1920 || count == 2000;
+    if (count == 2000 && size != zynex::kFull25) l.switch_to = zynex::kFull25;
+    return l;
+  }
+  l.full = img.type != zynex::kSubScreen && img.type >= size;
+  if (img.type > size && img.type != zynex::kFull60) l.switch_to = img.type;
+  return l;
+}
+
+// Merges the file's fields into the screen's list, showing every refusal.
+void MergeIntoScreen(Designer& d, const std::vector<zynex::FieldRecord>& incoming) {
+  ScreenState& s = d.screen;
+  std::vector<zynex::FieldRecord> list;
+  for (const zynex::FieldBytes& f : s.fields) list.push_back(zynex::DecodeField(f));
+  const size_t had = list.size();
+  const std::vector<std::string> messages = MergeFields(list, incoming);
+  for (size_t i = had; i < list.size(); ++i) s.fields.push_back(zynex::EncodeField(list[i]));
+  for (const std::string& m : messages) Notice(d, m);
+}
+
+// Reads one file and puts it on the screen; false (after its message) when
+// it could not be loaded.
+bool LoadOne(Designer& d, const std::string& given) {
+  ScreenState& s = d.screen;
+  const std::string name = zynex::AddExtension(given, "SQZ");
+  const LoadedScreen loaded = ReadScreenFile(name);
+  switch (loaded.status) {
+    case LoadStatus::kOpenFailed:
+      Notice(d, LoadFailureMessage(loaded, name));
+      s.file_name.clear();
+      s.file_dir.clear();
+      return false;
+    case LoadStatus::kTooLarge:
+    case LoadStatus::kInvalid:
+    case LoadStatus::kBadImage:
+      Notice(d, LoadFailureMessage(loaded, name));
+      return false;
+    default:
+      break;
+  }
+  const zynex::SqzImage& img = loaded.image;
+  const Landing landing = LandingOf(img, loaded.rect, s.size_state);
+  TakeSnapshot(d);
+
+  std::vector<uint8_t> design(kScreenBytes);
+  if (landing.full) {
+    for (size_t i = 0; i < design.size(); i += 2) {
+      design[i] = ' ';
+      design[i + 1] = 0x07;
+    }
+  } else {
+    CopyDesignOut(d, design.data());
+  }
+  const zynex::ImageRect& r = loaded.rect;
+  for (int row = std::max(r.top, 1); row <= std::min(r.bottom, kMaxRows); ++row) {
+    const size_t at = static_cast<size_t>(row - 1) * kRowBytes + static_cast<size_t>(r.left - 1) * 2;
+    std::copy_n(loaded.cells.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(r.width()) * 2,
+                design.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  if (landing.switch_to != 0) {
+    HideStatusLine(d);
+    SetScreenSize(d, landing.switch_to);
+  }
+  if (landing.full) s.fields.clear();
+  if (landing.full || img.has_menu) {
+    s.menu_defined = img.has_menu;
+    s.menu = img.has_menu ? img.menu : zynex::ImageRect{0, 0, 0, 0};
+    s.bar_attr = img.bar;
+  }
+  CopyDesignIn(d, design.data());
+  MergeIntoScreen(d, loaded.fields);
+
+  d.current.border = img.border;
+  d.current.bright_backgrounds = img.bright != 0;
+  auto& display = zynex::platform::machine().display;
+  display.border = img.border;
+  display.blink = img.bright == 0;
+
+  std::string dir, base;
+  SplitScreenName(name, dir, base);
+  s.file_name = base;
+  s.file_dir = dir;
+  if (landing.full) {
+    s.sub_screen = {1, 1, kScreenWidth, s.rows};
+    if (!d.on_scratch_pad()) d.loop.main_modified = false;
+  } else {
+    // The screen now holds more than any file does.
+    s.sub_screen = r;
+    d.MarkModified();
+  }
+  if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
+  MoveCursorTo(d, s.cursor_col, s.cursor_row);
+  DrawStatusLine(d);
+  if (loaded.status != LoadStatus::kOk) Notice(d, LoadFailureMessage(loaded, name));
+  return true;
+}
+
+}  // namespace
+
+bool LoadSqzFile(Designer& d, const std::string& given) {
+  const ScreenState& s = d.screen;
+  if (!d.on_scratch_pad() && d.loop.main_modified) {
+    const std::string q = s.file_name.empty()
+                              ? std::string("Current screen not saved.  Save? CENTERTEXT")
+                              : "Current file " + s.file_name + " not saved.  Save? " + " CENTERTEXT";
+    if (Ask(d, q, "BUTTONS= Yes   No") == 'Y') d.commands.Run(d, kSaveFull);
+  }
+  // A name given (at start-up) is loaded once; a picked one that fails
+  // brings the picker back.
+  std::string name = given;
+  for (;;) {
+    if (name.empty()) name = PickSqzFile(d);
+    if (name.empty()) return false;
+    if (LoadOne(d, name)) return true;
+    if (!given.empty()) return false;
+    name.clear();
+  }
+}
+
+void ChangeDirectory(Designer& d) {
+  const std::string text =
+      "Continue to select directories (using the ENTER key);until you reach the desired destination directory.;"
+      "Press  ESCape  and you will be in the new directory.;The current directory is:;;" +
+      zynex::Cp437FromUtf8(dos::getcwd()) + "; CENTERTEXT";
+  HeadedNotice(" Change Directory Instructions: ", text);
+  auto& window = zynex::Picks().window;
+  const std::string heading = window.heading;
+  for (;;) {
+    window.heading = zynex::Cp437FromUtf8(dos::getcwd()).substr(0, 78);
+    const std::string picked = zynex::PickFile("*.* DIRECTORY");
+    if (picked.empty()) break;
+    if ((zynex::PickedFile().attr & dos::kAttrDirectory) != 0 && dos::chdir(picked) == 0) continue;
+    Notice(d, "Directories are listed with square brackets [around] them.;Please choose a directory.");
+  }
+  window.heading = heading;
+}
+
+}  // namespace tessora::output

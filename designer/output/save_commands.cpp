@@ -1,0 +1,304 @@
+// Save Full Screen, Save Sub-Screen and Change File Name, with the steps
+// every save shares: the empty-menu check, the name, the files written by
+// the save unit and the report of what was done.
+#include <algorithm>
+#include <vector>
+
+#include "designer/core/cursor.h"
+#include "designer/core/dialogs.h"
+#include "designer/core/state.h"
+#include "designer/core/statusline.h"
+#include "designer/core/video.h"
+#include "designer/core/working.h"
+#include "designer/output/entry_box.h"
+#include "designer/output/file_commands.h"
+#include "designer/output/generate_cli.h"
+#include "designer/output/save.h"
+#include "designer/tools/area.h"
+#include "platform/dosfs.h"
+#include "runtime/ground/country.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/interact/dialog.h"
+#include "runtime/screen/swapexec.h"
+#include "runtime/screen/window.h"
+
+namespace tessora::output {
+
+namespace dos = zynex::platform::dos;
+
+namespace {
+
+constexpr char kScratchPadSave[] =
+    "The Scratch Pad screen cannot be saved.;Do you want to switch to the Main Screen and Save? CENTERTEXT";
+constexpr size_t kRowBytes = kScreenWidth * 2;
+
+// The base name typed into the "New filename" box, cut at its first ".".
+std::string TypedBase(std::string typed) {
+  typed = zynex::AsciiUpper(zynex::Trim(typed));
+  const size_t dot = typed.find('.');
+  if (dot != std::string::npos) typed.resize(dot);
+  return typed;
+}
+
+// The first bytes of an existing file, as far as it has them.
+std::vector<uint8_t> FileHead(const std::string& name) {
+  std::vector<uint8_t> head(zynex::kSqzHeaderSize);
+  dos::File f;
+  size_t got = 0;
+  if (f.open(name, dos::Mode::Read, true) != 0 || f.read(head.data(), head.size(), &got) != 0) got = 0;
+  head.resize(got);
+  return head;
+}
+
+// New filename: false when it cannot run here (the Scratch Pad).
+bool NewFilename(Designer& d) {
+  if (d.on_scratch_pad()) {
+    Notice(d, "Cannot perform this command on the Scratch Pad");
+    return false;
+  }
+  ScreenState& s = d.screen;
+  std::string entry = s.file_name;
+  for (;;) {
+    std::string typed = entry;
+    if (!EditInBox({"New filename            ", 0, 13, 8, "!!!!!!!!"}, typed)) return true;
+    typed = TypedBase(typed);
+    if (typed == zynex::AsciiUpper(s.file_name)) return true;
+    if (typed.empty()) {
+      s.file_name.clear();
+      s.file_dir.clear();
+      return true;
+    }
+    if (const std::string refusal = CheckScreenFileName(typed); !refusal.empty()) {
+      Notice(d, refusal);
+      entry = typed;
+      continue;
+    }
+    // A new name names a file in the current directory.
+    const std::string sqz = typed + ".SQZ";
+    if (dos::exists(sqz) &&
+        Ask(d, sqz + " already exists as a " + ";" + ExistingFileDescription(FileHead(sqz)) + " CENTERTEXT",
+            "BUTTONS= No   Yes") != 'Y') {
+      entry = typed;
+      continue;
+    }
+    s.file_name = typed;
+    s.file_dir.clear();
+    return true;
+  }
+}
+
+// Message boxes of the RUN file generation: the waiting ones at once, the
+// notice left open until the save ends.
+class SaveMessages {
+ public:
+  explicit SaveMessages(Designer& d) : d_(d), open_(zynex::BoxesOpen()) {}
+  ~SaveMessages() { Close(); }
+  SaveMessages(const SaveMessages&) = delete;
+  SaveMessages& operator=(const SaveMessages&) = delete;
+
+  void Show(const std::string& text, bool wait) {
+    if (wait)
+      Notice(d_, text);
+    else
+      zynex::MessageBox(text, std::string(1, '\0'));
+  }
+  void Close() {
+    while (zynex::BoxesOpen() > open_) zynex::RemoveLastBox();
+  }
+
+ private:
+  Designer& d_;
+  size_t open_;
+};
+
+std::string WriteFailure(int dos_error) {
+  switch (dos_error) {
+    case dos::kDiskFull: return " - the disk is full";
+    case dos::kGeneralFailure: return " - the screen does not fit the save area";
+    default: return OpenFailureReason(dos_error);
+  }
+}
+
+// The save steps every save command shares, over a copy of the design.
+// True when the SQZ file was written.
+bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::ImageRect& rect) {
+  ScreenState& s = d.screen;
+  if (d.hooks.empty_menu_check && !d.hooks.empty_menu_check(d, rect)) return false;
+  NewFilename(d);
+  if (s.file_name.empty()) {
+    s.file_name.clear();
+    s.saved_name.clear();
+    s.file_dir.clear();
+    return false;
+  }
+  if (!CheckScreenFileName(s.file_name).empty()) return false;
+
+  SaveRequest r;
+  r.dir = s.file_dir;
+  r.base = s.file_name;
+  r.screen = {design.data(), s.rows};
+  r.size_type = s.size_state;
+  r.first_row = FullScreenRect(d).top;
+  r.rect = rect;
+  r.fields = s.fields;
+  r.options = {d.current.border, d.current.bright_backgrounds, s.bar_attr, s.menu_defined, s.menu};
+  r.backup = d.settings.backup();
+  r.format = d.current.save_format;
+  r.generate.template_name = d.current.template_name;
+  r.generate.coordinates = static_cast<Coordinates>(d.current.coord_system);
+  r.generate.begin_delimiter = d.settings.begin_delimiter();
+  r.generate.end_delimiter = d.settings.end_delimiter();
+  r.generate.template_dirs = InstalledTemplateDirs();
+
+  SaveOutcome out;
+  {
+    SaveMessages messages(d);
+    zynex::MessageBox("Saving the screen... Please wait", std::string(1, '\0'));
+    out = SaveScreen(r, [&messages](const std::string& text, bool wait) { messages.Show(text, wait); });
+  }
+  const std::string sqz = r.dir + r.base + ".SQZ";
+  if (!out.saved) {
+    Notice(d, "Could not save the screen to " + sqz + WriteFailure(out.dos_error) +
+                  ";The file on the disk is as it was. CENTERTEXT");
+    return false;
+  }
+  if (out.dos_error != 0) out.report += ";Could not write all files:" + WriteFailure(out.dos_error);
+  s.saved_name = s.file_name;
+  d.loop.main_modified = false;
+  if (d.options.library_manager) zynex::WriteInterApp(zynex::kInterAppHandBack, r.base + ".SQZ");
+  HeadedNotice(" File Saving Actions ", out.report.substr(out.report.empty() ? 0 : 1));
+  return true;
+}
+
+// The Scratch Pad cannot be saved: asks to switch to the main working
+// screen; false when the user would rather not.
+bool OnMainScreenForSave(Designer& d, const char* buttons) {
+  if (!d.on_scratch_pad()) return true;
+  if (Ask(d, kScratchPadSave, buttons) != 'Y') return false;
+  SwapScreens(d);
+  return true;
+}
+
+bool WholeScreen(const Designer& d, const zynex::ImageRect& r) {
+  const ScreenState& s = d.screen;
+  return r == zynex::ImageRect{1, 1, kScreenWidth, s.rows} || r == FullScreenRect(d) ||
+         r == zynex::ImageRect{1, s.first_row(), kScreenWidth, s.last_row()};
+}
+
+bool OnWorkingArea(const Designer& d, const zynex::ImageRect& r) {
+  const ScreenState& s = d.screen;
+  return r.left >= 1 && r.right <= kScreenWidth && r.left <= r.right && r.top >= s.first_row() &&
+         r.bottom <= s.last_row() && r.top <= r.bottom;
+}
+
+// Outlines a rectangle with marker cells while `ask` runs; the cells come
+// back afterwards.
+uint8_t AskOverOutline(Designer& d, const zynex::ImageRect& r, const std::string& question) {
+  std::vector<uint8_t> saved(static_cast<size_t>(video::Rows()) * kRowBytes);
+  std::copy_n(video::CellBytes(1, 1), saved.size(), saved.begin());
+  for (int row = r.top; row <= r.bottom; ++row)
+    for (int col = r.left; col <= r.right; ++col)
+      if (row == r.top || row == r.bottom || col == r.left || col == r.right)
+        video::Put(col, row, kMarkerChar, kMarkerAttr);
+  const uint8_t answer = Ask(d, question, "BUTTONS= Yes   No");
+  std::copy(saved.begin(), saved.end(), video::CellBytes(1, 1));
+  return answer;
+}
+
+}  // namespace
+
+void HeadedNotice(std::string_view heading, const std::string& message) {
+  const std::string leave_open(1, '\0');
+  zynex::MessageBox(message, leave_open);
+  const auto& settings = zynex::Dialogs().box;
+  const zynex::MessageLayout layout =
+      zynex::LayoutMessage(zynex::ParseMessage(message), zynex::ParseOptions(leave_open), zynex::ScreenRows(),
+                           settings.top_row, settings.button_shadows);
+  const int inside = layout.frame_right - layout.frame_left - 1;
+  const std::string shown(heading.substr(0, static_cast<size_t>(std::max(inside, 0))));
+  const int col = layout.frame_left + 1 + (inside - static_cast<int>(shown.size())) / 2;
+  video::Write(col, layout.top, shown, video::Attr(layout.frame_left, layout.top));
+  video::Refresh();
+  zynex::ReadKeyByte();
+  zynex::RemoveLastBox();
+}
+
+zynex::ImageRect FullScreenRect(const Designer& d) {
+  const ScreenState& s = d.screen;
+  const int lines = zynex::ScreenTypeLines(s.size_state);
+  const int top = s.size_state == zynex::kFull24 ? s.first_row() : 1;
+  return {1, top, kScreenWidth, top + lines - 1};
+}
+
+void SplitScreenName(std::string_view name, std::string& dir, std::string& base) {
+  const size_t sep = name.find_last_of("/\\:");
+  dir = sep == std::string_view::npos ? std::string() : std::string(name.substr(0, sep + 1));
+  base = std::string(name.substr(dir.size()));
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot != 0) base.resize(dot);
+}
+
+std::vector<uint8_t> ShowHelpLine(Designer& d, const std::string& text) {
+  const ScreenState& s = d.screen;
+  const int row = s.status_visible() ? s.status_row : s.rows;
+  std::vector<uint8_t> under(video::CellBytes(1, row), video::CellBytes(1, row) + kRowBytes);
+  const uint8_t attr = StatusAttr(d);
+  video::Fill(1, row, kScreenWidth, row, ' ', attr);
+  video::Write(std::max(1, (kScreenWidth - static_cast<int>(text.size())) / 2 + 1), row, text, attr);
+  video::Refresh();
+  return under;
+}
+
+void RemoveHelpLine(Designer& d, const std::vector<uint8_t>& under) {
+  const ScreenState& s = d.screen;
+  if (under.size() != kRowBytes) return;
+  std::copy(under.begin(), under.end(), video::CellBytes(1, s.status_visible() ? s.status_row : s.rows));
+  video::Refresh();
+}
+
+void SaveFullScreen(Designer& d) {
+  if (!OnMainScreenForSave(d, "BUTTONS= Yes   No")) return;
+  const int col = d.screen.cursor_col, row = d.screen.cursor_row;
+  std::vector<uint8_t> design(kScreenBytes);
+  CopyDesignOut(d, design.data());
+  SaveArea(d, design, FullScreenRect(d));
+  MoveCursorTo(d, col, row);
+}
+
+void SaveSubScreen(Designer& d, Tools& t) {
+  if (!OnMainScreenForSave(d, "BUTTONS= No   Yes")) return;
+  ScreenState& s = d.screen;
+  zynex::ImageRect rect = s.sub_screen;
+  bool prior = OnWorkingArea(d, rect) && !WholeScreen(d, rect) &&
+               AskOverOutline(d, rect, "Save using prior sub-screen coordinates as shown? CENTERTEXT") == 'Y';
+  if (!prior) {
+    ShowPending(d, t, "SUB-SCREEN PENDING..................");
+    const AreaResult area = DefineArea(d, t, {kSaveSub, false, false}, {s.cursor_col, s.cursor_row});
+    ClearPending(d, t);
+    if (area.escaped()) return;
+    const Rect r = area.rect();
+    rect = {r.left, r.top, r.right, r.bottom};
+  }
+  std::vector<uint8_t> design(kScreenBytes);
+  CopyDesignOut(d, design.data());
+  // Only what is saved stays on display while the save runs.
+  const int rows = video::Rows();
+  zynex::PushWindow(1, 1, kScreenWidth, rows);
+  const bool pushed = zynex::ErrorNumber() == 0;
+  zynex::ClearError();
+  video::Fill(1, 1, kScreenWidth, rows, ' ', 0x07);
+  for (int row = rect.top; row <= rect.bottom; ++row)
+    std::copy_n(design.data() + static_cast<size_t>(row - 1) * kRowBytes + static_cast<size_t>(rect.left - 1) * 2,
+                static_cast<size_t>(rect.width()) * 2, video::CellBytes(rect.left, row));
+  video::Refresh();
+  const bool saved = SaveArea(d, design, rect);
+  if (pushed) zynex::PopWindow();
+  zynex::ClearError();
+  if (saved) s.sub_screen = rect;
+}
+
+void ChangeFileName(Designer& d) { NewFilename(d); }
+
+}  // namespace tessora::output

@@ -22,6 +22,7 @@ bool EditInBox(const EntryBox& box, std::string& value) {
   zynex::SayGet(layout.line_cols.empty() ? layout.left + box.offset : layout.line_cols[line] + box.offset,
                 layout.top + 1 + static_cast<int>(line), "", &entry, zynex::kGetString, box.width, 0);
   if (!box.picture.empty()) zynex::PICTURE(box.picture);
+  if (box.clear_on_key) zynex::ClearOnKey();
   zynex::Read();
   const bool escaped = zynex::ReadExitCode() == zynex::kReadEscape;
   engine.settings.allow_esc = allow_esc;

@@ -13,6 +13,7 @@ struct EntryBox {
   int offset = 0;             // columns from the start of that line
   int width = 8;              // characters the field holds
   std::string_view picture;   // "" for none
+  bool clear_on_key = false;  // the first character typed replaces the whole value
 };
 
 // Edits `value` in the field (Esc allowed). False after Esc, `value` then

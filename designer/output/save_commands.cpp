@@ -62,7 +62,7 @@ bool NewFilename(Designer& d) {
   std::string entry = s.file_name;
   for (;;) {
     std::string typed = entry;
-    if (!EditInBox({"New filename            ", 0, 13, 8, "!!!!!!!!"}, typed)) return true;
+    if (!EditInBox({"New filename            ", 0, 13, 8, "!!!!!!!!", true}, typed)) return true;
     typed = TypedBase(typed);
     if (typed == zynex::AsciiUpper(s.file_name)) return true;
     if (typed.empty()) {

@@ -1,0 +1,345 @@
+// The designer's save and load commands driven by keys: round trips of every
+// size and of sub-screens with fields and menus, byte-compared; backups and
+// the overwrite question; the load errors, the start-up load and the
+// hand-back name.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "designer/core/statusline.h"
+#include "designer/core/working.h"
+#include "designer/output/file_commands.h"
+#include "designer/output/register.h"
+#include "platform/dosfs.h"
+#include "runtime/screen/swapexec.h"
+#include "tests/designer/tools/tools_fixture.h"
+
+namespace tessora {
+namespace {
+
+namespace dos = zynex::platform::dos;
+
+class FileCommandsTest : public test::ToolsTest {
+ protected:
+  void SetUp() override {
+    ToolsTest::SetUp();
+    RegisterOutputCommands(designer);
+    saved_ = dos::getcwd();
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    designer.settings.set_byte(kOffBackup, 0);
+  }
+  void TearDown() override {
+    if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
+    ToolsTest::TearDown();
+  }
+  std::vector<uint8_t> File(const std::string& name) const {
+    std::vector<uint8_t> bytes;
+    dos::read_file(name, &bytes);
+    return bytes;
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    dos::write_file_atomic(name, bytes.data(), bytes.size());
+  }
+  // Types a name into the "New filename" box; the first key replaces the
+  // old name.
+  void Name(const std::string& name) {
+    console().text(name);
+    Key("enter");
+  }
+  // A design with text in two colours, a field and a menu area.
+  void Paint(int top) {
+    video::Write(3, top, "Name:", 0x1E);
+    video::Write(3, top + 2, "  One  ", 0x70);
+    video::Write(3, top + 3, "  Two  ", 0x70);
+    Field(10, top, 15, 1);
+    designer.screen.menu_defined = true;
+    designer.screen.menu = {3, top + 2, 9, top + 3};
+    designer.screen.bar_attr = 0x4F;
+  }
+  // Empties the screen on display as Zap does, without its question.
+  void ZapScreenNow() {
+    console().key('y');
+    ASSERT_TRUE(Run(kZapScreen));
+  }
+
+  zynex::test::TempDir dir_;
+  std::string saved_;
+};
+
+TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
+  struct Case {
+    int state;
+    const char* report;
+  };
+  const Case cases[] = {
+      {2, "Saved the 25 line Full Screen (25 Rows) with Menu to MAIN.SQZ"},
+      {1, "Saved the 24 line Full Screen (24 Rows) with Menu to MAIN.SQZ"},
+      {3, "Saved the 43 line Full Screen (43 Rows) with Menu to MAIN.SQZ"},
+      {4, "Saved the 50 line Full Screen (50 Rows) with Menu to MAIN.SQZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    HideStatusLine(designer);
+    ASSERT_TRUE(SetScreenSize(designer, c.state));
+    ZapScreenNow();
+    Paint(5);
+    designer.loop.main_modified = true;
+    Name("main");
+    ASSERT_FALSE(Run(kSaveFull));  // stops at the report
+    EXPECT_TRUE(ScreenHas(" File Saving Actions "));
+    EXPECT_TRUE(ScreenHas(c.report));
+    console().key('x');
+    ASSERT_TRUE(Run(kNoCommand));
+    const std::vector<uint8_t> first = File("MAIN.SQZ");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[21], c.state);
+    EXPECT_FALSE(designer.loop.main_modified);
+    EXPECT_EQ(designer.screen.file_name, "MAIN");
+
+    // Loading it into an empty 25-line screen gives the same file again.
+    HideStatusLine(designer);
+    ASSERT_TRUE(SetScreenSize(designer, 2));
+    ZapScreenNow();
+    ASSERT_TRUE(output::LoadSqzFile(designer, "MAIN"));
+    EXPECT_EQ(designer.screen.size_state, c.state == 1 ? 2 : c.state);
+    ASSERT_EQ(designer.screen.fields.size(), 1u);
+    EXPECT_TRUE(designer.screen.menu_defined);
+    EXPECT_EQ(designer.screen.bar_attr, 0x4F);
+    EXPECT_EQ(Text(3, 5, 5), "Name:");
+    if (c.state == 1) {  // a 24-line screen lands in 25 lines as a sub-screen
+      ASSERT_EQ(unlink("MAIN.SQZ"), 0);
+      continue;
+    }
+    EXPECT_FALSE(designer.loop.main_modified);
+    Name("COPY");
+    console().key('x');
+    ASSERT_TRUE(Run(kSaveFull));
+    EXPECT_EQ(File("COPY.SQZ"), first);
+    ASSERT_EQ(unlink("COPY.SQZ"), 0);
+    ASSERT_EQ(unlink("MAIN.SQZ"), 0);
+  }
+}
+
+TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
+  Paint(5);
+  designer.screen.sub_screen = {2, 4, 20, 9};
+  // The prior coordinates are offered first; Yes saves them.
+  console().key('y');
+  Name("SUB");
+  console().key('x');
+  ASSERT_TRUE(Run(kSaveSub));
+  const std::vector<uint8_t> saved = File("SUB.SQZ");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved[21], 0);
+  EXPECT_EQ(saved[32], 1);  // the menu came along
+
+  // Marked with the area definition; the menu lies outside: none is stored.
+  At(12, 4);
+  console().key('n');  // declines the prior coordinates
+  Keys({"right", "right", "down"});
+  Key("enter");
+  Name("PART");
+  ASSERT_FALSE(Run(kSaveSub));
+  EXPECT_TRUE(ScreenHas("Saved the Sub-Screen (2 Rows by 3 Cols) to PART.SQZ"));
+  EXPECT_FALSE(ScreenHas(" with Menu"));
+  console().key('x');
+  ASSERT_TRUE(Run(kNoCommand));
+  EXPECT_EQ(File("PART.SQZ")[32], 0);
+  EXPECT_EQ(File("PART.SQZ")[28], 0);
+
+  // Loaded into an empty screen the sub-screen lands at its place with its
+  // field and menu, and the screen counts as changed.
+  ZapScreenNow();
+  ASSERT_TRUE(output::LoadSqzFile(designer, "SUB.SQZ"));
+  EXPECT_EQ(Text(3, 5, 5), "Name:");
+  EXPECT_EQ(video::Attr(3, 5), 0x1E);
+  ASSERT_EQ(designer.screen.fields.size(), 1u);
+  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+  EXPECT_TRUE(designer.screen.menu_defined);
+  EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{2, 4, 20, 9}));
+  EXPECT_TRUE(designer.loop.main_modified);
+  EXPECT_EQ(designer.screen.file_name, "SUB");
+  // Saved again with the same rectangle, the file is the same.
+  console().key('y');
+  Key("enter");  // keeps the name
+  console().key('x');
+  ASSERT_TRUE(Run(kSaveSub));
+  EXPECT_EQ(File("SUB.SQZ"), saved);
+}
+
+TEST_F(FileCommandsTest, BackupsAndTheOverwriteQuestion) {
+  designer.settings.set_byte(kOffBackup, 1);
+  Write("MAIN.SQZ", {'S', 4});
+  Write("MAIN.BAK", {'o', 'l', 'd'});
+  Write("ABCD.SQZ", {'A', 'B', 'C', 'D'});
+  std::vector<uint8_t> cells(80 * 25 * 2, ' ');
+  Write("FULL.SQZ", zynex::BuildSqzFile({cells.data(), 25}, {1, 1, 80, 25}, zynex::kFull25, {}, {}));
+  Paint(5);
+
+  console().text("abcd.xyz");  // fills the field, which ends the entry; cut at the dot, in upper case
+  ASSERT_FALSE(Run(kChangeFileName));
+  EXPECT_TRUE(ScreenHas("ABCD.SQZ already exists as a"));
+  EXPECT_TRUE(ScreenHas("NON Tessora file! Overwrite?"));
+  // No asks for the name again; Esc then keeps the old one.
+  console().text("abcd.xyz");
+  Key("enter");
+  Name("FULL");
+  ASSERT_FALSE(Run(kChangeFileName));
+  EXPECT_TRUE(ScreenHas("FULL.SQZ already exists as a"));
+  EXPECT_TRUE(ScreenHas("25 line Full Screen: Overwrite?"));
+  console().text("abcd.xyz");
+  Key("enter");
+  Name("FULL");
+  Key("enter");
+  Key("esc");
+  ASSERT_TRUE(Run(kChangeFileName));
+  EXPECT_EQ(designer.screen.file_name, "");
+
+  Name("MAIN");
+  console().key('y');  // overwrites
+  ASSERT_FALSE(Run(kSaveFull));
+  EXPECT_TRUE(ScreenHas("Erased MAIN.BAK"));
+  EXPECT_TRUE(ScreenHas("Renamed MAIN.SQZ to MAIN.BAK"));
+  EXPECT_TRUE(ScreenHas("Saved the 25 line Full Screen (25 Rows) with Menu to MAIN.SQZ"));
+  EXPECT_EQ(File("MAIN.BAK"), (std::vector<uint8_t>{'S', 4}));
+  EXPECT_EQ(File("MAIN.SQZ")[0], 'S');
+  EXPECT_EQ(File("MAIN.SQZ").size() > 36, true);
+}
+
+TEST_F(FileCommandsTest, NothingIsSavedWhenTheEmptyMenuCheckSaysNo) {
+  Paint(5);
+  zynex::ImageRect asked{};
+  designer.hooks.empty_menu_check = [&asked](Designer&, const zynex::ImageRect& r) {
+    asked = r;
+    return false;
+  };
+  ASSERT_TRUE(Run(kSaveFull));
+  EXPECT_EQ(asked, (zynex::ImageRect{1, 1, 80, 25}));
+  EXPECT_FALSE(dos::exists("MAIN.SQZ"));
+}
+
+TEST_F(FileCommandsTest, LoadMessagesNameTheFile) {
+  Write("BAD.SQZ", {'X', 'Y', 'Z'});
+  Write("ODD.SQZ", {'S', 4, 1, 2, 3});
+  video::Write(3, 5, "kept", 0x07);
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"NONE", "NONE.SQZ file not found"},
+      {"BAD", "Invalid .SQZ file format found in BAD.SQZCannot load this .SQZ file."},
+      {"ODD", "Was not able to load the screen from ODD.SQZ due to error number 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool ended = true;
+    try {
+      output::LoadSqzFile(designer, c.name);
+    } catch (const zynex::platform::ScriptExhausted&) {
+      ended = false;
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(ScreenHas(c.text));
+    console().key('x');
+    ASSERT_FALSE(output::LoadSqzFile(designer, c.name));
+    EXPECT_EQ(Text(3, 5, 4), "kept");
+  }
+}
+
+TEST_F(FileCommandsTest, SizeSwitchingAndTheVersion3Companion) {
+  // A 50-line screen switches the 25-line working screen; a 60-line one
+  // does not switch it.
+  std::vector<uint8_t> cells(80 * 66 * 2, ' ');
+  cells[0] = 'T';
+  Write("BIG.SQZ", zynex::BuildSqzFile({cells.data(), 50}, {1, 1, 80, 50}, zynex::kFull50, {}, {}));
+  Write("HUGE.SQZ", zynex::BuildSqzFile({cells.data(), 60}, {1, 1, 80, 60}, zynex::kFull60, {}, {}));
+  ASSERT_TRUE(output::LoadSqzFile(designer, "HUGE"));
+  EXPECT_EQ(designer.screen.size_state, 2);
+  ASSERT_TRUE(output::LoadSqzFile(designer, "BIG"));
+  EXPECT_EQ(designer.screen.size_state, 4);
+  EXPECT_EQ(designer.screen.rows, 50);
+
+  // A version 3 full screen of 2000 cells goes back to 25 lines and takes
+  // its fields from the .GET file beside it.
+  std::vector<uint8_t> v3 = {'S', 3, 1, 1, 25, 80, 0, 0x70, 41, 0, 0, 0};
+  for (int i = 0; i < 2000; i += 250) v3.insert(v3.end(), {250, 0xFF, 'v', 0x07});  // runs of 250 cells
+  Write("OLD.SQZ", v3);
+  std::vector<uint8_t> get(49, 0);
+  get[0] = 9, get[2] = 4, get[4] = 1, get[5] = 'a';
+  Write("OLD.GET", get);
+  ASSERT_TRUE(output::LoadSqzFile(designer, "OLD"));
+  EXPECT_EQ(designer.screen.size_state, 2);
+  ASSERT_EQ(designer.screen.fields.size(), 1u);
+  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+}
+
+TEST_F(FileCommandsTest, TheHandBackNameFollowsEachSaveWithV) {
+  designer.options.library_manager = true;
+  zynex::WriteInterApp(zynex::kInterAppHandBack, "");
+  Paint(5);
+  Name("LIBSCR");
+  console().key('x');
+  ASSERT_TRUE(Run(kSaveFull));
+  EXPECT_EQ(zynex::ReadInterApp(zynex::kInterAppHandBack), "LIBSCR.SQZ");
+}
+
+}  // namespace
+}  // namespace tessora
+
+namespace tessora {
+namespace {
+
+// The start-up file goes through Load SQZ File before the loop starts.
+class StartupLoadTest : public test::DesignerTest {
+ protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    RegisterToolCommands(designer);
+    RegisterOutputCommands(designer);
+    saved_ = dos::getcwd();
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
+    DesignerTest::TearDown();
+  }
+  zynex::test::TempDir dir_;
+  std::string saved_;
+};
+
+TEST_F(StartupLoadTest, LoadsTheNamedScreen) {
+  std::vector<uint8_t> cells(80 * 25 * 2, ' ');
+  for (size_t i = 1; i < cells.size(); i += 2) cells[i] = 0x1E;
+  cells[(9 * 80 + 4) * 2] = 'Q';
+  const std::vector<uint8_t> file = zynex::BuildSqzFile({cells.data(), 25}, {1, 1, 80, 25}, zynex::kFull25, {}, {});
+  dos::write_file_atomic("MAIN.SQZ", file.data(), file.size());
+  designer.options.file = "MAIN";
+  Start();
+  EXPECT_EQ(Text(5, 10, 1), "Q");
+  EXPECT_EQ(attr_at(4, 9), 0x1E);
+  EXPECT_EQ(designer.screen.file_name, "MAIN");
+  EXPECT_FALSE(designer.loop.main_modified);
+}
+
+TEST_F(StartupLoadTest, AMissingOrForeignFileLeavesAnEmptyScreen) {
+  dos::write_file_atomic("JUNK.SQZ", "junk", 4);
+  for (const char* name : {"NOPE", "JUNK"}) {
+    SCOPED_TRACE(name);
+    designer.options.file = name;
+    try {
+      Start();
+      ADD_FAILURE() << "no message";
+    } catch (const zynex::platform::ScriptExhausted&) {
+    }
+    EXPECT_TRUE(ScreenHas(std::string(name) == "NOPE" ? "NOPE.SQZ file not found" : "Invalid .SQZ file format"));
+    console().key('x');
+    Start();
+    EXPECT_EQ(Text(1, 10, 80), std::string(80, ' '));
+    EXPECT_FALSE(designer.loop.main_modified);
+  }
+}
+
+}  // namespace
+}  // namespace tessora

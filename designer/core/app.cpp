@@ -228,6 +228,9 @@ void StartDesigner(Designer& d) {
     d.loop.load_name = d.options.file;
     d.commands.Run(d, kLoadSqz);
     d.loop.load_name.clear();
+    // The loader draws the status line over the loaded design; it is drawn
+    // afresh below, over the design row it covers.
+    HideStatusLine(d);
   } else if (d.options.current_screen) {
     // The status line row is captured by DrawStatusLine below.
   } else if (d.settings.opening_screen()) {

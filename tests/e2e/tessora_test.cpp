@@ -45,14 +45,33 @@ TEST_F(TessoraTest, OpeningScreenMenuCommandAndAltX) {
   pty_.key("Down");
   ASSERT_TRUE(pty_.wait_for_text("Load an SQZ file from the current directory")) << pty_.screen_text();
   pty_.key("Enter");
-  ASSERT_TRUE(pty_.wait_for_text("Load SQZ File (L) is not available yet.")) << pty_.screen_text();
-  pty_.key("Enter");
-  EXPECT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("not available") == std::string::npos; }));
+  // An empty directory: the file picker has nothing to offer.
+  ASSERT_TRUE(pty_.wait_for_text("No Files")) << pty_.screen_text();
+  pty_.key("Esc");
+  EXPECT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("No Files") == std::string::npos; }));
   pty_.key("A-x");
   EXPECT_EQ(pty_.wait_exit(), 0);
   pty_.pump(50);
   EXPECT_FALSE(pty_.alt_screen());
   EXPECT_TRUE(pty_.cursor_visible());
+}
+
+TEST_F(TessoraTest, OpensTheExampleScreenAndSavesItBack) {
+  const std::string example = test::ReadText(std::string(ZYNEX_SOURCE_DIR) + "/examples/demo/MAIN.SQZ");
+  ASSERT_FALSE(example.empty());
+  std::ofstream(dir_.file("MAIN.SQZ"), std::ios::binary) << example;
+  Start({"main.sqz"});
+  ASSERT_TRUE(pty_.wait_for_text("Library of screens")) << pty_.screen_text();
+  ASSERT_TRUE(pty_.wait_for_text("File=MAIN")) << pty_.screen_text();
+  pty_.send("s");
+  ASSERT_TRUE(pty_.wait_for_text("New filename")) << pty_.screen_text();
+  pty_.key("Enter");
+  ASSERT_TRUE(pty_.wait_for_text("Saved the 25 line Full Screen (25 Rows) with Menu to MAIN.SQZ")) << pty_.screen_text();
+  pty_.send(" ");
+  EXPECT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("File Saving Actions") == std::string::npos; }));
+  pty_.key("A-x");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+  EXPECT_EQ(test::ReadText(dir_.file("MAIN.SQZ")), example);
 }
 
 TEST_F(TessoraTest, XAsksBeforeLeaving) {

@@ -4,6 +4,7 @@
 // hand-back name.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,7 +319,10 @@ TEST_F(StartupLoadTest, LoadsTheNamedScreen) {
   designer.options.file = "MAIN";
   Start();
   EXPECT_EQ(Text(5, 10, 1), "Q");
-  EXPECT_EQ(attr_at(4, 9), 0x1E);
+  // The design under the status line is the file's, not the status line.
+  std::vector<uint8_t> design(kScreenBytes);
+  CopyDesignOut(designer, design.data());
+  EXPECT_TRUE(std::equal(cells.begin(), cells.end(), design.begin()));
   EXPECT_EQ(designer.screen.file_name, "MAIN");
   EXPECT_FALSE(designer.loop.main_modified);
 }

@@ -133,7 +133,10 @@ bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::Imag
     s.file_dir.clear();
     return false;
   }
-  if (!CheckScreenFileName(s.file_name).empty()) return false;
+  if (const std::string refusal = CheckScreenFileName(s.file_name); !refusal.empty()) {
+    Notice(d, refusal);
+    return false;
+  }
 
   SaveRequest r;
   r.dir = s.file_dir;

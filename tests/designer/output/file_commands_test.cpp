@@ -21,18 +21,29 @@ namespace {
 
 namespace dos = zynex::platform::dos;
 
+// A scratch directory that is the current one while the test runs.
+class InScratchDir {
+ public:
+  InScratchDir() : back_(dos::getcwd()) {
+    if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+  }
+  ~InScratchDir() {
+    if (chdir(back_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << back_;
+  }
+  InScratchDir(const InScratchDir&) = delete;
+  InScratchDir& operator=(const InScratchDir&) = delete;
+
+ private:
+  zynex::test::TempDir dir_;
+  std::string back_;
+};
+
 class FileCommandsTest : public test::ToolsTest {
  protected:
   void SetUp() override {
     ToolsTest::SetUp();
     RegisterOutputCommands(designer);
-    saved_ = dos::getcwd();
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     designer.settings.set_byte(kOffBackup, 0);
-  }
-  void TearDown() override {
-    if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
-    ToolsTest::TearDown();
   }
   std::vector<uint8_t> File(const std::string& name) const {
     std::vector<uint8_t> bytes;
@@ -64,8 +75,7 @@ class FileCommandsTest : public test::ToolsTest {
     ASSERT_TRUE(Run(kZapScreen));
   }
 
-  zynex::test::TempDir dir_;
-  std::string saved_;
+  InScratchDir dir_;
 };
 
 TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
@@ -299,15 +309,8 @@ class StartupLoadTest : public test::DesignerTest {
     DesignerTest::SetUp();
     RegisterToolCommands(designer);
     RegisterOutputCommands(designer);
-    saved_ = dos::getcwd();
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   }
-  void TearDown() override {
-    if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
-    DesignerTest::TearDown();
-  }
-  zynex::test::TempDir dir_;
-  std::string saved_;
+  InScratchDir dir_;
 };
 
 TEST_F(StartupLoadTest, LoadsTheNamedScreen) {

@@ -19,6 +19,7 @@
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/screen/swapexec.h"
@@ -224,7 +225,18 @@ void HeadedNotice(std::string_view heading, const std::string& message) {
   const int col = layout.frame_left + 1 + (inside - static_cast<int>(shown.size())) / 2;
   video::Write(col, layout.top, shown, video::Attr(layout.frame_left, layout.top));
   video::Refresh();
-  zynex::ReadKeyByte();
+  // Any key or a click ends it.
+  const bool mouse = zynex::MouseInstalled();
+  if (mouse) {
+    zynex::PushMouse();
+    zynex::AddMouseZone(1, 1, kScreenWidth, zynex::ScreenRows(), 0, zynex::kZoneCancel, zynex::kMouseReleasedBits);
+    zynex::ActivateZones();
+  }
+  zynex::WaitForKeyOrMouse();
+  if (mouse) {
+    zynex::DeactivateZones();
+    zynex::PopMouse();
+  }
   zynex::RemoveLastBox();
 }
 

@@ -100,8 +100,6 @@ TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
     ASSERT_FALSE(Run(kSaveFull));  // stops at the report
     EXPECT_TRUE(ScreenHas(" File Saving Actions "));
     EXPECT_TRUE(ScreenHas(c.report));
-    console().key('x');
-    ASSERT_TRUE(Run(kNoCommand));
     const std::vector<uint8_t> first = File("MAIN.SQZ");
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[21], c.state);
@@ -154,8 +152,6 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
   ASSERT_FALSE(Run(kSaveSub));
   EXPECT_TRUE(ScreenHas("Saved the Sub-Screen (2 Rows by 3 Cols) to PART.SQZ"));
   EXPECT_FALSE(ScreenHas(" with Menu"));
-  console().key('x');
-  ASSERT_TRUE(Run(kNoCommand));
   EXPECT_EQ(File("PART.SQZ")[32], 0);
   EXPECT_EQ(File("PART.SQZ")[28], 0);
 
@@ -291,7 +287,7 @@ TEST_F(FileCommandsTest, TheHandBackNameFollowsEachSaveWithV) {
   zynex::WriteInterApp(zynex::kInterAppHandBack, "");
   Paint(5);
   Name("LIBSCR");
-  console().key('x');
+  console().click(5, 5);  // a click ends the report too
   ASSERT_TRUE(Run(kSaveFull));
   EXPECT_EQ(zynex::ReadInterApp(zynex::kInterAppHandBack), "LIBSCR.SQZ");
 }
@@ -346,6 +342,28 @@ TEST_F(StartupLoadTest, AMissingOrForeignFileLeavesAnEmptyScreen) {
     EXPECT_EQ(Text(1, 10, 80), std::string(80, ' '));
     EXPECT_FALSE(designer.loop.main_modified);
   }
+}
+
+}  // namespace
+}  // namespace tessora
+
+namespace tessora {
+namespace {
+
+TEST_F(FileCommandsTest, ChangeDirectoryWalksIntoTheChosenDirectory) {
+  ASSERT_EQ(dos::mkdir("SUB"), 0);
+  Write("A.TXT", {'a'});  // files are not listed
+  const std::string top = dos::getcwd();
+  // Into SUB (the list: [..], [SUB]) and back up through its [..].
+  console().key('x');  // the instructions
+  Keys({"down", "enter", "enter", "esc"});
+  ASSERT_TRUE(Run(kChangeDir));
+  EXPECT_EQ(dos::getcwd(), top);
+  // Esc ends the command in the directory reached.
+  console().key('x');
+  Keys({"down", "enter", "esc"});
+  ASSERT_TRUE(Run(kChangeDir));
+  EXPECT_EQ(dos::getcwd(), top + "/SUB");
 }
 
 }  // namespace

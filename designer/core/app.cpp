@@ -89,6 +89,7 @@ bool SetUpWorkingState(Designer& d) {
   d.other.status_restore_row = d.screen.status_restore_row;
   d.other.attr = d.screen.attr;
   d.other.sub_screen = d.screen.sub_screen;
+  d.screen.data_areas_visible = d.other.data_areas_visible = d.settings.show_fields();
   return true;
 }
 

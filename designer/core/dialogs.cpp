@@ -1,9 +1,14 @@
 #include "designer/core/dialogs.h"
 
+#include <algorithm>
+
 #include "designer/core/state.h"
 #include "designer/core/video.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/interact/sayget.h"
+#include "platform/machine.h"
 
 namespace tessora {
 
@@ -30,6 +35,33 @@ void Notice(Designer&, std::string_view message) {
 uint8_t Ask(Designer&, std::string_view question, std::string_view buttons) {
   CursorKeeper keep;
   return zynex::MessageBox(question, buttons);
+}
+
+bool AskLine(Designer&, std::string_view message, std::string& text, int width, int line, bool upper) {
+  CursorKeeper keep;
+  const std::string open_box(1, '\0');
+  zynex::MessageBox(message, open_box);
+  const zynex::MessageLayout box =
+      zynex::LayoutMessage(zynex::ParseMessage(message), zynex::ParseOptions(open_box),
+                           zynex::platform::machine().display.rows, zynex::Dialogs().box.top_row,
+                           zynex::Dialogs().box.button_shadows);
+  std::string entry = text;
+  entry.resize(static_cast<size_t>(width), ' ');
+  const zynex::SayGetSettings saved = zynex::GetSettings();
+  zynex::GetSettings().allow_esc = true;
+  zynex::GetSettings().exit_keys.clear();
+  zynex::ReadGets();
+  zynex::SayGet(box.left + std::max(0, (box.width - width) / 2), box.top + 1 + line, "", &entry, zynex::kGetString,
+                width, 0);
+  if (upper) zynex::PICTURE("@!");
+  zynex::Read();
+  const uint8_t exit = zynex::ReadExitCode();
+  zynex::CloseGetLevel();
+  zynex::GetSettings() = saved;
+  zynex::RemoveLastBox();
+  if (exit == zynex::kReadEscape || exit == zynex::kReadQuit) return false;
+  text = zynex::Trim(entry);
+  return true;
 }
 
 void SetDesignerDialogColors(bool mono) {

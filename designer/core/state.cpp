@@ -2,7 +2,7 @@
 
 namespace tessora {
 
-ScreenState::ScreenState() : cells(kScreenBytes) {
+ScreenState::ScreenState() : cells(kScreenBytes), shadow(kScreenBytes), shadow_kept(kScreenBytes / 2) {
   for (size_t i = 0; i < cells.size(); i += 2) {
     cells[i] = ' ';
     cells[i + 1] = 0x07;

@@ -52,8 +52,13 @@ struct ScreenState {
   zynex::ImageRect menu{0, 0, 0, 0};
   uint8_t bar_attr = 0;                  // light bar of the menu area, 0 not chosen yet
   std::vector<zynex::FieldBytes> fields; // at most 64 records of 183 bytes
-  bool data_areas_visible = false;
+  bool data_areas_visible = false;       // Show Data Areas (Ctrl-G toggles it)
+  bool data_areas_drawn = false;         // the data areas are on the screen now
   bool data_shown_filled = false;        // Show Field Data is on display
+  // Cells the data areas cover, kept while they are drawn: kScreenBytes laid
+  // out as the screen, and one byte per cell that is 1 where a cell is kept.
+  std::vector<uint8_t> shadow;
+  std::vector<uint8_t> shadow_kept;
   int status_row = 1;                    // 0 hidden, 1 top, else the bottom row
   int status_restore_row = 1;            // row Toggle Status shows it on again
   std::array<uint8_t, 160> under_status{};  // design row the status line covers
@@ -145,6 +150,9 @@ struct Hooks {
   // The character chart: the chosen character, 0 for none; `restricted`
   // offers no box parts. Empty: Customize asks for a typed key instead.
   std::function<uint8_t(Designer&, uint8_t preselected, bool restricted)> choose_char;
+  // Takes the data areas off the screen (false) and draws them again when
+  // they are to be visible (true).
+  std::function<void(Designer&, bool show)> data_areas;
 };
 
 // Saved DOS state to put back at the end.
@@ -190,6 +198,19 @@ class Designer {
   int FieldAt(int col, int row) const;
   // Calls the mouse-mode hook when one is installed.
   void MouseModeHook(uint8_t code) { if (hooks.mouse_mode) hooks.mouse_mode(*this, code); }
+};
+
+// Keeps the data areas off the screen for its lifetime (an area being
+// marked shows the design itself).
+class DataAreasOff {
+ public:
+  explicit DataAreasOff(Designer& d) : d_(d) { if (d_.hooks.data_areas) d_.hooks.data_areas(d_, false); }
+  ~DataAreasOff() { if (d_.hooks.data_areas) d_.hooks.data_areas(d_, true); }
+  DataAreasOff(const DataAreasOff&) = delete;
+  DataAreasOff& operator=(const DataAreasOff&) = delete;
+
+ private:
+  Designer& d_;
 };
 
 }  // namespace tessora

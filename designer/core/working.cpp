@@ -123,6 +123,8 @@ void ZapScreen(Designer& d) {
   s.status_on_screen = false;
   s.sub_screen = {1, 1, kScreenWidth, s.rows};
   s.fields.clear();
+  s.data_areas_drawn = false;
+  std::fill(s.shadow_kept.begin(), s.shadow_kept.end(), 0);
   s.file_name.clear();
   s.saved_name.clear();
   if (!d.on_scratch_pad()) d.loop.main_modified = false;

@@ -218,6 +218,7 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
   res.free = Clamp(w, free_start);
   const bool drag = d.mouse.enabled && zynex::LeftButtonDown();
   DefiningGuard guard(d, t);
+  DataAreasOff areas_off(d);
 
   if (d.settings.area_method() == kAnchor) {
     MoveCursorTo(d, res.anchor.col, res.anchor.row);

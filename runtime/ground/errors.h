@@ -39,6 +39,19 @@ void SetHaltOff();
 inline int ErrorNumber() { return Errors().number; }
 inline void ClearError() { Errors().number = 0; Errors().context.clear(); }
 
+// Halting is off while this lives and as it was afterwards, so that a call
+// that may fail returns and the caller looks at the error number.
+class HaltOff {
+ public:
+  HaltOff() : saved_(Errors().halt) { Errors().halt = false; }
+  ~HaltOff() { Errors().halt = saved_; }
+  HaltOff(const HaltOff&) = delete;
+  HaltOff& operator=(const HaltOff&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Raised with halting on under a test harness instead of ending the process,
 // when a test asks for it (see SetHaltThrows).
 struct HaltException {

@@ -70,6 +70,8 @@ int PickList(const PickItemText& item, int count);
 // The marked items (1-based, in list order); empty after Esc. `marked`
 // lists the items that start marked.
 std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked = {});
+// As TagItems, with the marked items in the order they were marked.
+std::vector<int> TagItemsInOrder(const PickItemText& item, int count);
 
 // Window and colours. The corners may come in either order (and in the dBASE
 // form when that option is on); a heading wider than the window widens it up

@@ -41,8 +41,13 @@ class PickRun {
   int Run();
   void Preset(const std::vector<int>& marked) {
     for (int i : marked)
-      if (i >= 1 && i <= count_) marks_[static_cast<size_t>(i - 1)] = true;
+      if (i >= 1 && i <= count_ && !marks_[static_cast<size_t>(i - 1)]) {
+        marks_[static_cast<size_t>(i - 1)] = true;
+        order_.push_back(i);
+      }
   }
+  // The marked items in the order they were marked.
+  const std::vector<int>& Order() const { return order_; }
   std::vector<int> Marked() const {
     std::vector<int> out;
     for (size_t i = 0; i < marks_.size(); ++i)
@@ -67,6 +72,7 @@ class PickRun {
   int count_;
   bool tagging_;
   std::vector<bool> marks_;
+  std::vector<int> order_;
   PickWindow w_;
   bool shadow_ = false;
   int visible_ = 1;
@@ -142,6 +148,8 @@ void PickRun::HoldScroll(int delta) {
 
 void PickRun::Toggle() {
   marks_[static_cast<size_t>(current_)] = !marks_[static_cast<size_t>(current_)];
+  if (marks_[static_cast<size_t>(current_)]) order_.push_back(current_ + 1);
+  else order_.erase(std::find(order_.begin(), order_.end(), current_ + 1));
   if (current_ + 1 < count_) MoveTo(current_ + 1);
   else Draw();
 }
@@ -228,7 +236,10 @@ bool PickRun::Handle(const KeyMouseEvent& ev, int& result) {
     return false;
   }
   if (ch == 13) {
-    if (tagging_ && Marked().empty()) marks_[static_cast<size_t>(current_)] = true;
+    if (tagging_ && Marked().empty()) {
+      marks_[static_cast<size_t>(current_)] = true;
+      order_.push_back(current_ + 1);
+    }
     result = current_ + 1;
     return true;
   }
@@ -291,6 +302,12 @@ std::vector<int> TagItems(const PickItemText& item, int count, const std::vector
   run.Preset(marked);
   if (run.Run() <= 0) return {};
   return run.Marked();
+}
+
+std::vector<int> TagItemsInOrder(const PickItemText& item, int count) {
+  PickRun run(item, count, true);
+  if (run.Run() <= 0) return {};
+  return run.Order();
 }
 
 void SetPickWindow(std::string_view heading, uint8_t frame_style, int col1, int row1, int col2, int row2) {

@@ -1,0 +1,90 @@
+// Show Field Data (Alt-G) and Toggle Data Areas (Ctrl-G).
+#include "designer/fields/field_data.h"
+
+#include <algorithm>
+
+#include "designer/core/state.h"
+#include "designer/core/statusline.h"
+#include "designer/core/video.h"
+#include "designer/fields/field_model.h"
+#include "runtime/database/dbf.h"
+#include "runtime/ground/dates.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
+#include "runtime/ground/strutil.h"
+#include "runtime/screen/window.h"
+
+namespace tessora::fields {
+
+namespace db = zynex::db;
+
+std::optional<std::string> RealFieldValue(const zynex::FieldRecord& f) {
+  const std::string name = zynex::Trim(f.name);
+  if (name.empty() || name.size() > 10) return std::nullopt;
+  zynex::HaltOff quiet;
+  const int area = db::SelectedArea();
+  std::optional<std::string> value;
+  const std::string alias = zynex::Trim(f.alias);
+  if (!alias.empty()) db::SelectAlias(alias);
+  if (zynex::ErrorNumber() == 0 && !db::DbfName().empty()) {
+    const int n = db::FieldNo(name);
+    if (zynex::ErrorNumber() == 0 && n > 0) {
+      value = db::FieldText(n);
+      if (db::FieldType(n) == 'D' && f.length == 10) {
+        // The record holds the date as YYYYMMDD at the field's place.
+        size_t at = 1;
+        for (int k = 1; k < n; ++k) at += static_cast<size_t>(db::FieldLen(k));
+        const std::string_view rec = db::RecordText();
+        if (rec.size() >= at + 8)
+          value = zynex::DateFromStored(rec.substr(at, 8), db::Settings().date_format, true);
+      }
+      if (zynex::ErrorNumber() != 0) value.reset();
+    }
+  }
+  zynex::ClearError();
+  db::Select(area);
+  zynex::ClearError();
+  return value;
+}
+
+void ShowFieldData(Designer& d) {
+  ScreenState& s = d.screen;
+  if (s.fields.empty()) return;
+  const int rows = video::Rows();
+  HideStatusLine(d);
+  zynex::PushWindow(1, 1, kScreenWidth, rows);
+  const bool pushed = zynex::ErrorNumber() == 0;
+  zynex::ClearError();
+  s.data_shown_filled = true;
+  for (const zynex::FieldBytes& raw : s.fields) {
+    const zynex::FieldRecord f = zynex::DecodeField(raw);
+    if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
+    std::optional<std::string> text;
+    if (d.settings.real_data()) text = RealFieldValue(f);
+    std::string shown = text ? *text : SampleText(f);
+    shown.resize(std::min<size_t>(shown.size(), std::max<int>(f.length, 1)));
+    // Past the last column the text goes on at the start of the next row.
+    int index = (f.row - 1) * kScreenWidth + f.col - 1;
+    for (const char c : shown) {
+      if (index >= rows * kScreenWidth) break;
+      video::Put(index % kScreenWidth + 1, index / kScreenWidth + 1, static_cast<uint8_t>(c), FieldAttr(f));
+      ++index;
+    }
+  }
+  video::Refresh();
+  zynex::WaitForKeyOrMouse();
+  if (pushed) zynex::PopWindow();
+  s.data_shown_filled = false;
+  DrawStatusLine(d);
+}
+
+void ToggleDataAreas(Designer& d) {
+  ScreenState& s = d.screen;
+  s.data_areas_visible = !s.data_areas_visible;
+  HideStatusLine(d);
+  if (s.data_areas_visible) ShowDataAreas(d);
+  else HideDataAreas(d);
+  DrawStatusLine(d);
+}
+
+}  // namespace tessora::fields

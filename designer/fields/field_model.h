@@ -1,0 +1,78 @@
+// The data field model of the designer: the type table with its length and
+// decimals rules, the field symbols and the data areas on the working screen
+// (with the shadow of the cells they cover), the name a new field takes from
+// the label left of it, and the sample text Show Field Data fills a field with.
+// Records are the 183-byte `zynex::FieldBytes` of the screen, coded with
+// runtime/screen/sqz.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/screen/sqz.h"
+
+namespace tessora {
+
+class Designer;
+
+namespace fields {
+
+// One entry of the type table. `min`..`max` are the lengths accepted, `alt`
+// a second single length accepted (0: none).
+struct FieldType {
+  const char* code;    // two characters as the record stores it
+  const char* name;
+  int forced;          // length set when the type is entered (0: none)
+  bool forced_if_zero; // the forced length applies only to a length of 0
+  int min, max, alt;
+  const char* length_message;
+  bool decimals;
+};
+
+// The 19 types in table order (the user-defined types "0 " .. "9 " are not
+// among them; TypeOf answers them).
+const std::vector<FieldType>& TypeTable();
+// The type of a stored two-character code, null for an unknown code.
+const FieldType* TypeOf(std::string_view code);
+
+// Trims and upper-cases the entry (an empty one becomes a space) and, when
+// it is a valid code, stores a one-character code with a trailing space.
+bool ValidateTypeCode(std::string& text);
+// The length a type sets when it is entered, or -1 for none.
+int ForcedLength(std::string_view code, int length);
+// "" when the length is accepted for the type, else the refusal.
+std::string LengthMessage(int length, std::string_view code);
+// "" when the decimals are accepted, else the refusal.
+std::string DecimalsMessage(int decimals, std::string_view code, int length);
+
+// The attribute of a field's symbol and data area.
+uint8_t FieldAttr(const zynex::FieldRecord& f);
+// Draws field i's symbol in its colours, blinking when asked.
+void DrawSymbol(Designer& d, size_t i, bool blink = false);
+// Writes a space over field i's symbol, keeping the attribute.
+void BlankSymbol(Designer& d, size_t i);
+
+// Screen cells (0-based index row * 80 + column) of a field's data area: the
+// length - 1 cells after its symbol in reading order, within the screen.
+std::vector<int> DataAreaCells(const Designer& d, const zynex::FieldRecord& f);
+// Shows or hides the data area of one field, or of all (the drawn flag
+// follows the "all" forms).
+void ShowDataArea(Designer& d, size_t i);
+void HideDataArea(Designer& d, size_t i);
+void ShowDataAreas(Designer& d);
+void HideDataAreas(Designer& d);
+// Every symbol in its colours and, when they are to be visible, the data areas.
+void RedrawFields(Designer& d);
+
+// The variable name of a new field at (col, row), from the label left of it:
+// ten characters, "variable" when there is none.
+std::string DerivedName(int col, int row);
+
+// The sample text of a field without real data (Show Field Data): "?" for
+// length 0, the picture when there is one, else by type.
+std::string SampleText(const zynex::FieldRecord& f);
+
+}  // namespace fields
+}  // namespace tessora

@@ -92,7 +92,7 @@ std::string LoadFailureMessage(const LoadedScreen& loaded, const std::string& na
 }
 
 std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
-                                     const std::vector<zynex::FieldRecord>& incoming) {
+                                     const std::vector<zynex::FieldRecord>& incoming, bool dbase_coordinates) {
   std::vector<std::string> messages;
   for (const zynex::FieldRecord& f : incoming) {
     if (list.size() >= static_cast<size_t>(zynex::kMaxFields)) {
@@ -102,14 +102,24 @@ std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
     }
     bool taken = false;
     for (const zynex::FieldRecord& have : list) taken = taken || (have.col == f.col && have.row == f.row);
-    if (taken) {
-      messages.push_back("The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the "
-                         "same spot!;" +
-                         zynex::Trim(f.name) + " at column " + std::to_string(f.col) + ", row " +
-                         std::to_string(f.row) + " CENTERTEXT");
+    if (!taken) {
+      list.push_back(f);
       continue;
     }
-    list.push_back(f);
+    // The record's details fill the blank lines of the notice.
+    const auto yn = [](uint8_t v) { return std::string(v ? "Y" : "N"); };
+    const auto right = [](int n, size_t w) {
+      std::string t = std::to_string(n);
+      return t.size() < w ? std::string(w - t.size(), ' ') + t : t;
+    };
+    const int base = dbase_coordinates ? 1 : 0;
+    messages.push_back("The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the "
+                       "same spot!;;Get Data Field:" + yn(f.get) + ";Variable Name.:" + f.name +
+                       ";Database Alias:" + f.alias + ";Picture Clause:" + f.picture + ";Blankfield....:" +
+                       yn(f.blank) + ";No Edit Field.:" + yn(f.no_edit) + ";Lower Range...:" + f.lower +
+                       ";Upper Range...:" + f.upper + ";Field Type....:" + f.type + ";Field Length..:" +
+                       std::to_string(f.length) + ";Field Decimals:" + std::to_string(f.decimals) +
+                       ";(Col, Row)....: (" + right(f.col - base, 2) + "," + right(f.row - base, 3) + ")");
   }
   return messages;
 }

@@ -97,8 +97,12 @@ TEST(MergeFields, KeepsOneFieldPerPlaceAndAtMost64) {
   EXPECT_EQ(list[1].name, "second");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
-            "The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the same spot!;"
-            "again at column 1, row 1 CENTERTEXT");
+            "The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the same spot!;;"
+            "Get Data Field:N;Variable Name.:again;Database Alias:;Picture Clause:;Blankfield....:N;"
+            "No Edit Field.:N;Lower Range...:;Upper Range...:;Field Type....:;Field Length..:0;Field Decimals:0;"
+            "(Col, Row)....: ( 1,  1)");
+  list.resize(1);
+  EXPECT_NE(MergeFields(list, {At(1, 1, "again")}, true)[0].find("(Col, Row)....: ( 0,  0)"), std::string::npos);
   std::vector<zynex::FieldRecord> many;
   for (int i = 0; i < 70; ++i) many.push_back(At(i % 80 + 1, i / 80 + 3, "f"));
   messages = MergeFields(list, many);

@@ -31,6 +31,7 @@ void ShowDesign(Designer& d, const std::vector<uint8_t>& cells) {
   }
   std::memcpy(video::CellBytes(1, 1), cells.data(), static_cast<size_t>(s.rows) * kRowBytes);
   s.status_on_screen = false;
+  if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
   DrawStatusLine(d);
 }
 
@@ -41,6 +42,13 @@ void CopyDesignOut(const Designer& d, unsigned char* cells) {
   std::memcpy(cells, video::CellBytes(1, 1), static_cast<size_t>(s.rows) * kRowBytes);
   if (s.status_on_screen && s.status_visible() && s.size_state >= 2)
     std::memcpy(cells + static_cast<size_t>(s.status_row - 1) * kRowBytes, s.under_status.data(), kRowBytes);
+  // The cells under the data areas are the design; the fill is only shown.
+  const size_t n = std::min(s.shadow_kept.size(), static_cast<size_t>(s.rows) * kScreenWidth);
+  for (size_t k = 0; k < n; ++k) {
+    if (!s.shadow_kept[k] || cells[k * 2] != d.settings.fill_char()) continue;
+    cells[k * 2] = s.shadow[k * 2];
+    cells[k * 2 + 1] = s.shadow[k * 2 + 1];
+  }
 }
 
 void CopyDesignIn(Designer& d, const unsigned char* cells) {

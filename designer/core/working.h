@@ -22,8 +22,9 @@ bool SetScreenSize(Designer& d, int state);
 // Display rows of a size state.
 int RowsForSizeState(int state);
 
-// Copies the design (without the status line) into a 10,560-byte buffer
-// and back.
+// Copies the design (without the status line, and with the cells under the
+// data areas rather than their fill) into a 10,560-byte buffer and back (the
+// field symbols and data areas are drawn again over it).
 void CopyDesignOut(const Designer& d, unsigned char* cells);
 void CopyDesignIn(Designer& d, const unsigned char* cells);
 

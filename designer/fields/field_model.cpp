@@ -165,7 +165,9 @@ void HideDataArea(Designer& d, size_t i) {
   for (const int k : DataAreaCells(d, f)) {
     const size_t at = static_cast<size_t>(k);
     if (!s.shadow_kept[at]) continue;
-    if (uint8_t* c = DesignCell(d, k)) {
+    // A cell drawn over since (or a screen put up in its place) stays.
+    uint8_t* c = DesignCell(d, k);
+    if (c && c[0] == d.settings.fill_char()) {
       c[0] = s.shadow[at * 2];
       c[1] = s.shadow[at * 2 + 1];
     }

@@ -133,6 +133,19 @@ TEST_F(ModelTest, UndoBringsBackTheCellsUnderDataAreas) {
   EXPECT_EQ(Row(8).substr(9, 5), "\x15keep");
 }
 
+TEST_F(ModelTest, TheDesignCopiedOutHoldsTheCellsUnderTheDataAreas) {
+  video::Write(11, 8, "ab", 0x1E);
+  Field(10, 8, 4);
+  fields::ShowDataAreas(designer);
+  std::vector<uint8_t> cells(kScreenBytes);
+  CopyDesignOut(designer, cells.data());
+  const size_t at = (7 * 80 + 10) * 2;
+  EXPECT_EQ(cells[at], 'a');
+  EXPECT_EQ(cells[at + 1], 0x1E);
+  EXPECT_EQ(cells[at + 4], ' ');
+  EXPECT_EQ(Ch(11, 8), designer.settings.fill_char());
+}
+
 TEST_F(ModelTest, DataAreasAreOffWhileAnAreaIsMarked) {
   video::Write(11, 8, "ab", 0x07);
   Field(10, 8, 3);

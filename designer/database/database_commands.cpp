@@ -29,18 +29,7 @@ namespace {
 
 bool g_changed = false;
 
-// Halting is off for the life of this object, so a database failure never
-// stops the designer; the caller looks at the error number.
-class HaltOff {
- public:
-  HaltOff() : saved_(zynex::Errors().halt) { zynex::SetHaltOff(); }
-  ~HaltOff() { zynex::Errors().halt = saved_; }
-  HaltOff(const HaltOff&) = delete;
-  HaltOff& operator=(const HaltOff&) = delete;
-
- private:
-  bool saved_;
-};
+using HaltOff = zynex::HaltOff;
 
 int DisplayRows() { return zynex::platform::machine().display.rows; }
 

@@ -33,6 +33,16 @@ class DesignerTest : public zynex::test::HeadlessTest {
   bool RunLoop();
   // The next command code the key reader gives for the script.
   uint8_t Next();
+  // Runs a command's routine; true when it ran to its end (false when the
+  // script ran out in the middle, leaving the screen as it was then).
+  bool Run(int code) {
+    try {
+      designer.commands.Run(designer, code);
+    } catch (const zynex::platform::ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
   // Text of a screen row (1-based), code page 437.
   std::string Row(int row) const { return row_text(row - 1); }
   // A piece of a row: `len` characters from column `col` (1-based).

@@ -25,17 +25,6 @@ class FieldsTest : public DesignerTest {
   }
   void At(int col, int row) { MoveCursorTo(designer, col, row); }
 
-  // Runs a command's routine; false when the script ran out in the middle
-  // (the screen stays as it was then).
-  bool Run(int code) {
-    try {
-      designer.commands.Run(designer, code);
-    } catch (const zynex::platform::ScriptExhausted&) {
-      return false;
-    }
-    return true;
-  }
-
   void Enter() { console().key(13, 28); }
   void Esc() { console().key(27, 1); }
   void Down(int n = 1) {

@@ -51,17 +51,6 @@ class ToolsTest : public DesignerTest {
     for (int i = 0; i < n; ++i) Key(name);
   }
 
-  // Runs a command's routine; true when it ran to its end (false when the
-  // script ran out in the middle, leaving the screen as it was then).
-  bool Run(int code) {
-    try {
-      designer.commands.Run(designer, code);
-    } catch (const zynex::platform::ScriptExhausted&) {
-      return false;
-    }
-    return true;
-  }
-
   // Draws a box outline of a line style straight into video memory.
   void Frame(int left, int top, int right, int bottom, int style) {
     const LineStyle& ls = LineStyleOf(style);

@@ -71,6 +71,14 @@ void EditField(Designer& d, size_t i) {
 
 }  // namespace
 
+int MenuWithChoice(const std::string& menu, int last) {
+  const int before = zynex::Dialogs().menu.initial_choice;
+  zynex::SetMenuInitialChoice(last);
+  zynex::StringMenu(menu);
+  zynex::SetMenuInitialChoice(before);
+  return zynex::MenuResult().choice;
+}
+
 void ShowPendingText(Designer& d, const std::string& text) {
   if (text.empty()) DrawStatusLine(d);
   else StatusText(d, kPendingCol, text);
@@ -199,11 +207,10 @@ void OrderDataFields(Designer& d, FieldsState& st) {
   ScreenState& s = d.screen;
   if (s.fields.size() < 2) return;
   ShowPendingText(d, "Reorder Data Fields (Esc to cancel)");
-  zynex::SetMenuInitialChoice(st.reorder_choice);
-  zynex::StringMenu(
+  const int choice = MenuWithChoice(
       "Use the [E]NTER key to Reorder Data Fields;Use a [T]ag List to Reorder Data Fields HEADING = \" Which "
-      "Reorder Method? \"");
-  const int choice = zynex::MenuResult().choice;
+      "Reorder Method? \"",
+      st.reorder_choice);
   if (choice == 0) {
     ShowPendingText(d, "");
     return;

@@ -61,8 +61,7 @@ void ShowFieldData(Designer& d) {
     if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
     std::optional<std::string> text;
     if (d.settings.real_data()) text = RealFieldValue(f);
-    std::string shown = text ? *text : SampleText(f);
-    shown.resize(std::min<size_t>(shown.size(), std::max<int>(f.length, 1)));
+    const std::string shown = text ? text->substr(0, f.length) : SampleText(f);
     // Past the last column the text goes on at the start of the next row.
     int index = (f.row - 1) * kScreenWidth + f.col - 1;
     for (const char c : shown) {

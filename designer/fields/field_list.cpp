@@ -113,9 +113,8 @@ void ReviewFieldList(Designer& d, FieldsState& st) {
 }
 
 void PrintFieldList(Designer& d, FieldsState& st) {
-  zynex::SetMenuInitialChoice(st.print_choice);
-  zynex::StringMenu("To the [P]rinter;To a DOS [F]ile  CENTERTEXT HEADING = \"Choose a Destination\"");
-  const int choice = zynex::MenuResult().choice;
+  const int choice =
+      MenuWithChoice("To the [P]rinter;To a DOS [F]ile  CENTERTEXT HEADING = \"Choose a Destination\"", st.print_choice);
   if (choice == 0) return;
   st.print_choice = choice;
   if (choice == 2) {

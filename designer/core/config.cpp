@@ -25,7 +25,7 @@ namespace {
 
 // The area stands in the program's initialised data, well inside the first
 // megabytes of the file; the search reads no more than the file holds.
-constexpr size_t kMaxProgramBytes = 64u << 20;
+constexpr size_t kMaxProgramBytes = 256u << 20;
 
 }  // namespace
 

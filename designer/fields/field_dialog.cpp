@@ -58,7 +58,6 @@ const Entry kEntries[] = {
     {"Lower Range...:", "Enter the Lower RANGE value for this variable.", kNoHint, 10},
     {"Upper Range...:", "Enter the Upper RANGE value for this variable.", kNoHint, 10},
 };
-constexpr int kEntryCount = 14;
 enum EntryNo { kGetFlag = 1, kName, kAlias, kType, kLength, kDecimals, kRequired, kNoEdit, kBlank };
 
 constexpr const char* kDatabaseHintText = " Press F10 or Double Click to pick a field from a database ";

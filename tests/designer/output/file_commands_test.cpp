@@ -214,6 +214,47 @@ TEST_F(FileCommandsTest, BackupsAndTheOverwriteQuestion) {
   EXPECT_EQ(File("MAIN.SQZ").size() > 36, true);
 }
 
+TEST_F(FileCommandsTest, TheSaveFormatAddsTheTextCopyOrTheRunFile) {
+  Paint(5);
+  designer.current.template_name = std::string(ZYNEX_SOURCE_DIR) + "/templates/LISTGETS.TQT";
+  struct Case {
+    char format;
+    const char* report;
+    const char* file;
+  };
+  const Case cases[] = {
+      {'T', "Saved the screen as TEXT  to MAIN.TXT", "MAIN.TXT"},
+      {'R', "Saved the Run file to MAIN.RUN", "MAIN.RUN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    designer.current.save_format = c.format;
+    designer.screen.file_name.clear();
+    Name("MAIN");
+    if (dos::exists("MAIN.SQZ")) console().key('y');
+    ASSERT_FALSE(Run(kSaveFull));
+    EXPECT_TRUE(ScreenHas(c.report));
+    EXPECT_TRUE(dos::exists(c.file));
+  }
+  EXPECT_EQ(zynex::test::ReadText("MAIN.TXT").substr(0, 11), "\n\n\n\n  Name:");  // rows 1 to 4 are empty
+}
+
+TEST_F(FileCommandsTest, SaveFormatRAsksForTheTemplateAndTheCoordinates) {
+  designer.current.save_format = 'S';
+  designer.current.template_name.clear();
+  console().key('r');          // Pick a Save File Format
+  console().text("MY.TQT\r");  // the template
+  console().key('p');          // Pick a Coordinate System
+  try {
+    RunCommand(designer, kSaveFormat);
+  } catch (const zynex::platform::ScriptExhausted&) {
+    FAIL() << "the command asked for more";
+  }
+  EXPECT_EQ(designer.current.save_format, 'R');
+  EXPECT_EQ(designer.current.template_name, "MY.TQT");
+  EXPECT_EQ(designer.current.coord_system, 'P');
+}
+
 TEST_F(FileCommandsTest, NothingIsSavedWhenTheEmptyMenuCheckSaysNo) {
   Paint(5);
   zynex::ImageRect asked{};

@@ -20,18 +20,27 @@ const char* const kAnyLength = "Valid field lengths are at least 1 wide";
 
 const FieldType kUserDefined{"0 ", "User Defined Types", 0, false, 1, kAny, 0, kAnyLength, false};
 
-// The cell bytes (character, attribute) of a design cell: the row the status
-// line covers is kept beside the screen while the line is drawn. Null for the
-// status line's own row of the 24-line state.
-uint8_t* DesignCell(Designer& d, int index) {
-  ScreenState& s = d.screen;
-  const int col = index % kScreenWidth + 1, row = index / kScreenWidth + 1;
-  if (s.status_on_screen && s.status_visible() && row == s.status_row) {
-    if (s.size_state < 2) return nullptr;
-    return s.under_status.data() + static_cast<size_t>(col - 1) * 2;
+// The cell bytes (character, attribute) of a design cell, 0-based index
+// row * 80 + column: the row the status line covers is kept beside the
+// screen while the line is drawn. Null for the status line's own row of the
+// 24-line state.
+struct DesignCells {
+  explicit DesignCells(Designer& d) : s(d.screen), mem(video::CellBytes(1, 1)) {
+    if (s.status_on_screen && s.status_visible()) status_row = s.status_row;
   }
-  return video::CellBytes(col, row);
-}
+  uint8_t* operator()(int index) const {
+    if (index / kScreenWidth + 1 == status_row) {
+      if (s.size_state < 2) return nullptr;
+      return s.under_status.data() + static_cast<size_t>(index % kScreenWidth) * 2;
+    }
+    return mem + static_cast<size_t>(index) * 2;
+  }
+  ScreenState& s;
+  uint8_t* mem;
+  int status_row = 0;
+};
+
+uint8_t* DesignCell(Designer& d, int index) { return DesignCells(d)(index); }
 
 bool OnScreen(const Designer& d, const zynex::FieldRecord& f) {
   return f.col >= 1 && f.col <= kScreenWidth && f.row >= 1 && f.row <= std::min(d.screen.rows, video::Rows());
@@ -146,28 +155,31 @@ std::vector<int> DataAreaCells(const Designer& d, const zynex::FieldRecord& f) {
 void ShowDataArea(Designer& d, size_t i) {
   ScreenState& s = d.screen;
   const zynex::FieldRecord f = zynex::DecodeField(s.fields[i]);
-  const uint8_t fill = d.settings.fill_char();
+  const uint8_t fill = d.settings.fill_char(), attr = FieldAttr(f);
+  const DesignCells cell(d);
   for (const int k : DataAreaCells(d, f)) {
-    uint8_t* c = DesignCell(d, k);
+    uint8_t* c = cell(k);
     if (!c || c[0] == fill || c[0] == kFieldSymbol) continue;
     const size_t at = static_cast<size_t>(k);
     s.shadow[at * 2] = c[0];
     s.shadow[at * 2 + 1] = c[1];
     s.shadow_kept[at] = 1;
     c[0] = fill;
-    c[1] = FieldAttr(f);
+    c[1] = attr;
   }
 }
 
 void HideDataArea(Designer& d, size_t i) {
   ScreenState& s = d.screen;
   const zynex::FieldRecord f = zynex::DecodeField(s.fields[i]);
+  const uint8_t fill = d.settings.fill_char();
+  const DesignCells cell(d);
   for (const int k : DataAreaCells(d, f)) {
     const size_t at = static_cast<size_t>(k);
     if (!s.shadow_kept[at]) continue;
     // A cell drawn over since (or a screen put up in its place) stays.
-    uint8_t* c = DesignCell(d, k);
-    if (c && c[0] == d.settings.fill_char()) {
+    uint8_t* c = cell(k);
+    if (c && c[0] == fill) {
       c[0] = s.shadow[at * 2];
       c[1] = s.shadow[at * 2 + 1];
     }

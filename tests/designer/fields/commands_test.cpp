@@ -4,6 +4,7 @@
 
 #include "designer/fields/field_list.h"
 #include "runtime/database/dbf.h"
+#include "runtime/database/output.h"
 #include "tests/designer/fields/fields_fixture.h"
 
 namespace tessora::test {
@@ -224,6 +225,23 @@ TEST_F(PrintTest, AnExistingFileIsAppendedToOrOverwritten) {
   ASSERT_TRUE(Run(kReviewFields));
   EXPECT_EQ(zynex::test::ReadText(name).rfind("Current file : P.SQZ\n", 0), 0u);
   EXPECT_EQ(zynex::test::ReadText(name).size(), once.size() - 7);
+}
+
+TEST_F(PrintTest, ThePrinterGetsTheSameLines) {
+  std::string printed;
+  zynex::Output().port.status = [](int) -> uint8_t { return zynex::kPrinterSelected | zynex::kPrinterNotBusy; };
+  zynex::Output().port.send = [&printed](int, uint8_t ch) -> uint8_t {
+    printed += static_cast<char>(ch);
+    return zynex::kPrinterSelected | zynex::kPrinterNotBusy;
+  };
+  console().ext(79);
+  Enter();
+  console().text("P");
+  ASSERT_TRUE(Run(kReviewFields));
+  zynex::ResetOutput();
+  EXPECT_NE(printed.find("Number of Data Fields = 1"), std::string::npos);
+  EXPECT_NE(printed.find("  9   5 GET            a"), std::string::npos);
+  EXPECT_NE(printed.find('\f'), std::string::npos);
 }
 
 TEST_F(PrintTest, ANameThatCannotBeCreatedIsAskedAgain) {

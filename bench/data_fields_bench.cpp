@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/designer_bench.h"
 #include "bench/ratio_reporter.h"
 #include "designer/core/app.h"
 #include "designer/core/state.h"
@@ -26,14 +27,7 @@ using tessora::Designer;
 
 Designer& Started() {
   static Designer* d = [] {
-    platform::install_machine(std::make_unique<platform::Machine>(std::make_unique<platform::HeadlessConsole>(25, 80)));
-    zynex::ResetRuntime();
-    tessora::StartRuntimeUnits();
-    auto* designer = new Designer;
-    designer->settings.set_byte(tessora::kOffOpeningScreen, 0);
-    tessora::RegisterCoreCommands(*designer);
-    tessora::RegisterDataFieldCommands(*designer);
-    tessora::StartDesigner(*designer);
+    Designer* designer = bench::StartDesigner(tessora::RegisterDataFieldCommands);
     for (int i = 0; i < zynex::kMaxFields; ++i) {
       zynex::FieldRecord f;
       f.col = static_cast<int16_t>(1 + (i % 2) * 40);

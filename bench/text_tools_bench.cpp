@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/designer_bench.h"
 #include "bench/ratio_reporter.h"
 #include "designer/core/app.h"
 #include "designer/core/cursor.h"
@@ -30,14 +31,7 @@ using tessora::Designer;
 // A designer started on a headless 25-line screen with some text on it.
 Designer& Started() {
   static Designer* d = [] {
-    platform::install_machine(std::make_unique<platform::Machine>(std::make_unique<platform::HeadlessConsole>(25, 80)));
-    zynex::ResetRuntime();
-    tessora::StartRuntimeUnits();
-    auto* designer = new Designer;
-    designer->settings.set_byte(tessora::kOffOpeningScreen, 0);
-    tessora::RegisterCoreCommands(*designer);
-    tessora::RegisterToolCommands(*designer);
-    tessora::StartDesigner(*designer);
+    Designer* designer = bench::StartDesigner(tessora::RegisterToolCommands);
     for (int r = 3; r <= 22; ++r) tessora::video::Write(4, r, "Name of the customer   Street and number", 0x1E);
     return designer;
   }();

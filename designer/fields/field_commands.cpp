@@ -18,6 +18,7 @@
 #include "designer/fields/field_model.h"
 #include "designer/fields/fields.h"
 #include "designer/fields/register.h"
+#include "platform/services.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/pick.h"
 
@@ -216,6 +217,14 @@ void OrderDataFields(Designer& d, FieldsState& st) {
     return;
   }
   st.reorder_choice = choice;
+  // The new order is built in a second table of 64 records.
+  constexpr size_t kTable = zynex::kMaxFields * zynex::kFieldRecordSize;
+  auto& heap = zynex::platform::HeapBudget::instance();
+  if (!heap.reserve(kTable)) {
+    ShowPendingText(d, "");
+    Notice(d, "There is not enough memory to Reorder the Data Fields.");
+    return;
+  }
   TakeSnapshot(d);
   const int col = s.cursor_col, row = s.cursor_row;
   const std::vector<size_t> order = choice == 1 ? OrderByEnter(d) : OrderByTags(d);
@@ -226,6 +235,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
     s.fields = std::move(reordered);
     d.MarkModified();
   }
+  heap.release(kTable);
   ShowPendingText(d, "");
   MoveCursorTo(d, choice == 1 ? s.cursor_col : col, choice == 1 ? s.cursor_row : row);
 }

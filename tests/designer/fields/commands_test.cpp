@@ -5,6 +5,7 @@
 #include "designer/fields/field_list.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/output.h"
+#include "platform/services.h"
 #include "tests/designer/fields/fields_fixture.h"
 
 namespace tessora::test {
@@ -123,6 +124,17 @@ TEST_F(CommandsTest, TheTagListOrderIsTheOrderOfTagging) {
   Enter();  // not every field tagged: the order stays
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "bca");
+}
+
+TEST_F(CommandsTest, ReorderingNeedsRoomForASecondTable) {
+  Field(10, 6, 0, "a");
+  Field(20, 6, 0, "b");
+  auto& heap = zynex::platform::HeapBudget::instance();
+  heap.set_limit(heap.used() + zynex::kMaxFields * zynex::kFieldRecordSize - 1);
+  Enter();
+  EXPECT_FALSE(Run(kOrderFields));
+  EXPECT_TRUE(ScreenHas("There is not enough memory to Reorder the Data Fields."));
+  EXPECT_EQ(Names(), "ab");
 }
 
 TEST_F(CommandsTest, FieldListLinesInEachCoordinateSystem) {

@@ -6,6 +6,7 @@
 #include "designer/core/state.h"
 #include "designer/tools/charts.h"
 #include "designer/tools/colors.h"
+#include "designer/tools/float.h"
 #include "designer/tools/lines.h"
 #include "designer/tools/paint.h"
 #include "designer/tools/text.h"
@@ -31,6 +32,9 @@ void RegisterToolCommands(Designer& d) {
   d.commands.Register(kWalkabout, [tools](Designer& dd) { Walkabout(dd, *tools); });
   RegisterTextCommands(d, tools);
   d.commands.Register(kWordWrap, [tools](Designer& dd) { WordWrap(dd, *tools); });
+  d.commands.Register(kMoveArea, [tools](Designer& dd) { MoveArea(dd, *tools); });
+  d.commands.Register(kReplicate, [tools](Designer& dd) { ReplicateArea(dd, *tools); });
+  d.commands.Register(kCopyMove, [tools](Designer& dd) { CopyMoveArea(dd, *tools); });
 }
 
 }  // namespace tessora

@@ -56,6 +56,8 @@ FieldBytes EncodeField(const FieldRecord& f);
 // Column and row of a raw record.
 int16_t FieldColumn(std::span<const uint8_t, kFieldRecordSize> raw);
 int16_t FieldRow(std::span<const uint8_t, kFieldRecordSize> raw);
+// Moves a raw record to another cell; every other byte stays as it is.
+void SetFieldPosition(std::span<uint8_t, kFieldRecordSize> raw, int col, int row);
 
 // A 49-byte record of a version 3 ".GET" file, converted: position made
 // 1-based, name and picture padded with spaces, the newer strings all spaces.

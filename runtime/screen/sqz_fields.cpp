@@ -75,6 +75,11 @@ FieldBytes EncodeField(const FieldRecord& f) {
 int16_t FieldColumn(std::span<const uint8_t, kFieldRecordSize> raw) { return bytes::get16s(raw, kCol); }
 int16_t FieldRow(std::span<const uint8_t, kFieldRecordSize> raw) { return bytes::get16s(raw, kRow); }
 
+void SetFieldPosition(std::span<uint8_t, kFieldRecordSize> raw, int col, int row) {
+  bytes::put16(raw, kCol, static_cast<uint16_t>(col));
+  bytes::put16(raw, kRow, static_cast<uint16_t>(row));
+}
+
 FieldRecord ConvertOldField(std::span<const uint8_t, kOldFieldRecordSize> old) {
   using namespace bytes;
   FieldRecord f;

@@ -200,6 +200,13 @@ class Designer {
   void MouseModeHook(uint8_t code) { if (hooks.mouse_mode) hooks.mouse_mode(*this, code); }
 };
 
+// Takes the data areas off the screen before a command changes cells, so
+// that it changes the design and not the fill; redrawing the field symbols
+// puts them back.
+inline void TakeDataAreasOff(Designer& d) {
+  if (d.hooks.data_areas) d.hooks.data_areas(d, false);
+}
+
 // Keeps the data areas off the screen for its lifetime (an area being
 // marked shows the design itself).
 class DataAreasOff {

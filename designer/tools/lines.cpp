@@ -144,6 +144,7 @@ void DrawBox(Designer& d, Tools& t) {
   ClearPending(d, t);
   if (area.escaped() || area.anchor == area.free) return;
   TakeSnapshot(d);
+  TakeDataAreasOff(d);
   BlankFieldSymbols(d);
   const Rect r = area.rect();
   const LineStyle& ls = LineStyleOf(d.current.line_style);
@@ -179,6 +180,7 @@ void DrawStraightLine(Designer& d, Tools& t, bool horizontal) {
   ClearPending(d, t);
   if (area.escaped()) return;
   TakeSnapshot(d);
+  TakeDataAreasOff(d);
   const Rect r = area.rect();
   const LineStyle& ls = LineStyleOf(d.current.line_style);
   if (horizontal) {
@@ -188,6 +190,7 @@ void DrawStraightLine(Designer& d, Tools& t, bool horizontal) {
     for (int row = r.top; row <= r.bottom; ++row) PutLineChar(d, area.anchor.col, row, ls.vertical);
     MoveCursorTo(d, area.anchor.col, area.free.row);
   }
+  RedrawFieldSymbols(d);
   DrawStatusLine(d);
 }
 
@@ -215,6 +218,7 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
   }
   ShowPending(d, t, with_color ? "LINE DRAW & COLOR MODE              " : "LINE DRAW MODE                      ");
   TakeSnapshot(d);
+  TakeDataAreasOff(d);
   const uint8_t own = with_color ? kLineDraw : kLinesNoColor;
   Direction last = kNone;
   bool have_previous = false;

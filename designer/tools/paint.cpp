@@ -85,6 +85,7 @@ void AreaPaint(Designer& d, Tools& t, uint8_t code) {
   }
   ClearPending(d, t);
   TakeSnapshot(d);
+  TakeDataAreasOff(d);
   if (code == kPaintFields) {
     PaintFields(d, r);
   } else {

@@ -25,6 +25,7 @@ void Walkabout(Designer& d, Tools& t) {
   const uint8_t ch = video::Char(d.screen.cursor_col, d.screen.cursor_row);
   const uint8_t attr = video::Attr(d.screen.cursor_col, d.screen.cursor_row);
   ShowPending(d, t, "WALKABOUT MODE                      ");
+  TakeDataAreasOff(d);
   const auto copy_here = [&] {
     const int col = d.screen.cursor_col, row = d.screen.cursor_row;
     if (video::Char(col, row) == kFieldSymbol) return;

@@ -90,6 +90,7 @@ void WordWrap(Designer& d, Tools& t) {
       }
   TakeSnapshot(d);
   HideStatusLine(d);
+  TakeDataAreasOff(d);
   // Field symbols are not text: they come back in their places afterwards.
   BlankFieldSymbols(d);
   std::vector<TextLine> rows;

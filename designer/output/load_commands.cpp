@@ -11,6 +11,7 @@
 #include "designer/core/working.h"
 #include "designer/output/file_commands.h"
 #include "designer/output/load.h"
+#include "designer/tools/float.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "runtime/ground/keys.h"
@@ -69,6 +70,24 @@ void MergeIntoScreen(Designer& d, const std::vector<zynex::FieldRecord>& incomin
   for (const std::string& m : messages) Notice(d, m);
 }
 
+// Puts a sub-screen's cells, and its menu, where they were saved (when the
+// floating block has no memory to carry it).
+void PlaceAtItsPosition(Designer& d, const SubScreenBlock& sub) {
+  std::vector<uint8_t> design(kScreenBytes);
+  CopyDesignOut(d, design.data());
+  const int width = sub.rect.right - sub.rect.left + 1;
+  for (int row = sub.rect.top; row <= sub.rect.bottom; ++row)
+    std::copy_n(sub.cells.begin() + static_cast<std::ptrdiff_t>(row - sub.rect.top) * width * 2, width * 2,
+                design.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row - 1) * kRowBytes +
+                                                             static_cast<size_t>(sub.rect.left - 1) * 2));
+  if (sub.menu_defined) {
+    d.screen.menu_defined = true;
+    d.screen.menu = sub.menu;
+    d.screen.bar_attr = sub.bar_attr;
+  }
+  CopyDesignIn(d, design.data());
+}
+
 // Reads one file and puts it on the screen; false (after its message) when
 // it could not be loaded.
 bool LoadOne(Designer& d, const std::string& given) {
@@ -93,52 +112,66 @@ bool LoadOne(Designer& d, const std::string& given) {
   const Landing landing = LandingOf(img, loaded.rect, s.size_state);
   TakeSnapshot(d);
 
-  std::vector<uint8_t> design(kScreenBytes);
-  if (landing.full) {
-    for (size_t i = 0; i < design.size(); i += 2) {
-      design[i] = ' ';
-      design[i + 1] = 0x07;
-    }
-  } else {
-    CopyDesignOut(d, design.data());
-  }
   const zynex::ImageRect& r = loaded.rect;
-  for (int row = std::max(r.top, 1); row <= std::min(r.bottom, kMaxRows); ++row) {
-    const size_t at = static_cast<size_t>(row - 1) * kRowBytes + static_cast<size_t>(r.left - 1) * 2;
-    std::copy_n(loaded.cells.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(r.width()) * 2,
-                design.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  if (landing.switch_to != 0) {
-    HideStatusLine(d);
-    SetScreenSize(d, landing.switch_to);
-  }
-  if (landing.full) s.fields.clear();
-  if (landing.full || img.has_menu) {
-    s.menu_defined = img.has_menu;
-    s.menu = img.has_menu ? img.menu : zynex::ImageRect{0, 0, 0, 0};
-    s.bar_attr = img.bar;
-  }
-  CopyDesignIn(d, design.data());
-  MergeIntoScreen(d, loaded.fields);
-
   d.current.border = img.border;
   d.current.bright_backgrounds = img.bright != 0;
   auto& display = zynex::platform::machine().display;
   display.border = img.border;
   display.blink = img.bright == 0;
-
+  if (landing.full) {
+    std::vector<uint8_t> design(kScreenBytes);
+    for (size_t i = 0; i < design.size(); i += 2) {
+      design[i] = ' ';
+      design[i + 1] = 0x07;
+    }
+    for (int row = std::max(r.top, 1); row <= std::min(r.bottom, kMaxRows); ++row) {
+      const size_t at = static_cast<size_t>(row - 1) * kRowBytes;
+      std::copy_n(loaded.cells.begin() + static_cast<std::ptrdiff_t>(at), kRowBytes,
+                  design.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (landing.switch_to != 0) {
+      HideStatusLine(d);
+      SetScreenSize(d, landing.switch_to);
+    }
+    s.fields.clear();
+    s.menu_defined = img.has_menu;
+    s.menu = img.has_menu ? img.menu : zynex::ImageRect{0, 0, 0, 0};
+    s.bar_attr = img.bar;
+    CopyDesignIn(d, design.data());
+    MergeIntoScreen(d, loaded.fields);
+    s.sub_screen = {1, 1, kScreenWidth, s.rows};
+    if (!d.on_scratch_pad()) d.loop.main_modified = false;
+  } else {
+    // The fields join the list at the file's places and travel with the
+    // block the user places; the screen then holds more than any file does.
+    const size_t had = s.fields.size();
+    MergeIntoScreen(d, loaded.fields);
+    SubScreenBlock sub;
+    sub.rect = {r.left, r.top, r.right, r.bottom};
+    for (int row = r.top; row <= r.bottom; ++row) {
+      const auto from = loaded.cells.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row - 1) * kRowBytes +
+                                                                          static_cast<size_t>(r.left - 1) * 2);
+      sub.cells.insert(sub.cells.end(), from, from + r.width() * 2);
+    }
+    for (size_t i = had; i < s.fields.size(); ++i) sub.fields.push_back(static_cast<int>(i));
+    sub.menu_defined = img.has_menu;
+    sub.menu = img.menu;
+    sub.bar_attr = img.bar;
+    const BlockDrop drop = PlaceSubScreen(d, sub);
+    if (drop.dropped) {
+      s.sub_screen = {drop.at.left, drop.at.top, drop.at.right, drop.at.bottom};
+    } else {
+      PlaceAtItsPosition(d, sub);
+      s.sub_screen = r;
+    }
+    d.MarkModified();
+  }
+  // The name goes to the screen on display: the one the sub-screen was
+  // dropped on.
   std::string dir, base;
   SplitScreenName(name, dir, base);
   s.file_name = base;
   s.file_dir = dir;
-  if (landing.full) {
-    s.sub_screen = {1, 1, kScreenWidth, s.rows};
-    if (!d.on_scratch_pad()) d.loop.main_modified = false;
-  } else {
-    // The screen now holds more than any file does.
-    s.sub_screen = r;
-    d.MarkModified();
-  }
   if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
   MoveCursorTo(d, s.cursor_col, s.cursor_row);
   DrawStatusLine(d);

@@ -155,9 +155,11 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
   EXPECT_EQ(File("PART.SQZ")[32], 0);
   EXPECT_EQ(File("PART.SQZ")[28], 0);
 
-  // Loaded into an empty screen the sub-screen lands at its place with its
-  // field and menu, and the screen counts as changed.
+  // Loaded into an empty screen the sub-screen floats; dropped where it
+  // came up, it lands at its place with its field and menu, and the screen
+  // counts as changed.
   ZapScreenNow();
+  Key("enter");
   ASSERT_TRUE(output::LoadSqzFile(designer, "SUB.SQZ"));
   EXPECT_EQ(Text(3, 5, 5), "Name:");
   EXPECT_EQ(video::Attr(3, 5), 0x1E);
@@ -173,6 +175,26 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
   console().key('x');
   ASSERT_TRUE(Run(kSaveSub));
   EXPECT_EQ(File("SUB.SQZ"), saved);
+}
+
+TEST_F(FileCommandsTest, ALoadedSubScreenFloatsUntilItIsDropped) {
+  Paint(5);
+  designer.screen.sub_screen = {2, 4, 20, 9};
+  console().key('y');
+  Name("SUB");
+  console().key('x');
+  ASSERT_TRUE(Run(kSaveSub));
+  ZapScreenNow();
+  // Two to the right and one down, then dropped: the cells, the field and
+  // the menu are there.
+  Keys({"right", "right", "down", "enter"});
+  ASSERT_TRUE(output::LoadSqzFile(designer, "SUB"));
+  EXPECT_EQ(Text(5, 6, 5), "Name:");
+  ASSERT_EQ(designer.screen.fields.size(), 1u);
+  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 12);
+  EXPECT_EQ(zynex::FieldRow(designer.screen.fields[0]), 6);
+  EXPECT_EQ(designer.screen.menu, (zynex::ImageRect{5, 8, 11, 9}));
+  EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{4, 5, 22, 10}));
 }
 
 TEST_F(FileCommandsTest, BackupsAndTheOverwriteQuestion) {

@@ -110,13 +110,14 @@ TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
     HideStatusLine(designer);
     ASSERT_TRUE(SetScreenSize(designer, 2));
     ZapScreenNow();
+    if (c.state == 1) Key("enter");  // it lands as a sub-screen: dropped where it came up
     ASSERT_TRUE(output::LoadSqzFile(designer, "MAIN"));
     EXPECT_EQ(designer.screen.size_state, c.state == 1 ? 2 : c.state);
     ASSERT_EQ(designer.screen.fields.size(), 1u);
     EXPECT_TRUE(designer.screen.menu_defined);
     EXPECT_EQ(designer.screen.bar_attr, 0x4F);
     EXPECT_EQ(Text(3, 5, 5), "Name:");
-    if (c.state == 1) {  // a 24-line screen lands in 25 lines as a sub-screen
+    if (c.state == 1) {
       ASSERT_EQ(unlink("MAIN.SQZ"), 0);
       continue;
     }

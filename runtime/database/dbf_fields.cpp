@@ -28,24 +28,6 @@ int32_t LoadLong(const uint8_t* p) {
 }
 void StoreLong(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 
-// A plain decimal number: optional sign, digits; for reals also an optional
-// fraction and exponent.
-bool PlainNumber(std::string_view s, bool real) {
-  size_t i = 0, digits = 0;
-  auto is_digit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  for (; is_digit(i); ++i) ++digits;
-  if (real && i < s.size() && s[i] == '.')
-    for (++i; is_digit(i); ++i) ++digits;
-  if (real && digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t k = i + 1;
-    if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
-    if (!is_digit(k)) return false;
-    for (i = k; is_digit(i); ++i) {}
-  }
-  return digits > 0 && i == s.size();
-}
-
 std::string_view FieldBytes(const WorkArea& wa, const FieldEntry& f) {
   return std::string_view(reinterpret_cast<const char*>(wa.image.data()) + f.offset, f.length);
 }
@@ -55,74 +37,21 @@ std::string_view FieldBytes(const WorkArea& wa, const FieldEntry& f) {
 // ---- numbers as text ----
 namespace {
 
-// Field text of the usual form (blanks, a sign, digits, at most one "." and
-// no exponent) read directly: `mantissa` holds the digits as one integer of
-// at most 53 bits, `fraction` the count of digits after the point. False
-// for any other text, which then takes the general route.
-bool SimpleDecimal(std::string_view s, bool* negative, uint64_t* mantissa, int* fraction) {
-  size_t i = 0;
-  *negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) *negative = s[i++] == '-';
-  uint64_t m = 0;
-  int digits = 0, after = -1;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (m >= (uint64_t{1} << 49)) return false;  // one more digit could pass 2^53
-      m = m * 10 + static_cast<uint64_t>(c - '0');
-      ++digits;
-      if (after >= 0) ++after;
-    } else if (c == '.' && after < 0) {
-      after = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0) return false;
-  *mantissa = m;
-  *fraction = after < 0 ? 0 : after;
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// ParseReal and ParseLong without the optional, which field decoding would
-// otherwise write and read back through memory for every field.
-bool ParseRealTo(std::string_view text, double* out) {
-  std::string_view s = TrimView(text);
-  // Integer digits and a power of ten up to 10^22 are exact doubles, so one
-  // division gives the correctly rounded value, as from_chars does.
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  bool negative;
-  uint64_t mantissa;
-  int fraction;
-  if (SimpleDecimal(s, &negative, &mantissa, &fraction) && fraction <= 22) {
-    const double v = static_cast<double>(mantissa) / kPow10[fraction];
-    *out = negative ? -v : v;
-    return true;
-  }
-  if (!PlainNumber(s, true)) return false;
-  if (s[0] == '+') s.remove_prefix(1);
-  double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseLongTo(std::string_view text, int32_t* out) {
-  std::string_view s = TrimView(text);
-  size_t i = 0;
-  const bool negative = !s.empty() && s[0] == '-';
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
-  if (i == s.size()) return false;
+// ParseLong without the optional, which field decoding would otherwise
+// write and read back through memory for every field: blanks, an optional
+// sign, digits, blanks, in the range of int32_t.
+inline bool ParseLongTo(std::string_view text, int32_t* out) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end) return false;
   int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
+  for (; p < end; ++p) {
+    if (static_cast<unsigned>(*p - '0') > 9) return false;
+    v = v * 10 + (*p - '0');
     if (v > int64_t{1} << 31) return false;
   }
   if (negative) v = -v;
@@ -131,21 +60,21 @@ bool ParseLongTo(std::string_view text, int32_t* out) {
   return true;
 }
 
-int32_t LongOrZero(std::string_view text) {
+inline int32_t LongOrZero(std::string_view text) {
   int32_t v = 0;
   return ParseLongTo(text, &v) ? v : 0;
 }
 
-double RealOrZero(std::string_view text) {
+inline double RealOrZero(std::string_view text) {
   double v = 0;
-  return ParseRealTo(text, &v) ? v : 0;
+  return DecimalTextToDouble(text, &v) ? v : 0;
 }
 
 }  // namespace
 
 std::optional<double> ParseReal(std::string_view text) {
   double v = 0;
-  if (!ParseRealTo(text, &v)) return std::nullopt;
+  if (!DecimalTextToDouble(text, &v)) return std::nullopt;
   return v;
 }
 
@@ -229,45 +158,78 @@ uint16_t BufferSize() {
 // when it is read (see WorkArea::fresh); fields whose address the program
 // holds, and every field of a buffer the program supplied, are decoded at
 // every move.
+namespace {
+
+// The decoders of the field types, image text to buffer representation;
+// DecodeField and the typed reads share them. The short ones take the usual
+// text only and return false, writing nothing, for any other.
+inline bool DecodeIntegerShort(std::string_view raw, uint8_t* out) {
+  int32_t v = 0;
+  if (!ParseLongTo(raw, &v)) return false;
+  StoreLong(out, v);
+  return true;
+}
+inline void DecodeInteger(std::string_view raw, uint8_t* out) { StoreLong(out, LongOrZero(raw)); }
+inline bool DecodeDecimalShort(std::string_view raw, uint8_t* out) {
+  double v = 0;
+  if (!ShortDecimalToDouble(raw, &v)) return false;
+  DoubleToReal48(v, out);
+  return true;
+}
+inline void DecodeDecimal(std::string_view raw, uint8_t* out) {
+  DoubleToReal48(RealOrZero(raw), out);  // 0 when out of the 6-byte range
+}
+inline bool DecodeDate(std::string_view raw, uint8_t* out) {
+  const DbfSettings& s = Engine().settings;
+  out[0] = static_cast<uint8_t>(DateFromStoredTo(raw, s.date_format, s.four_digit_years, out + 1));
+  return true;
+}
+inline bool DecodeLogical(std::string_view raw, uint8_t* out) {
+  out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
+  return true;
+}
+
+// Field i's place in the buffer, decoded by `decode` unless it was since the
+// last move; nullptr when `decode` refused its text.
+template <bool (*decode)(std::string_view, uint8_t*)>
+inline uint8_t* DecodedBy(WorkArea& wa, size_t i) {
+  const FieldEntry& f = wa.fields[i];
+  uint8_t* p = wa.buffer + f.buf_offset;
+  if (wa.fresh[i]) return p;
+  if (!decode(FieldBytes(wa, f), p)) return nullptr;
+  wa.fresh[i] = true;
+  return p;
+}
+
+}  // namespace
+
 void DecodeField(WorkArea& wa, size_t i) {
   const FieldEntry& f = wa.fields[i];
-  const DbfSettings& s = Engine().settings;
   uint8_t* out = wa.buffer + f.buf_offset;
-  std::string_view raw = FieldBytes(wa, f);
+  const std::string_view raw = FieldBytes(wa, f);
   switch (f.type) {
     case 'C':
       out[0] = f.length;
       std::memcpy(out + 1, raw.data(), raw.size());
       break;
-    case 'D':
-      out[0] = static_cast<uint8_t>(DateFromStoredTo(raw, s.date_format, s.four_digit_years, out + 1));
-      break;
-    case 'L':
-      out[0] = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
-      break;
-    case 'M':
-      StoreLong(out, LongOrZero(raw));
-      break;
+    case 'D': DecodeDate(raw, out); break;
+    case 'L': DecodeLogical(raw, out); break;
+    case 'M': DecodeInteger(raw, out); break;
     default:
-      if (HasDecimals(f)) {
-        if (!DoubleToReal48(RealOrZero(raw), out)) DoubleToReal48(0, out);
-      } else {
-        StoreLong(out, LongOrZero(raw));
-      }
+      if (HasDecimals(f))
+        DecodeDecimal(raw, out);
+      else
+        DecodeInteger(raw, out);
       break;
   }
   wa.fresh.set(i);
 }
 
-void UnpackRecord(WorkArea& wa) {
-  if (wa.is_virtual || !wa.buffer) return;
-  wa.buffer[0] = wa.image[0] == '*' ? 1 : 0;
+void UnpackPinned(WorkArea& wa) {
   if (wa.pin_all) {
     for (size_t i = 0; i < wa.fields.size(); ++i) DecodeField(wa, i);
     return;
   }
-  wa.fresh.reset();
-  if (wa.pinned.none()) return;
   for (size_t i = 0; i < wa.fields.size(); ++i)
     if (wa.pinned.test(i)) DecodeField(wa, i);
 }
@@ -454,9 +416,8 @@ std::string LUpdate() {
 // ---- typed buffer access ----
 namespace {
 
-// The field's place in the selected buffer, decoded first, or nullptr after
-// raising an error.
-uint8_t* Place(int n, std::string_view op, const FieldEntry** entry) {
+// Place with every check and its error.
+[[gnu::noinline]] uint8_t* PlaceChecked(int n, std::string_view op, const FieldEntry** entry) {
   WorkArea* wa = Current(op);
   const FieldEntry* f = wa ? FieldOf(*wa, n, op) : nullptr;
   if (!f || !wa->buffer) return nullptr;
@@ -464,6 +425,26 @@ uint8_t* Place(int n, std::string_view op, const FieldEntry** entry) {
   const size_t i = static_cast<size_t>(n - 1);
   if (!wa->is_virtual && !wa->fresh.test(i)) DecodeField(*wa, i);
   return wa->buffer + f->buf_offset;
+}
+
+// The selected area when its field n can be read with no further check (a
+// file open with its buffer, n in range); nullptr otherwise.
+inline WorkArea* Readable(int n) {
+  WorkArea* wa = Selected();
+  return wa && wa->buffer && !wa->is_virtual && static_cast<size_t>(n) - 1 < wa->fields.size() ? wa : nullptr;
+}
+
+// The field's place in the selected buffer, decoded first, or nullptr after
+// raising an error.
+inline uint8_t* Place(int n, std::string_view op, const FieldEntry** entry) {
+  WorkArea* wa = Readable(n);
+  if (!wa) [[unlikely]]
+    return PlaceChecked(n, op, entry);
+  const size_t i = static_cast<size_t>(n - 1);
+  const FieldEntry& f = wa->fields[i];
+  *entry = &f;
+  if (!wa->fresh[i]) DecodeField(*wa, i);
+  return wa->buffer + f.buf_offset;
 }
 
 void WrongType(const FieldEntry& f, std::string_view op, int n) {
@@ -475,12 +456,23 @@ void WrongType(const FieldEntry& f, std::string_view op, int n) {
 
 namespace {
 
-std::string_view FieldView(int n, std::string_view op) {
-  // A character field not yet decoded reads as the record's text itself.
-  if (WorkArea* wa = Selected(); wa && wa->buffer && !wa->is_virtual && n >= 1 &&
-                                 n <= static_cast<int>(wa->fields.size())) {
-    const size_t i = static_cast<size_t>(n - 1);
-    if (wa->fields[i].type == 'C' && !wa->fresh.test(i)) return FieldBytes(*wa, wa->fields[i]);
+// GetFieldView and GetFieldStr of a character field not yet decoded: the
+// record's text itself. False for any other field.
+inline bool Undecoded(int n, std::string_view* view) {
+  WorkArea* wa = Readable(n);
+  if (!wa) return false;
+  const size_t i = static_cast<size_t>(n - 1);
+  const FieldEntry& f = wa->fields[i];
+  if (f.type != 'C' || wa->fresh[i]) return false;
+  *view = FieldBytes(*wa, f);
+  return true;
+}
+
+[[gnu::noinline]] std::string_view FieldView(int n, std::string_view op) {
+  // A date decoded without the general checks: a scan reads one per record.
+  if (WorkArea* wa = Readable(n); wa && wa->fields[static_cast<size_t>(n - 1)].type == 'D') {
+    const uint8_t* p = DecodedBy<DecodeDate>(*wa, static_cast<size_t>(n - 1));
+    return std::string_view(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 10));
   }
   const FieldEntry* f = nullptr;
   const uint8_t* p = Place(n, op, &f);
@@ -495,8 +487,17 @@ std::string_view FieldView(int n, std::string_view op) {
 
 }  // namespace
 
-std::string GetFieldStr(int n) { return std::string(FieldView(n, "GetFieldStr")); }
-std::string_view GetFieldView(int n) { return FieldView(n, "GetFieldView"); }
+std::string GetFieldStr(int n) {
+  std::string_view v;
+  return std::string(Undecoded(n, &v) ? v : FieldView(n, "GetFieldStr"));
+}
+
+std::string_view GetFieldView(int n) {
+  std::string_view v;
+  if (Undecoded(n, &v)) [[likely]]
+    return v;
+  return FieldView(n, "GetFieldView");
+}
 
 void PutFieldStr(int n, std::string_view text) {
   const FieldEntry* f = nullptr;
@@ -508,7 +509,9 @@ void PutFieldStr(int n, std::string_view text) {
   std::memcpy(p + 1, text.data(), len);
 }
 
-double GetFieldReal(int n) {
+namespace {
+
+[[gnu::noinline]] double RealChecked(int n) {
   const FieldEntry* f = nullptr;
   const uint8_t* p = Place(n, "GetFieldReal", &f);
   if (!p) return 0;
@@ -516,6 +519,23 @@ double GetFieldReal(int n) {
   if (IsInteger(*f) || f->type == 'M') return LoadLong(p);
   if (f->type == 'L') return p[0] ? 1 : 0;
   return 0;
+}
+
+}  // namespace
+
+// The typed reads decode the usual text of their own type here, without a
+// call; everything else takes the checked route.
+double GetFieldReal(int n) {
+  if (WorkArea* wa = Readable(n)) [[likely]] {
+    const size_t i = static_cast<size_t>(n - 1);
+    const FieldEntry& f = wa->fields[i];
+    if (HasDecimals(f)) {
+      if (const uint8_t* p = DecodedBy<DecodeDecimalShort>(*wa, i)) return Real48ToDouble(p);
+    } else if (IsInteger(f)) {
+      if (const uint8_t* p = DecodedBy<DecodeIntegerShort>(*wa, i)) return LoadLong(p);
+    }
+  }
+  return RealChecked(n);
 }
 
 void PutFieldReal(int n, double value) {
@@ -534,7 +554,9 @@ void PutFieldReal(int n, double value) {
   StoreLong(p, static_cast<int32_t>(std::trunc(value)));
 }
 
-int32_t GetFieldLong(int n) {
+namespace {
+
+[[gnu::noinline]] int32_t LongChecked(int n) {
   const FieldEntry* f = nullptr;
   const uint8_t* p = Place(n, "GetFieldLong", &f);
   if (!p) return 0;
@@ -545,6 +567,17 @@ int32_t GetFieldLong(int n) {
   }
   if (f->type == 'L') return p[0] ? 1 : 0;
   return 0;
+}
+
+}  // namespace
+
+int32_t GetFieldLong(int n) {
+  if (WorkArea* wa = Readable(n)) [[likely]] {
+    const size_t i = static_cast<size_t>(n - 1);
+    if (IsInteger(wa->fields[i]))
+      if (const uint8_t* p = DecodedBy<DecodeIntegerShort>(*wa, i)) return LoadLong(p);
+  }
+  return LongChecked(n);
 }
 
 void PutFieldLong(int n, int32_t value) {
@@ -559,10 +592,22 @@ void PutFieldLong(int n, int32_t value) {
   StoreLong(p, value);
 }
 
-bool GetFieldBool(int n) {
+namespace {
+
+[[gnu::noinline]] bool BoolChecked(int n) {
   const FieldEntry* f = nullptr;
   const uint8_t* p = Place(n, "GetFieldBool", &f);
   return p && f->type == 'L' && p[0] != 0;
+}
+
+}  // namespace
+
+bool GetFieldBool(int n) {
+  if (WorkArea* wa = Readable(n)) [[likely]] {
+    const size_t i = static_cast<size_t>(n - 1);
+    if (wa->fields[i].type == 'L') return DecodedBy<DecodeLogical>(*wa, i)[0] != 0;
+  }
+  return BoolChecked(n);
 }
 
 void PutFieldBool(int n, bool value) {

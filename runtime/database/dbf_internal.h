@@ -171,11 +171,18 @@ struct DbfEngine {
   VirtualHooks vfile;
   std::vector<std::string> erase_failures;
 };
+// The engine's one instance, built before any code runs and never
+// destroyed, so that reaching it costs no check: work areas still open when
+// the process ends are closed by the system (programs close theirs with
+// ExitDbfEngine before).
+union EngineStorage {
+  constexpr EngineStorage() : engine() {}
+  ~EngineStorage() {}
+  DbfEngine engine;
+};
+extern EngineStorage g_dbf_engine;
 // Inline: every field access and navigation step goes through it.
-inline DbfEngine& Engine() {
-  static DbfEngine engine;
-  return engine;
-}
+inline DbfEngine& Engine() { return g_dbf_engine.engine; }
 
 // ---- work areas ----
 // Raises 215 "No database in use [op]  WorkArea = nn".
@@ -310,7 +317,15 @@ bool FlushFile(WorkArea& wa);
 // ---- field packing ----
 uint16_t RepresentationSize(char type, int length, int decimals);
 uint16_t ComputeBufferSize(const std::vector<FieldEntry>& fields);
-void UnpackRecord(WorkArea& wa);   // a move: the image becomes the buffer's record
+// A move: the image becomes the buffer's record. Fields are decoded when
+// read, except the ones UnpackPinned decodes at once (see WorkArea::pinned).
+void UnpackPinned(WorkArea& wa);
+inline void UnpackRecord(WorkArea& wa) {
+  if (wa.is_virtual || !wa.buffer) return;
+  wa.buffer[0] = wa.image[0] == '*' ? 1 : 0;
+  wa.fresh.reset();
+  if (wa.pin_all || wa.pinned.any()) UnpackPinned(wa);
+}
 void DecodeField(WorkArea& wa, size_t i);  // field i (0-based) image -> buffer
 void DecodeAll(WorkArea& wa);      // every field not yet decoded
 void PackRecord(WorkArea& wa);     // application buffer -> image

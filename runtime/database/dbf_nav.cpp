@@ -1,11 +1,15 @@
 // Record I/O and navigation: raw reads through a map of the file and writes,
 // GoTop, GoBottom, SKIP, GO, Replace, Append, deletion marks.
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -48,16 +52,26 @@ bool VirtualOp(WorkArea& wa, int code, int32_t n) {
 // ---- the file map ----
 namespace {
 
-// A copy from the map survives a file cut short underneath (the pages past
-// its end raise SIGBUS): the copy then reports failure and the record is
-// read with pread instead.
-thread_local sigjmp_buf* t_map_jump = nullptr;
+// A copy from the map survives a file cut short underneath: a page past its
+// new end raises SIGBUS, and the handler puts a page of zeros in its place,
+// so that the copy runs to its end and then reports failure; the record is
+// read with pread instead and the file mapped afresh. No jump buffer is set
+// up per copy: a scan copies a record at every move.
+thread_local volatile sig_atomic_t t_copying = 0;
+thread_local volatile sig_atomic_t t_faulted = 0;
+uintptr_t g_page_size = 4096;
 struct sigaction g_previous_sigbus;
 
 void OnSigbus(int sig, siginfo_t* info, void* context) {
-  if (sigjmp_buf* jump = t_map_jump) {
-    t_map_jump = nullptr;
-    siglongjmp(*jump, 1);
+  if (t_copying) {
+    const int saved_errno = errno;
+    void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(info->si_addr) & ~(g_page_size - 1));
+    const bool patched = ::mmap(page, g_page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+    errno = saved_errno;
+    if (patched) {
+      t_faulted = 1;
+      return;
+    }
   }
   // Not a copy from a map: what was there before.
   if (g_previous_sigbus.sa_flags & SA_SIGINFO) {
@@ -71,6 +85,7 @@ void OnSigbus(int sig, siginfo_t* info, void* context) {
 
 void GuardMaps() {
   static const bool installed = [] {
+    if (const long page = ::sysconf(_SC_PAGESIZE); page > 0) g_page_size = static_cast<uintptr_t>(page);
     struct sigaction sa {};
     sa.sa_sigaction = OnSigbus;
     sa.sa_flags = SA_SIGINFO | SA_NODEFER;
@@ -80,13 +95,15 @@ void GuardMaps() {
   (void)installed;
 }
 
+// False when a page of the copy lay past the end of the file.
 bool CopyFromMap(uint8_t* to, const uint8_t* from, size_t n) {
-  sigjmp_buf jump;
-  if (sigsetjmp(jump, 0) != 0) return false;
-  t_map_jump = &jump;
+  t_faulted = 0;
+  t_copying = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(to, from, n);
-  t_map_jump = nullptr;
-  return true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_copying = 0;
+  return !t_faulted;
 }
 
 }  // namespace
@@ -116,6 +133,29 @@ int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
 }
 
 // ---- raw record I/O ----
+namespace {
+
+// Record n (in range) copied from the map as the image: false, with the
+// image as it was, when the map does not hold it whole or its first byte is
+// no deletion flag (a record past the end of a file cut short underneath).
+inline bool ReadFromMap(WorkArea& wa, int32_t n) {
+  const int64_t pos = RecordOffset(wa, n);
+  const size_t len = wa.record_length;
+  if (static_cast<uint64_t>(pos) + len > wa.map.size()) return false;
+  if (wa.incoming.size() != len) [[unlikely]]
+    wa.incoming.resize(len);
+  if (!CopyFromMap(wa.incoming.data(), wa.map.data() + pos, len)) [[unlikely]] {
+    wa.map.map(wa.file.fd());  // drops the pages of zeros
+    return false;
+  }
+  if (wa.incoming[0] != ' ' && wa.incoming[0] != '*') return false;
+  wa.image.swap(wa.incoming);
+  wa.recno = n;
+  return true;
+}
+
+}  // namespace
+
 bool ReadRecord(WorkArea& wa, int32_t n) {
   if (wa.is_virtual) return VirtualOp(wa, kVRead, n);
   if (n < 1 || n > wa.count) {
@@ -125,23 +165,18 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
   wa.at_end = wa.at_start = false;
   const int64_t pos = RecordOffset(wa, n);
   const size_t len = wa.record_length;
-  const auto end = static_cast<uint64_t>(pos) + len;
-  if (end > wa.map.size()) wa.map.map(wa.file.fd());  // the file grew since it was mapped
-  // A copy from the map; a record whose first byte is no deletion flag may
-  // lie past the end of a file cut short underneath, so it is read again.
-  // The image changes only once the record was read whole.
+  if (static_cast<uint64_t>(pos) + len > wa.map.size()) wa.map.map(wa.file.fd());  // the file grew since it was mapped
+  if (ReadFromMap(wa, n)) return true;
+  // Not in the map: read with pread. The image changes only once the
+  // record was read whole.
   wa.incoming.resize(len);
-  bool read = end <= wa.map.size() && CopyFromMap(wa.incoming.data(), wa.map.data() + pos, len) &&
-              (wa.incoming[0] == ' ' || wa.incoming[0] == '*');
-  if (!read) {
-    size_t got = 0;
-    int e = wa.file.read_at(pos, wa.incoming.data(), len, &got);
-    if (e == 0 && got != len) e = 213;
-    if (e != 0) {
-      wa.map.map(wa.file.fd());
-      RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
-      return false;
-    }
+  size_t got = 0;
+  int e = wa.file.read_at(pos, wa.incoming.data(), len, &got);
+  if (e == 0 && got != len) e = 213;
+  if (e != 0) {
+    wa.map.map(wa.file.fd());
+    RaiseError(e, "File:  " + wa.file_name + "  [GetDbfRecord]");
+    return false;
   }
   wa.image.swap(wa.incoming);
   wa.recno = n;
@@ -264,6 +299,14 @@ void SKIP(int32_t n) {
   ClearError();
   WorkArea* wa = Current("SKIP");
   if (!wa) return;
+  // One record forward through the map, every move of a scan: what the
+  // loop below does for it, without its checks.
+  if (n == 1 && !wa->is_virtual && !wa->at_end && wa->recno >= 0 && wa->recno < wa->count &&
+      !Engine().settings.skip_deleted && ReadFromMap(*wa, wa->recno + 1)) [[likely]] {
+    wa->at_start = false;
+    UnpackRecord(*wa);
+    return;
+  }
   if (n == 0) {
     if (wa->count == 0 || wa->at_end) {
       ClearBuffer(*wa);

@@ -43,6 +43,8 @@ void HeapReservation::release() {
 }
 
 // ---- engine state ----
+constinit EngineStorage g_dbf_engine;
+
 DbfSettings& Settings() { return Engine().settings; }
 
 void ResetDbfEngine() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -10,21 +11,6 @@ namespace zynex {
 namespace {
 
 using Order = DateOrder;
-
-// Writes the three parts in the format's order with the separator between
-// them (each part at most 4 characters); returns the length.
-size_t JoinTo(uint8_t* out, Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
-  std::string_view parts[3] = {d, m, y};
-  if (order == Order::kMonthDayYear) parts[0] = m, parts[1] = d;
-  if (order == Order::kYearMonthDay) parts[0] = y, parts[2] = d;
-  size_t n = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (i) out[n++] = static_cast<uint8_t>(sep);
-    const size_t len = std::min(parts[i].size(), size_t{4});
-    for (size_t k = 0; k < len; ++k) out[n++] = static_cast<uint8_t>(parts[i][k]);
-  }
-  return n;
-}
 
 std::string Join(Order order, std::string_view y, std::string_view m, std::string_view d, char sep) {
   std::string_view parts[3] = {d, m, y};
@@ -53,6 +39,15 @@ bool AllDigits(std::string_view s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The eight bytes at `p` are all digits: every byte's high half is 3 and
+// adding 6 leaves it 3 (no byte can carry into the next).
+bool EightDigits(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  return (x & kHigh) == kThrees && ((x + 0x0606060606060606u) & kHigh) == kThrees;
 }
 
 std::string_view Part(std::string_view text, size_t pos, size_t len) {
@@ -121,13 +116,31 @@ bool IsBlankDateText(std::string_view text) {
 }
 
 size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digit_years, uint8_t* out) {
-  if (stored.size() < 8 || !AllDigits(stored.substr(0, 8))) {
+  if (stored.size() < 8 || !EightDigits(stored.data())) {
     const std::string blank = BlankDate(date_format, four_digit_years);
     std::memcpy(out, blank.data(), blank.size());
     return blank.size();
   }
-  return JoinTo(out, DateOrderOf(date_format), four_digit_years ? stored.substr(0, 4) : stored.substr(2, 2),
-                stored.substr(4, 2), stored.substr(6, 2), DateSeparator(date_format));
+  // Every D field of a scan comes through here: the parts are copied in
+  // place, without views or a loop.
+  const char* s = stored.data();
+  const char sep = DateSeparator(date_format);
+  uint8_t* o = out;
+  auto two = [&](const char* p) {
+    o[0] = static_cast<uint8_t>(p[0]);
+    o[1] = static_cast<uint8_t>(p[1]);
+    o += 2;
+  };
+  auto year = [&] {
+    if (four_digit_years) two(s);
+    two(s + 2);
+  };
+  switch (DateOrderOf(date_format)) {
+    case Order::kMonthDayYear: two(s + 4); *o++ = sep; two(s + 6); *o++ = sep; year(); break;
+    case Order::kYearMonthDay: year(); *o++ = sep; two(s + 4); *o++ = sep; two(s + 6); break;
+    case Order::kDayMonthYear: two(s + 6); *o++ = sep; two(s + 4); *o++ = sep; year(); break;
+  }
+  return static_cast<size_t>(o - out);
 }
 
 std::string DateFromStored(std::string_view stored, int date_format, bool four_digit_years) {

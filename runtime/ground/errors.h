@@ -37,7 +37,11 @@ const char* ErrorMessage(int number);
 void SetHaltOn();
 void SetHaltOff();
 inline int ErrorNumber() { return Errors().number; }
-inline void ClearError() { Errors().number = 0; Errors().context.clear(); }
+inline void ClearError() {
+  ErrorState& e = Errors();
+  e.number = 0;
+  e.context.clear();
+}
 
 // Halting is off while this lives and as it was afterwards, so that a call
 // that may fail returns and the caller looks at the error number.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "runtime/database/dbf_internal.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/real48.h"
 #include "tests/runtime/database/db_files.h"
 #include "tests/support/headless.h"
 
@@ -238,6 +240,93 @@ TEST_F(ReadAheadTest, FieldsAreDecodedWhenReadAndAddressesFollowMoves) {
   GO(6);
   EXPECT_EQ(Trim(GetFieldStr(1)), "R4");
   EXPECT_EQ(Peek(2, 6), Peek(2, 4));
+}
+
+// The typed reads decode the usual field text on their own short route.
+// Whatever the text, a value read so must be the one the general decoding
+// into the buffer gives (a buffer whose address the program took is decoded
+// that way at every move), bit for bit, and what from_chars makes of it.
+TEST_F(ReadAheadTest, TypedReadsGiveWhatTheBufferDecodingGives) {
+  const std::string path = dir_.file("TEXTS.DBF");
+  CreateDbf(path, {{"AMOUNT", 'N', 12, 3}, {"COUNT", 'N', 7, 0}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}});
+  USE(path);
+  uint64_t seed = 42;
+  auto below = [&](uint64_t n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % n;
+  };
+  // Mostly numbers as programs write them, some as people type them, and
+  // some that are not numbers at all.
+  auto text = [&](size_t width) {
+    static const char* const kOdd[] = {"", "-", ".", "1e3", "+.5", "1 2", "1..2", "--4", "2147483648", "-2147483648",
+                                       "9999999999", "abc", "1,5", "0.0000001", "-0.00", "00000000012"};
+    std::string t;
+    if (below(6) == 0) {
+      t = kOdd[below(std::size(kOdd))];
+    } else {
+      if (below(3) == 0) t += below(2) ? '-' : '+';
+      for (size_t k = 1 + below(width - 1); k > 0; --k) t += static_cast<char>('0' + below(10));
+      if (below(2)) t.insert(below(t.size() + 1), ".");
+    }
+    t = t.substr(0, width);
+    const size_t pad = width - t.size();
+    const size_t left = below(4) == 0 ? below(pad + 1) : pad;  // mostly right-aligned
+    return std::string(left, ' ') + t + std::string(pad - left, ' ');
+  };
+  const int kRecords = 4000;
+  std::vector<std::string> amounts, counts;
+  WorkArea* wa = Selected();
+  for (int i = 0; i < kRecords; ++i) {
+    amounts.push_back(text(12));
+    counts.push_back(text(7));
+    std::string date = below(5) == 0 ? text(8) : std::to_string(19000101 + below(1000000));
+    const std::string image = " " + amounts.back() + counts.back() + date.substr(0, 8) + (below(2) ? "T" : "?");
+    wa->image.assign(image.begin(), image.end());
+    PutDbfRecord(RecCount() + 1);
+  }
+  auto from_chars = [](std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+  };
+  auto as_real48 = [](double v) {
+    uint8_t r[kReal48Size];
+    DoubleToReal48(v, r);
+    return Real48ToDouble(r);
+  };
+  struct Values {
+    double amount, count_real;
+    int32_t count, amount_long;
+    std::string amount_text, count_text, born;
+    bool ok;
+  };
+  auto read = [] {
+    return Values{GetFieldReal(1), GetFieldReal(2), GetFieldLong(2),
+                  GetFieldLong(1), FieldText(1), FieldText(2), std::string(GetFieldView(3)), GetFieldBool(4)};
+  };
+  std::vector<Values> lazy;
+  for (GoTop(); !dEOF(); SKIP(1)) lazy.push_back(read());
+  ASSERT_EQ(lazy.size(), static_cast<size_t>(kRecords));
+  FieldAddress(0);  // from now on every move decodes the whole buffer
+  int i = 0;
+  for (GoTop(); !dEOF(); SKIP(1), ++i) {
+    SCOPED_TRACE("\"" + amounts[i] + "\" \"" + counts[i] + "\"");
+    const Values pinned = read();
+    const Values& l = lazy[static_cast<size_t>(i)];
+    ASSERT_EQ(std::memcmp(&l.amount, &pinned.amount, sizeof(double)), 0);
+    ASSERT_EQ(std::memcmp(&l.count_real, &pinned.count_real, sizeof(double)), 0);
+    ASSERT_EQ(l.count, pinned.count);
+    ASSERT_EQ(l.amount_long, pinned.amount_long);
+    ASSERT_EQ(l.amount_text, pinned.amount_text);
+    ASSERT_EQ(l.count_text, pinned.count_text);
+    ASSERT_EQ(l.born, pinned.born);
+    ASSERT_EQ(l.ok, pinned.ok);
+    const double want = as_real48(from_chars(amounts[i]));
+    ASSERT_EQ(std::memcmp(&l.amount, &want, sizeof(double)), 0) << l.amount << " " << want;
+  }
 }
 
 // ---- AppendFrom in blocks ----

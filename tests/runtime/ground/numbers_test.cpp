@@ -1,0 +1,116 @@
+// Decimal text read back as a double: the short route for the usual field
+// text must give the same double, bit for bit, as std::from_chars, and the
+// general route must take everything else.
+#include "runtime/ground/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace zynex {
+namespace {
+
+// What the text means: from_chars over the text without its blanks and a
+// leading "+", provided the whole of it is one number of the plain form.
+std::optional<double> Reference(std::string_view text) {
+  std::string s(text);
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
+  if (s[0] == '.' && (s.size() == 1 || s[1] < '0' || s[1] > '9')) return std::nullopt;  // "." "-" "+."
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(DecimalText, TrickyTextsReadAsFromCharsDoes) {
+  struct Case {
+    const char* text;
+    bool number;
+    bool short_route;  // ShortDecimalToDouble takes it
+  } cases[] = {
+      {"   1250.00", true, true},
+      {"0.1", true, true},                      // not exact in binary: one rounding
+      {"-0.00", true, true},                    // keeps its sign, as from_chars does
+      {"+.5", true, true},
+      {"5.", true, true},
+      {"  7  ", true, true},
+      {"999999999999999", true, true},          // 15 digits: the largest short one
+      {".123456789012345", true, true},         // 15 digits, all after the point
+      {"0.123456789012345", true, false},       // the leading zero makes 16
+      {"9007199254740993", true, false},        // 2^53 + 1: 16 digits, the general route
+      {"0000000000000001.5", true, false},      // leading zeros count as digits
+      {"1e5", true, false},
+      {"1.5E-3", true, false},
+      {"-2.5e+2", true, false},
+      {"1e400", false, false},                  // out of range: not a number here
+      {"", false, false},
+      {"     ", false, false},
+      {".", false, false},
+      {"-", false, false},
+      {"+.", false, false},
+      {"1..2", false, false},
+      {"1 2", false, false},
+      {"--1", false, false},
+      {"1e", false, false},
+      {"0x10", false, false},
+      {"12,5", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double got = -7, quick = -7;
+    EXPECT_EQ(DecimalTextToDouble(c.text, &got), c.number);
+    EXPECT_EQ(ShortDecimalToDouble(c.text, &quick), c.short_route);
+    const auto want = Reference(c.text);
+    if (!c.number) {
+      EXPECT_EQ(got, -7);  // untouched
+      continue;
+    }
+    ASSERT_TRUE(want.has_value());
+    EXPECT_TRUE(SameBits(got, *want)) << got << " " << *want;
+    if (c.short_route) {
+      EXPECT_TRUE(SameBits(quick, *want));
+    }
+  }
+}
+
+// Random texts of every length, sign, point position and blank padding,
+// with and without an exponent, against from_chars.
+TEST(DecimalText, RandomTextsReadAsFromCharsDoes) {
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  auto below = [&](uint64_t n) { return (next() >> 33) % n; };
+  for (int i = 0; i < 300000; ++i) {
+    std::string text(below(4), ' ');
+    switch (below(4)) {
+      case 0: text += '-'; break;
+      case 1: text += '+'; break;
+      default: break;
+    }
+    const size_t digits = 1 + below(18);
+    std::string d;
+    for (size_t k = 0; k < digits; ++k) d += static_cast<char>('0' + below(10));
+    if (const size_t point = below(digits + 2); point <= digits) d.insert(point, ".");
+    text += d;
+    if (below(8) == 0) text += "e" + std::to_string(static_cast<int>(below(40)) - 20);
+    text += std::string(below(3), ' ');
+    double got = 0;
+    const bool ok = DecimalTextToDouble(text, &got);
+    const auto want = Reference(text);
+    ASSERT_EQ(ok, want.has_value()) << '"' << text << '"';
+    if (ok) {
+      ASSERT_TRUE(SameBits(got, *want)) << '"' << text << '"';
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zynex

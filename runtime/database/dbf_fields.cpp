@@ -431,7 +431,13 @@ namespace {
 // file open with its buffer, n in range); nullptr otherwise.
 inline WorkArea* Readable(int n) {
   WorkArea* wa = Selected();
-  return wa && wa->buffer && !wa->is_virtual && static_cast<size_t>(n) - 1 < wa->fields.size() ? wa : nullptr;
+  if (!wa || !wa->buffer || wa->is_virtual) return nullptr;
+  // n against the end of the field table as addresses: no division by the
+  // size of an entry.
+  const size_t i = static_cast<size_t>(n) - 1;
+  const auto begin = reinterpret_cast<uintptr_t>(wa->fields.data());
+  const auto end = reinterpret_cast<uintptr_t>(wa->fields.data() + wa->fields.size());
+  return i < static_cast<size_t>(kMaxFields) && begin + i * sizeof(FieldEntry) < end ? wa : nullptr;
 }
 
 // The field's place in the selected buffer, decoded first, or nullptr after
@@ -468,12 +474,13 @@ inline bool Undecoded(int n, std::string_view* view) {
   return true;
 }
 
+// A date decoded without the general checks: a scan reads one per record.
+[[gnu::noinline]] std::string_view DateView(WorkArea& wa, size_t i) {
+  const uint8_t* p = DecodedBy<DecodeDate>(wa, i);
+  return std::string_view(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 10));
+}
+
 [[gnu::noinline]] std::string_view FieldView(int n, std::string_view op) {
-  // A date decoded without the general checks: a scan reads one per record.
-  if (WorkArea* wa = Readable(n); wa && wa->fields[static_cast<size_t>(n - 1)].type == 'D') {
-    const uint8_t* p = DecodedBy<DecodeDate>(*wa, static_cast<size_t>(n - 1));
-    return std::string_view(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 10));
-  }
   const FieldEntry* f = nullptr;
   const uint8_t* p = Place(n, op, &f);
   if (!p) return {};
@@ -493,9 +500,12 @@ std::string GetFieldStr(int n) {
 }
 
 std::string_view GetFieldView(int n) {
-  std::string_view v;
-  if (Undecoded(n, &v)) [[likely]]
-    return v;
+  if (WorkArea* wa = Readable(n)) [[likely]] {
+    const size_t i = static_cast<size_t>(n - 1);
+    const FieldEntry& f = wa->fields[i];
+    if (f.type == 'C' && !wa->fresh[i]) return FieldBytes(*wa, f);
+    if (f.type == 'D') return DateView(*wa, i);
+  }
   return FieldView(n, "GetFieldView");
 }
 

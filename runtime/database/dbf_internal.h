@@ -193,7 +193,8 @@ inline WorkArea* Slot(int n) {
   return Engine().slots[n].get();
 }
 // The selected area's descriptor without any check (nullptr when empty).
-inline WorkArea* Selected() { return Slot(Engine().selected); }
+// Select and SelectSlot keep the selection within 1..35.
+inline WorkArea* Selected() { return Engine().slots[static_cast<size_t>(Engine().selected)].get(); }
 // The selected area's descriptor, or nullptr after raising 215 for `op`.
 inline WorkArea* Current(std::string_view op) {
   WorkArea* wa = Selected();

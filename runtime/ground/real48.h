@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace zynex {
 
@@ -29,27 +28,28 @@ inline double Real48ToDouble(const uint8_t in[kReal48Size]) {
 // Rounds to the nearest 6-byte real. Returns false for values beyond its
 // range (about 1.7e38) or not a number; `out` then holds 0.
 inline bool DoubleToReal48(double value, uint8_t out[kReal48Size]) {
-  std::memset(out, 0, kReal48Size);
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased == 0x7FF) return false;  // infinite or not a number
-  if (biased == 0) return true;       // 0, or far below the smallest 6-byte real
-  // The 52-bit fraction rounded to 39 bits, halves away from zero.
-  uint64_t frac = ((bits & ((uint64_t{1} << 52) - 1)) + (uint64_t{1} << 12)) >> 13;
-  int exponent = biased - 1023 + 129;
-  if (frac >> 39) {  // rounding carried into the hidden bit
-    frac = 0;
-    ++exponent;
+  bool ok = biased != 0x7FF;  // infinite or not a number
+  uint64_t real = 0;          // the six bytes, byte 0 lowest
+  // Biased 0 is 0, or far below the smallest 6-byte real.
+  if (ok && biased != 0) {
+    // The 52-bit fraction rounded to 39 bits, halves away from zero.
+    uint64_t frac = ((bits & ((uint64_t{1} << 52) - 1)) + (uint64_t{1} << 12)) >> 13;
+    int exponent = biased - 1023 + 129;
+    if (frac >> 39) {  // rounding carried into the hidden bit
+      frac = 0;
+      ++exponent;
+    }
+    if (exponent > 255) {
+      ok = false;
+    } else if (exponent > 0) {  // else underflow: 0
+      frac |= (bits >> 63) << 39;
+      real = static_cast<uint64_t>(exponent) | frac << 8;
+    }
   }
-  if (exponent <= 0) return true;  // underflow: 0
-  if (exponent > 255) return false;
-  out[0] = static_cast<uint8_t>(exponent);
-  if (bits >> 63) frac |= uint64_t{1} << 39;
-  for (int i = 1; i <= 5; ++i) {
-    out[i] = static_cast<uint8_t>(frac & 0xFF);
-    frac >>= 8;
-  }
-  return true;
+  for (int i = 0; i < kReal48Size; ++i) out[i] = static_cast<uint8_t>(real >> (8 * i));
+  return ok;
 }
 
 }  // namespace zynex

@@ -7,7 +7,8 @@
 #  - a menu, start to menu-ready, then Enter to exit (no program waits for an
 #    Esc), against `dialog --menu` with ESCDELAY=0;
 #  - the bytes trovex writes for the pop against the floor of its frame: the
-#    UTF-8 bytes of its glyphs plus one SGR per attribute change.
+#    fewest bytes any program could send an xterm to show it on the blank
+#    screen of a new terminal (see byte_floor below).
 #
 # Usage: bench/trovex_startup.sh [build-dir] [runs]
 # Needs a built trovex, txltool and sqztool; installs Debian's dialog when it
@@ -72,16 +73,56 @@ def glyph_bytes(ch):
     return 1 if ch == 0 else 3 if ch < 32 or ch == 127 else len(bytes([ch]).decode("cp437").encode("utf-8"))
 def ansi(dos):
     return (dos & 0x0A) | ((dos & 1) << 2) | ((dos & 4) >> 2)
-def sgr_bytes(attr):
-    fg, bg = ansi(attr & 15), ansi((attr >> 4) & 7)
-    return len(f"\x1b[{(90 if fg > 7 else 30) + (fg & 7)};{40 + bg}m")
-floor, last = 0, None
-for row in frame:
-    for ch, attr in row:
-        floor += glyph_bytes(ch)
-        if attr != last:
-            floor += sgr_bytes(attr)
-            last = attr
+def colours(attr):
+    fg = ansi(attr & 15)
+    return (90 if fg > 7 else 30) + (fg & 7), 40 + ansi((attr >> 4) & 7)
+def csi(params, final):
+    return 2 + len(params) + len(final)
+def count(n):  # a CSI count parameter: none for 1
+    return str(n) if n > 1 else ""
+
+def byte_floor(frame):
+    """A lower bound on the bytes any program must send an xterm, through
+    the capabilities of its terminfo entry, to show `frame` on the blank
+    screen of a new terminal (taken as blanks in black, the cursor at the
+    top left), in whatever order it draws. Only the cells that differ from
+    a blank in black count. Each row's stretch of such cells needs a cursor
+    move to its start (one byte at least); each run of one glyph and one
+    attribute in it costs at least the glyph and REP for the rest, or, for
+    blanks, ECH or (up to the last column) EL; and each distinct colour
+    state the cells need costs at least one SGR of one parameter."""
+    cols = len(frame[0])
+    total = 0
+    states, backgrounds = set(), set()
+    for r, row in enumerate(frame, 1):
+        c, in_stretch = 1, False
+        while c <= cols:
+            ch, attr = row[c - 1]
+            blank = ch in (0x00, 0x20)
+            if blank and attr & 0x70 == 0:
+                c, in_stretch = c + 1, False
+                continue
+            n = 1
+            while c + n <= cols and row[c + n - 1] == (ch, attr):
+                n += 1
+            if not in_stretch and (r, c) != (1, 1):
+                total += 1
+            fg, bg = colours(attr)
+            if blank:
+                backgrounds.add(bg)
+                cost = min(1 + min(n - 1, csi(count(n - 1), "b")) if n > 1 else 1, csi(count(n), "X"))
+                if c + n - 1 == cols:
+                    cost = min(cost, csi("", "K"))
+            else:
+                states.add((fg, bg))
+                g = glyph_bytes(ch)
+                cost = g + (min((n - 1) * g, csi(count(n - 1), "b")) if n > 1 else 0)
+            total += cost
+            c, in_stretch = c + n, True
+    # A blank needs only its background: a state some glyph needs may serve.
+    needed = len(states) + len(backgrounds - {bg for _, bg in states})
+    return total + needed * csi("0", "m")
+floor = byte_floor(frame)
 
 def run(argv, ready=None, env=None, settle=0.002):
     """Starts argv; when ready text shows and output pauses, sends Enter.

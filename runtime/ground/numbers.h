@@ -2,8 +2,10 @@
 // right-aligned in a width, and decimal text read back as a double.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,34 @@ std::string FixedText(double value, int width, int decimals);
 void FixedTextTo(char* out, double value, int width, int decimals);
 
 namespace detail {
+// The eight ASCII digits of `x`, its lowest byte the first (most significant).
+inline uint32_t EightDigitsValue(uint64_t x) {
+  x -= 0x3030303030303030u;
+  x = x * 10 + (x >> 8);
+  x = ((x & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32)) +
+       ((x >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32))) >> 32;
+  return static_cast<uint32_t>(x);
+}
+// The text's last eight bytes as a number when they are digits around one
+// ".": the value of the seven digits and the count of those after the point.
+// False for anything else. Little-endian machines only.
+inline bool WindowWithPoint(const char* last8, uint32_t* value, int* fraction) {
+  uint64_t x;
+  std::memcpy(&x, last8, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const uint64_t t = x ^ (kOnes * '.');
+  const uint64_t points = (t - kOnes) & ~t & kHigh;  // exact up to the first "."
+  if (points == 0) return false;
+  const int k = std::countr_zero(points) / 8;        // the first ".", as the text reads
+  const uint64_t at = uint64_t{0xFF} << (8 * k), before = at - 1;
+  x ^= (at & (kOnes * ('.' ^ '0')));                 // the point as a digit, to check them all
+  if ((x & (kOnes * 0xF0)) != kOnes * '0' || ((x + kOnes * 6) & (kOnes * 0xF0)) != kOnes * '0') return false;
+  // The digits before the point move up over it; a "0" leads.
+  x = ((x & before) << 8) | (x & ~(before | at)) | '0';
+  *value = EightDigitsValue(x);
+  *fraction = 7 - k;
+  return true;
+}
 // Powers of ten that are exact doubles.
 inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15};
@@ -41,6 +71,22 @@ inline bool ShortDecimalToDouble(std::string_view text, double* out) {
   // both exact doubles, so one division rounds correctly, as from_chars does.
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes or more with the point among the last eight (money, as
+    // fields hold it): those eight at once, the digits before them one by one.
+    uint32_t window;
+    int fraction;
+    if (end - p >= 8 && end - p <= 16 && detail::WindowWithPoint(end - 8, &window, &fraction)) {
+      uint64_t lead = 0;
+      const char* q = p;
+      for (; q < end - 8 && static_cast<unsigned>(*q - '0') <= 9; ++q) lead = lead * 10 + static_cast<unsigned>(*q - '0');
+      if (q == end - 8) {
+        const double v = static_cast<double>(lead * 10000000 + window) / detail::kExactPow10[fraction];
+        *out = negative ? -v : v;
+        return true;
+      }
+    }
+  }
   uint64_t mantissa = 0;
   const char* digits_start = p;
   for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');

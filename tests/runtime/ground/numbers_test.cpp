@@ -46,6 +46,13 @@ TEST(DecimalText, TrickyTextsReadAsFromCharsDoes) {
       {"999999999999999", true, true},          // 15 digits: the largest short one
       {".123456789012345", true, true},         // 15 digits, all after the point
       {"0.123456789012345", true, false},       // the leading zero makes 16
+      {"1234567.", true, true},                 // eight bytes: the point last
+      {".1234567", true, true},                 // and first
+      {"-12345678.5", true, true},              // a sign and digits before the eight
+      {"12345678.1234567", true, true},         // sixteen bytes, fifteen digits
+      {"123456789.1234567", true, false},       // sixteen digits
+      {"1.2.3456", false, false},
+      {"12.345678", true, true},
       {"9007199254740993", true, false},        // 2^53 + 1: 16 digits, the general route
       {"0000000000000001.5", true, false},      // leading zeros count as digits
       {"1e5", true, false},

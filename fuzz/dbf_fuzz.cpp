@@ -1,5 +1,5 @@
 // Opens arbitrary bytes as a DBF file, walks it both ways and reads every
-// field of every record it reaches.
+// field of every record it reaches, through every typed read.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +23,9 @@ void ReadFields() {
     zynex::db::FieldType(f);
     zynex::db::FieldLen(f);
     zynex::db::GetFieldReal(f);
+    zynex::db::GetFieldLong(f);
+    zynex::db::GetFieldBool(f);
+    zynex::db::GetFieldView(f);
   }
   zynex::db::Deleted();
 }

@@ -41,17 +41,13 @@ namespace {
 // write and read back through memory for every field: blanks, an optional
 // sign, digits, blanks, in the range of int32_t.
 inline bool ParseLongTo(std::string_view text, int32_t* out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  if (p == end) return false;
+  bool negative;
+  const std::string_view digits = UnsignedPart(text, &negative);
+  if (digits.empty()) return false;
   int64_t v = 0;
-  for (; p < end; ++p) {
-    if (static_cast<unsigned>(*p - '0') > 9) return false;
-    v = v * 10 + (*p - '0');
+  for (const char c : digits) {
+    if (static_cast<unsigned>(c - '0') > 9) return false;
+    v = v * 10 + (c - '0');
     if (v > int64_t{1} << 31) return false;
   }
   if (negative) v = -v;

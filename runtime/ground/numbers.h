@@ -58,19 +58,29 @@ inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
 // untouched, for any other text, blank text included.
 bool DecimalTextToDouble(std::string_view text, double* out);
 
+// Number text without the blanks around it and its sign ("-" sets
+// `negative`, "+" is dropped).
+inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  *negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
+
 // The short route of DecimalTextToDouble, for the usual field text: blanks,
 // a sign, at most 15 digits with at most one "." among them, blanks. False
 // for any other text, which takes the general route. Inline because every
 // numeric field read of a DBF scan takes it.
 inline bool ShortDecimalToDouble(std::string_view text, double* out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
   // The digits as one integer below 2^53 and a power of ten up to 10^15 are
   // both exact doubles, so one division rounds correctly, as from_chars does.
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
+  bool negative;
+  const std::string_view digits_text = UnsignedPart(text, &negative);
+  const char* p = digits_text.data();
+  const char* end = p + digits_text.size();
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes or more with the point among the last eight (money, as
     // fields hold it): those eight at once, the digits before them one by one.

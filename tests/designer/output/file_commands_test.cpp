@@ -69,6 +69,16 @@ class FileCommandsTest : public test::ToolsTest {
     designer.screen.menu = {3, top + 2, 9, top + 3};
     designer.screen.bar_attr = 0x4F;
   }
+  // Paints the design and saves columns 2 to 20 of rows 4 to 9 (the prior
+  // sub-screen coordinates, accepted) as SUB.SQZ.
+  void SavePaintedSubScreen() {
+    Paint(5);
+    designer.screen.sub_screen = {2, 4, 20, 9};
+    console().key('y');
+    Name("SUB");
+    console().key('x');
+    ASSERT_TRUE(Run(kSaveSub));
+  }
   // Empties the screen on display as Zap does, without its question.
   void ZapScreenNow() {
     console().key('y');
@@ -132,13 +142,8 @@ TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
 }
 
 TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
-  Paint(5);
-  designer.screen.sub_screen = {2, 4, 20, 9};
   // The prior coordinates are offered first; Yes saves them.
-  console().key('y');
-  Name("SUB");
-  console().key('x');
-  ASSERT_TRUE(Run(kSaveSub));
+  ASSERT_NO_FATAL_FAILURE(SavePaintedSubScreen());
   const std::vector<uint8_t> saved = File("SUB.SQZ");
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(saved[21], 0);
@@ -179,12 +184,7 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
 }
 
 TEST_F(FileCommandsTest, ALoadedSubScreenFloatsUntilItIsDropped) {
-  Paint(5);
-  designer.screen.sub_screen = {2, 4, 20, 9};
-  console().key('y');
-  Name("SUB");
-  console().key('x');
-  ASSERT_TRUE(Run(kSaveSub));
+  ASSERT_NO_FATAL_FAILURE(SavePaintedSubScreen());
   ZapScreenNow();
   // Two to the right and one down, then dropped: the cells, the field and
   // the menu are there.

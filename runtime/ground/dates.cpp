@@ -115,20 +115,25 @@ bool IsBlankDateText(std::string_view text) {
   return false;
 }
 
+namespace {
+
+[[gnu::noinline]] size_t BlankDateTo(int date_format, bool four_digit_years, uint8_t* out) {
+  const std::string blank = BlankDate(date_format, four_digit_years);
+  std::memcpy(out, blank.data(), blank.size());
+  return blank.size();
+}
+
+}  // namespace
+
 size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digit_years, uint8_t* out) {
-  if (stored.size() < 8 || !EightDigits(stored.data())) {
-    const std::string blank = BlankDate(date_format, four_digit_years);
-    std::memcpy(out, blank.data(), blank.size());
-    return blank.size();
-  }
+  if (stored.size() < 8 || !EightDigits(stored.data())) return BlankDateTo(date_format, four_digit_years, out);
   // Every D field of a scan comes through here: the parts are copied in
-  // place, without views or a loop.
+  // place, two characters at a time.
   const char* s = stored.data();
-  const char sep = DateSeparator(date_format);
+  const auto sep = static_cast<uint8_t>(DateSeparator(date_format));
   uint8_t* o = out;
   auto two = [&](const char* p) {
-    o[0] = static_cast<uint8_t>(p[0]);
-    o[1] = static_cast<uint8_t>(p[1]);
+    std::memcpy(o, p, 2);
     o += 2;
   };
   auto year = [&] {

@@ -127,6 +127,10 @@ struct Current {
   bool bright_backgrounds = false;  // attribute bit 7: bright background
   bool mono_colors = false;         // designer's own colours in mono
   std::string database;             // DBF in use (full name), empty: none
+
+  // What a shown position subtracts from a 1-based column or row: dBase
+  // counts from 0, Basic and Pascal from 1.
+  int coord_base() const { return coord_system == 'D' ? 1 : 0; }
 };
 
 // Hooks the command folders install; each may stay empty.

@@ -66,7 +66,7 @@ bool OpenPrintFile(Designer& d) {
 }  // namespace
 
 std::string FieldListLine(const Designer& d, const zynex::FieldRecord& f) {
-  const int base = d.current.coord_system == 'D' ? 1 : 0;
+  const int base = d.current.coord_base();
   std::string line = Right3(f.col - base) + " " + Right3(f.row - base) + " " + (f.get ? "GET" : "SAY") + " " +
                      Fit(f.alias, 10) + " " + Fit(f.name, 20) + " " + f.picture;
   return zynex::RTrim(line);

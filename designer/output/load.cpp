@@ -92,7 +92,7 @@ std::string LoadFailureMessage(const LoadedScreen& loaded, const std::string& na
 }
 
 std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
-                                     const std::vector<zynex::FieldRecord>& incoming, bool dbase_coordinates) {
+                                     const std::vector<zynex::FieldRecord>& incoming, int coord_base) {
   std::vector<std::string> messages;
   for (const zynex::FieldRecord& f : incoming) {
     if (list.size() >= static_cast<size_t>(zynex::kMaxFields)) {
@@ -112,14 +112,13 @@ std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
       std::string t = std::to_string(n);
       return t.size() < w ? std::string(w - t.size(), ' ') + t : t;
     };
-    const int base = dbase_coordinates ? 1 : 0;
     messages.push_back("The following Data Field is NOT being kept.;There are 2 Data Fields in the SQZ file in the "
                        "same spot!;;Get Data Field:" + yn(f.get) + ";Variable Name.:" + f.name +
                        ";Database Alias:" + f.alias + ";Picture Clause:" + f.picture + ";Blankfield....:" +
                        yn(f.blank) + ";No Edit Field.:" + yn(f.no_edit) + ";Lower Range...:" + f.lower +
                        ";Upper Range...:" + f.upper + ";Field Type....:" + f.type + ";Field Length..:" +
                        std::to_string(f.length) + ";Field Decimals:" + std::to_string(f.decimals) +
-                       ";(Col, Row)....: (" + right(f.col - base, 2) + "," + right(f.row - base, 3) + ")");
+                       ";(Col, Row)....: (" + right(f.col - coord_base, 2) + "," + right(f.row - coord_base, 3) + ")");
   }
   return messages;
 }

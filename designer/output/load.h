@@ -39,9 +39,9 @@ std::string LoadFailureMessage(const LoadedScreen& loaded, const std::string& na
 // Merges records that arrive from a file into the field list: a record at a
 // position that already holds a field is not kept, and none is kept once the
 // list holds 64. Returns the messages to show, in order; the one for a field
-// not kept lists its details, its position 0-based under the dBase
-// coordinate system.
+// not kept lists its details, its position less `coord_base` (the
+// coordinate system's, Current::coord_base).
 std::vector<std::string> MergeFields(std::vector<zynex::FieldRecord>& list,
-                                     const std::vector<zynex::FieldRecord>& incoming, bool dbase_coordinates = false);
+                                     const std::vector<zynex::FieldRecord>& incoming, int coord_base = 0);
 
 }  // namespace tessora::output

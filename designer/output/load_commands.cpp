@@ -65,7 +65,7 @@ void MergeIntoScreen(Designer& d, const std::vector<zynex::FieldRecord>& incomin
   std::vector<zynex::FieldRecord> list;
   for (const zynex::FieldBytes& f : s.fields) list.push_back(zynex::DecodeField(f));
   const size_t had = list.size();
-  const std::vector<std::string> messages = MergeFields(list, incoming);
+  const std::vector<std::string> messages = MergeFields(list, incoming, d.current.coord_base());
   for (size_t i = had; i < list.size(); ++i) s.fields.push_back(zynex::EncodeField(list[i]));
   for (const std::string& m : messages) Notice(d, m);
 }

@@ -102,7 +102,7 @@ TEST(MergeFields, KeepsOneFieldPerPlaceAndAtMost64) {
             "No Edit Field.:N;Lower Range...:;Upper Range...:;Field Type....:;Field Length..:0;Field Decimals:0;"
             "(Col, Row)....: ( 1,  1)");
   list.resize(1);
-  EXPECT_NE(MergeFields(list, {At(1, 1, "again")}, true)[0].find("(Col, Row)....: ( 0,  0)"), std::string::npos);
+  EXPECT_NE(MergeFields(list, {At(1, 1, "again")}, 1)[0].find("(Col, Row)....: ( 0,  0)"), std::string::npos);
   std::vector<zynex::FieldRecord> many;
   for (int i = 0; i < 70; ++i) many.push_back(At(i % 80 + 1, i / 80 + 3, "f"));
   messages = MergeFields(list, many);

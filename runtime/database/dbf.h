@@ -81,6 +81,10 @@ std::string DbfName();
 // names the code page of its text; 0 when none is recorded or no file is open.
 uint8_t LanguageDriver();
 void CloseDatabases();
+// True when the selected area's file could only be opened for reading (the
+// user may not write it): it reads as usual and every write raises 5 "File
+// access denied" with the routine's name.
+bool ReadOnlyDbf();
 // Refuses (220) field names that are not dBASE names (see ValidFieldName),
 // names given twice, lengths outside 1 to 255 and more than 128 fields.
 // `language_driver` goes into header byte 29 (0: none recorded).

@@ -220,7 +220,14 @@ bool OpenDbf(WorkArea& wa) {
   wa.file_name = zynex::AddExtension(wa.file_name, "DBF");
   const std::string& name = wa.file_name;
   wa.heap.release();
+  // A file the user may not write is opened for reading: it can be looked
+  // at, and every write is refused.
+  wa.read_only = false;
   int e = wa.file.open(name, dos::Mode::ReadWrite, true);
+  if (e == dos::kAccessDenied && wa.file.open(name, dos::Mode::Read, true) == 0) {
+    wa.read_only = true;
+    e = 0;
+  }
   if (e == 0) e = FinishInterrupted(wa);
   if (e) {
     wa.file.close();
@@ -300,6 +307,11 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
   wa.claimed_count = static_cast<uint32_t>(wa.count);
   wa.last_update = last_update;
   return true;
+}
+
+bool ReadOnlyDbf() {
+  const WorkArea* wa = Selected();
+  return wa && !wa->is_virtual && wa->read_only;
 }
 
 bool CloseDbf(WorkArea& wa) {

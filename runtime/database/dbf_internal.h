@@ -120,6 +120,7 @@ struct WorkArea {
   int lock_depth = 0;                 // nested BeginWrite calls holding the lock
   bool deferred_count = false;        // AppendFrom: the count reaches the header at its commit
   std::shared_ptr<void> undo;         // AppendFrom's undo record while it runs
+  bool read_only = false;             // opened for reading: the file could not be opened for writing
 };
 
 // Hooks installed by the optional units.

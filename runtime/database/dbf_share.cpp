@@ -382,7 +382,8 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
   };
   WorkArea fresh;
   fresh.file_name = wa.file_name;
-  if (int e = fresh.file.open(wa.file_name, dos::Mode::ReadWrite, true)) return fail(e);
+  if (int e = fresh.file.open(wa.file_name, wa.read_only ? dos::Mode::Read : dos::Mode::ReadWrite, true))
+    return fail(e);
   std::vector<uint8_t> block(kHeaderBlock);
   size_t got = 0;
   if (int e = fresh.file.read_at(0, block.data(), block.size(), &got)) return fail(e);
@@ -411,6 +412,10 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
 
 bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
   if (wa.is_virtual) return true;
+  if (wa.read_only) {
+    RaiseError(dos::kAccessDenied, "File:  " + wa.file_name + " is open for reading only [" + std::string(op) + "]");
+    return false;
+  }
   if (wa.lock_depth > 0) {
     ++wa.lock_depth;
     return true;

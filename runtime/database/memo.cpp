@@ -191,7 +191,8 @@ void OpenHook(WorkArea& wa, const std::string& base) {
     RaiseError(217, context);
     return;
   }
-  if (int e = mf->file.open(name, dos::Mode::ReadWrite, true)) {
+  // The memo file of a table opened for reading is read only too.
+  if (int e = mf->file.open(name, wa.read_only ? dos::Mode::Read : dos::Mode::ReadWrite, true)) {
     RaiseError(e, context);
     return;
   }

@@ -20,6 +20,7 @@
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/ground/strutil.h"
@@ -54,13 +55,55 @@ Key NextKey() {
   return k;
 }
 
+// The browse's mouse zone: a left press anywhere on the screen, for the
+// cell under the pointer. The caller's zones are parked meanwhile.
+constexpr uint16_t kZoneClick = 1;
+class ClickZone {
+ public:
+  ClickZone() {
+    if (!MouseInstalled()) return;
+    const size_t depth = Mouse().stack.size();
+    PushMouse();
+    pushed_ = Mouse().stack.size() > depth;
+    if (!pushed_) return;  // no room to park the caller's zones: keys only
+    AddMouseZone(1, 1, platform::kCols, dd::DisplayRows(), 0, kZoneClick, kMouseLeftPressed);
+    ActivateZones();
+  }
+  ~ClickZone() {
+    if (!pushed_) return;
+    DeactivateZones();
+    PopMouse();
+  }
+  ClickZone(const ClickZone&) = delete;
+  ClickZone& operator=(const ClickZone&) = delete;
+
+ private:
+  bool pushed_ = false;
+};
+
+// The next key, or a click (mouse set, with its cell).
+struct Input {
+  Key key;
+  bool click = false;
+  int col = 0, row = 0;
+};
+Input NextInput() {
+  const KeyMouseEvent ev = WaitForKeyOrMouse();
+  Input in;
+  if (ev.is_mouse()) {
+    in.click = ev.code == kZoneClick;
+    in.col = ev.col();
+    in.row = ev.row();
+    return in;
+  }
+  in.key.ch = ev.ch();
+  in.key.scan = ev.ch() == 0 ? ev.scan() : 0;
+  return in;
+}
+
 std::string FileLabel(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return Cp437FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-bool Writable(const std::string& name) {
-  return ::access(platform::dos::host_path(name).c_str(), W_OK) == 0;
 }
 
 // Data entry on a level of its own, with the browse's settings; restores
@@ -92,6 +135,9 @@ class Browser {
 
   // False when the browse ends.
   bool Handle(const Key& k);
+  // A click on a table row makes its record current, on a column (in the
+  // table or its heading) that field.
+  void Click(int col, int row);
   void ShowError();
   int first_error = 0;
   std::string first_context;
@@ -417,6 +463,14 @@ bool Browser::KeyProc(uint8_t scan) {
   return true;
 }
 
+void Browser::Click(int col, int row) {
+  for (const View::Placed& p : v_.Placement())
+    if (col >= p.col && col < p.col + p.width) v_.cur_col = p.index;
+  const int r = row - v_.lay.first_row;
+  if (row != v_.lay.head_row && r >= 0 && r < static_cast<int>(v_.shown.size())) Move(v_.shown[static_cast<size_t>(r)], r);
+  v_.RevealCurrent();
+}
+
 bool Browser::Handle(const Key& k) {
   const int n = static_cast<int>(v_.cols.size());
   if (k.ch == 13 || k.ch == 27) return false;
@@ -561,7 +615,7 @@ void BROWSE(std::string_view command) {
         break;
       }
   }
-  v.read_only = !wa->is_virtual && !Writable(DbfName());
+  v.read_only = ReadOnlyDbf();
   v.file_label = FileLabel(DbfName());
   v.cur = RecNo();
   v.RevealCurrent();
@@ -577,14 +631,21 @@ void BROWSE(std::string_view command) {
 
   Browser b(v);
   if (v.read_only && !v.opt.no_prompt) v.notice = "Read-only file: changes are not permitted.";
-  for (;;) {
-    Select(area);
-    if (RecCount() == 0) break;
-    v.cur = std::clamp<int32_t>(v.cur, 1, RecCount());
-    v.Draw();
-    const Key k = NextKey();
-    v.notice.clear();
-    if (!b.Handle(k)) break;
+  {
+    const ClickZone zone;
+    for (;;) {
+      Select(area);
+      if (RecCount() == 0) break;
+      v.cur = std::clamp<int32_t>(v.cur, 1, RecCount());
+      v.Draw();
+      const Input in = NextInput();
+      v.notice.clear();
+      if (in.click) {
+        b.Click(in.col, in.row);
+        continue;
+      }
+      if (!b.Handle(in.key)) break;
+    }
   }
   Settings().esc_abort = esc_abort;
   cursor.Restore();

@@ -1,6 +1,8 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -374,6 +376,67 @@ TEST_F(DbfTest, UseErrors) {
   EXPECT_EQ(ErrorNumber(), 2);
   EXPECT_NE(Errors().context.find("Failure to open "), std::string::npos);
   EXPECT_NE(Errors().context.find("MISSING.DBF [OpenDbf]"), std::string::npos);
+}
+
+// A file the user may not write opens for reading: it reads as usual, every
+// write is refused with 5 and the routine's name, and the file (with its
+// memo file) stays byte for byte as it was.
+TEST_F(DbfTest, AReadOnlyFileOpensForReadingAndRefusesEveryWrite) {
+  const std::string p = MakePeople();
+  USE(p);
+  AddPerson("Ann", 1.5, 2, "01/02/99", true);
+  AddPerson("Bob", 2.5, 3, "03/04/99", false);
+  GO(1);
+  PutFieldLong(6, WriteMemo({"a memo"}));
+  Replace();
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  CloseDatabases();
+  const std::string dbt = Path("PEOPLE.DBT");
+  ::chmod(p.c_str(), 0444);
+  ::chmod(dbt.c_str(), 0444);
+  const std::string dbf_bytes = test::ReadText(p), dbt_bytes = test::ReadText(dbt);
+
+  USE(p);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_TRUE(ReadOnlyDbf());
+  EXPECT_EQ(RecCount(), 2);
+  GO(2);
+  EXPECT_EQ(FieldText(1), "Bob       ");
+  GO(1);
+  EXPECT_EQ(ReadMemo(GetFieldLong(6)), (std::vector<std::string>{"a memo"}));
+  struct Case {
+    const char* routine;
+    void (*write)();
+  };
+  const Case cases[] = {
+      {"Replace/Append/PutDbfRecord", [] { PutFieldStr(1, "Changed"); Replace(); }},
+      {"Replace/Append/PutDbfRecord", [] { ClearRecord(); Append(); }},
+      {"DeleteRec/RecallRec", [] { DeleteRec(); }},
+      {"Pack", [] { Pack(); }},
+      {"WriteMemo", [] { WriteMemo({"another"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    ClearError();
+    GO(1);
+    c.write();
+    EXPECT_EQ(ErrorNumber(), 5);
+    EXPECT_EQ(Errors().context, "File:  " + DbfName() + " is open for reading only [" + c.routine + "]");
+  }
+  EXPECT_EQ(RecCount(), 2);
+  GO(1);
+  EXPECT_FALSE(Deleted());
+  ClearError();
+  CloseDatabases();
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_TRUE(test::ReadText(p) == dbf_bytes);
+  EXPECT_TRUE(test::ReadText(dbt) == dbt_bytes);
+
+  // Writable again, it opens for writing.
+  ::chmod(p.c_str(), 0644);
+  ::chmod(dbt.c_str(), 0644);
+  USE(p);
+  EXPECT_FALSE(ReadOnlyDbf());
 }
 
 TEST_F(DbfTest, HaltingFailureLeavesTheAreaClosed) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -243,6 +245,76 @@ TEST_F(BrowseTest, F2EditsTheFieldInPlaceAndWritesItBack) {
   GO(2);
   EXPECT_EQ(GetFieldLong(2), 77);
   EXPECT_DOUBLE_EQ(GetFieldReal(3), 3.0);
+}
+
+// A left click on a table cell makes its record and field current; on the
+// heading only the field; below the last record or on a separator nothing.
+TEST_F(BrowseTest, ClicksMoveToTheRecordAndFieldUnderThePointer) {
+  Mouse().enabled = true;
+  People(5);
+  // Rows: key line 1, prompt 2, heading 3, records from 4; NAME in columns
+  // 1-10, AGE from 12.
+  struct Case {
+    int col, row;      // 1-based cell
+    int32_t recno;     // current afterwards
+    int bar_col;       // column of the current cell's first character
+  };
+  const Case cases[] = {
+      {13, 6, 3, 12},  // AGE of record 3
+      {2, 8, 5, 1},    // NAME of record 5
+      {13, 3, 1, 12},  // the heading: AGE, the record stays
+      {2, 20, 1, 1},   // below the last record: nothing
+      {11, 5, 2, 1},   // the separator: the record only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+    GoTop();
+    console().click(c.col - 1, c.row - 1);
+    EXPECT_FALSE(Run(""));
+    const int bar_row = 3 + c.recno;
+    EXPECT_EQ(attr_at(c.bar_col - 1, bar_row - 1), browse_detail::kBarAttr);
+    EXPECT_NE(Row(25).find("Rec: " + std::to_string(c.recno) + "/5"), std::string::npos);
+    ResetWindowState();
+  }
+  // Esc after a click leaves the area on the clicked record.
+  GoTop();
+  console().click(12, 5);
+  Esc();
+  ASSERT_TRUE(Run(""));
+  EXPECT_EQ(RecNo(), 3);
+}
+
+// A read-only file browses with a notice and its state on the status line;
+// every change is refused and the file stays as it was.
+TEST_F(BrowseTest, AReadOnlyFileBrowsesReadOnly) {
+  const std::string path = People(3);
+  CloseDatabases();
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir_.file("PEOPLE.DBT").c_str(), 0444);
+  const std::string before = test::ReadText(path);
+  USE(path);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_FALSE(Run(""));
+  EXPECT_EQ(Row(2).substr(0, 42), "Read-only file: changes are not permitted.");
+  EXPECT_NE(Row(25).find("Read-only"), std::string::npos);
+  ResetWindowState();
+  const std::pair<uint8_t, const char*> refused[] = {
+      {kF2, "Editing this field not permitted. Press any key..."},
+      {kF3, "Appending Records not permitted. Press any key..."},
+      {kF4, "Packing not permitted. Press any key..."},
+      {0, "Deleting Records not permitted. Press any key..."},
+  };
+  for (const auto& [scan, notice] : refused) {
+    SCOPED_TRACE(notice);
+    GoTop();
+    if (scan) Ext(scan); else Key(0x15);
+    EXPECT_FALSE(Run(""));
+    EXPECT_EQ(Row(2).substr(0, std::string(notice).size()), notice);
+    ResetWindowState();
+  }
+  EXPECT_EQ(ErrorNumber(), 0);
+  CloseDatabases();
+  EXPECT_TRUE(test::ReadText(path) == before);
 }
 
 TEST_F(BrowseTest, F3AppendsAfterAskingAndEditsTheNewRecord) {

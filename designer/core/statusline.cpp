@@ -1,5 +1,6 @@
 #include "designer/core/statusline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "designer/core/dialogs.h"
@@ -9,6 +10,7 @@
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/sqz.h"
 
 namespace tessora {
 
@@ -122,10 +124,40 @@ void HideStatusLine(Designer& d) {
 
 void ShowStatusLine(Designer& d) { DrawStatusLine(d); }
 
+namespace {
+
+// In the 24-line state the status line has a row of its own: moving it
+// between the top and the bottom moves the design the other way by one row
+// (the cells, the data fields, the menu area, the sub-screen and the cursor),
+// so that no design row goes under it.
+void ShiftDesign(Designer& d, int dy) {
+  ScreenState& s = d.screen;
+  const int rows = s.rows;
+  uint8_t* first = video::CellBytes(1, 1);
+  const size_t row_bytes = static_cast<size_t>(kScreenWidth) * 2;
+  if (dy < 0)
+    std::memmove(first, first + row_bytes, (static_cast<size_t>(rows) - 1) * row_bytes);
+  else
+    std::memmove(first + row_bytes, first, (static_cast<size_t>(rows) - 1) * row_bytes);
+  for (auto& f : s.fields) zynex::SetFieldPosition(f, zynex::FieldColumn(f), zynex::FieldRow(f) + dy);
+  if (s.menu_defined) {
+    s.menu.top += dy;
+    s.menu.bottom += dy;
+  }
+  if (s.sub_screen != zynex::ImageRect{1, 1, kScreenWidth, rows}) {
+    s.sub_screen.top = std::clamp(s.sub_screen.top + dy, 1, rows);
+    s.sub_screen.bottom = std::clamp(s.sub_screen.bottom + dy, 1, rows);
+  }
+  s.cursor_row = std::clamp(s.cursor_row + dy, 1, rows);
+}
+
+}  // namespace
+
 void SetStatusRow(Designer& d, int row) {
   ScreenState& s = d.screen;
   if (row == s.status_row) return;
   HideStatusLine(d);
+  if (s.size_state == 1 && s.status_row != 0 && row != 0) ShiftDesign(d, row == 1 ? 1 : -1);
   s.status_on_screen = false;
   s.status_row = row;
   if (row != 0) s.status_restore_row = row;

@@ -100,6 +100,52 @@ TEST_F(StatusTest, PositionStatusMovesTheLine) {
   EXPECT_EQ(designer.screen.status_row, 25);
 }
 
+// In the 24-line state the status line has its own row: moved between top
+// and bottom, the design, its fields, menu area and the cursor move with it
+// by one row, so no design row is hidden or lost; Hidden is refused.
+TEST_F(StatusTest, PositionStatusIn24LineModeMovesTheDesignWithIt) {
+  designer.settings.set_byte(kOffScreenSize, 1);
+  Start();
+  ScreenState& s = designer.screen;
+  ASSERT_EQ(s.size_state, 1);
+  ASSERT_EQ(s.status_row, 1);
+  video::Write(1, 2, "first design row", 0x1E);
+  video::Write(1, 25, "last design row", 0x1E);
+  zynex::FieldRecord f;
+  f.col = 30;
+  f.row = 10;
+  s.fields.push_back(zynex::EncodeField(f));
+  s.menu_defined = true;
+  s.menu = {5, 12, 20, 14};
+  MoveCursorTo(designer, 7, 25);
+
+  console().key('b');
+  PositionStatus(designer);
+  EXPECT_EQ(s.status_row, 25);
+  EXPECT_EQ(Text(1, 1, 16), "first design row");
+  EXPECT_EQ(Text(1, 24, 15), "last design row");
+  EXPECT_EQ(Text(1, 25, 7), "F1=Help");
+  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 9);
+  EXPECT_EQ(s.menu, (zynex::ImageRect{5, 11, 20, 13}));
+  EXPECT_EQ(s.cursor_row, 24);
+  EXPECT_EQ(Text(62, 25, 9), "R,C=23, 6");  // the same design cell as before
+
+  console().key('h');
+  console().key(' ');  // the refusal
+  PositionStatus(designer);
+  EXPECT_EQ(s.status_row, 25);
+
+  console().key('t');
+  PositionStatus(designer);
+  EXPECT_EQ(s.status_row, 1);
+  EXPECT_EQ(Text(1, 1, 7), "F1=Help");
+  EXPECT_EQ(Text(1, 2, 16), "first design row");
+  EXPECT_EQ(Text(1, 25, 15), "last design row");
+  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 10);
+  EXPECT_EQ(s.menu, (zynex::ImageRect{5, 12, 20, 14}));
+  EXPECT_EQ(s.cursor_row, 25);
+}
+
 TEST_F(StatusTest, AttributeDescriptions) {
   EXPECT_EQ(DescribeAttr(0x1E, false), "(Yellow on Blue)");
   EXPECT_EQ(DescribeAttr(0x9E, false), "(Yellow on Blue, Blinking)");

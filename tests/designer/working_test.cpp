@@ -2,8 +2,13 @@
 // Zap; Reset Defaults and the installation data area in the program file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -137,6 +142,49 @@ TEST(ConfigTest, TheAreaIsFoundAndRewrittenInTheProgramFile) {
   // A wrong cached offset never patches the file.
   EXPECT_NE(WriteArea(copy, loc.offset + 1, s.bytes()), "");
   EXPECT_EQ(LocateArea(dir.file("none")).error, dir.file("none") + " not found or set Read/Only");
+}
+
+// A Customize save killed inside its write leaves the program file as it was;
+// one that ends writes the new one. The child saving is killed by SIGXFSZ
+// when the patched copy reaches a file size limit, at several points of its
+// write.
+TEST(ConfigTest, AKilledSaveLeavesTheOldOrTheNewProgramFile) {
+  zynex::test::TempDir dir;
+  const std::string copy = dir.file("tessora");
+  std::filesystem::copy_file(std::string(ZYNEX_BINARY_DIR) + "/designer/tessora", copy);
+  const std::string old_bytes = zynex::test::ReadText(copy);
+  const AreaLocation loc = LocateArea(copy);
+  ASSERT_TRUE(loc.found) << loc.error;
+  Settings s;
+  s.set_byte(kOffOpeningScreen, 0);
+  s.set_file_offset(loc.offset);
+  std::string new_bytes = old_bytes;
+  std::copy(s.bytes().begin(), s.bytes().end(), new_bytes.begin() + loc.offset);
+  ASSERT_NE(new_bytes, old_bytes);
+  const rlim_t size = old_bytes.size();
+  for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{4096}, size / 2, size - 1, RLIM_INFINITY}) {
+    SCOPED_TRACE(limit);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const struct rlimit no_core{0, 0}, files{limit, limit};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      ::setrlimit(RLIMIT_FSIZE, &files);
+      ::_exit(WriteArea(copy, loc.offset, s.bytes()).empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string now = zynex::test::ReadText(copy);
+    if (limit == RLIM_INFINITY) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(now == new_bytes);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+      EXPECT_TRUE(now == old_bytes);
+    }
+  }
+  // The saved program still runs.
+  EXPECT_EQ(std::system((copy + " --version >/dev/null").c_str()), 0);
 }
 
 }  // namespace

@@ -45,20 +45,6 @@ int ColorMenu(const char* heading, int count, int current) {
   return choice >= 1 && choice <= count ? choice - 1 : -1;
 }
 
-// Waits for a key or a mouse button press; the key is used up.
-void WaitKeyOrButton() {
-  auto& m = platform::machine();
-  const uint8_t held = zynex::MouseButtons();
-  for (;;) {
-    if (m.key_available()) {
-      m.read_key();
-      return;
-    }
-    if ((zynex::MouseButtons() & ~held) != 0) return;
-    m.pump(-1);
-  }
-}
-
 // Color Chart panel: swatches of three cells, the 16 foregrounds across
 // from column 17, the 8 backgrounds down rows 8 to 15; the name line on row
 // 16, columns 26 to 56.
@@ -235,7 +221,7 @@ void MonoEmulation(Designer& d) {
     }
   zynex::HideMouse();
   video::Refresh();
-  WaitKeyOrButton();
+  WaitForKeyOrButton();
   std::copy(saved.begin(), saved.end(), video::CellBytes(1, 1));
   zynex::ShowMouse();
   DrawStatusLine(d);

@@ -7,6 +7,7 @@
 #include "designer/core/linestyles.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
+#include "designer/core/working.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
@@ -139,16 +140,7 @@ void ShiftDesign(Designer& d, int dy) {
     std::memmove(first, first + row_bytes, (static_cast<size_t>(rows) - 1) * row_bytes);
   else
     std::memmove(first + row_bytes, first, (static_cast<size_t>(rows) - 1) * row_bytes);
-  for (auto& f : s.fields) zynex::SetFieldPosition(f, zynex::FieldColumn(f), zynex::FieldRow(f) + dy);
-  if (s.menu_defined) {
-    s.menu.top += dy;
-    s.menu.bottom += dy;
-  }
-  if (s.sub_screen != zynex::ImageRect{1, 1, kScreenWidth, rows}) {
-    s.sub_screen.top = std::clamp(s.sub_screen.top + dy, 1, rows);
-    s.sub_screen.bottom = std::clamp(s.sub_screen.bottom + dy, 1, rows);
-  }
-  s.cursor_row = std::clamp(s.cursor_row + dy, 1, rows);
+  ShiftDesignPositions(d, dy);
 }
 
 }  // namespace

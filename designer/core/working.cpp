@@ -171,6 +171,21 @@ bool SetScreenSize(Designer& d, int state) {
   return true;
 }
 
+void ShiftDesignPositions(Designer& d, int dy) {
+  ScreenState& s = d.screen;
+  const int rows = s.rows;
+  for (auto& f : s.fields) zynex::SetFieldPosition(f, zynex::FieldColumn(f), zynex::FieldRow(f) + dy);
+  if (s.menu_defined) {
+    s.menu.top += dy;
+    s.menu.bottom += dy;
+  }
+  if (s.sub_screen != zynex::ImageRect{1, 1, kScreenWidth, rows}) {
+    s.sub_screen.top = std::clamp(s.sub_screen.top + dy, 1, rows);
+    s.sub_screen.bottom = std::clamp(s.sub_screen.bottom + dy, 1, rows);
+  }
+  s.cursor_row = std::clamp(s.cursor_row + dy, 1, rows);
+}
+
 void ResizeScreen(Designer& d) {
   ScreenState& s = d.screen;
   if (!zynex::IsColorDisplay()) return;
@@ -218,14 +233,16 @@ void ResizeScreen(Designer& d) {
   }
   std::vector<uint8_t> design(kScreenBytes);
   CopyDesignOut(d, design.data());
-  // Leaving the 24-line state with the status line on top: the design moves
-  // up the one row the status line had to itself.
+  const bool whole = s.sub_screen == zynex::ImageRect{1, 1, kScreenWidth, s.rows};
+  // Leaving the 24-line state with the status line on top: the design, and
+  // everything placed on it, moves up the one row the status line had to
+  // itself.
   if (s.size_state == 1 && s.status_row == 1) {
     std::memmove(design.data(), design.data() + kRowBytes, kScreenBytes - kRowBytes);
     std::fill(design.end() - static_cast<std::ptrdiff_t>(kRowBytes), design.end(), 0);
+    ShiftDesignPositions(d, -1);
   }
   HideStatusLine(d);
-  const bool whole = s.sub_screen == zynex::ImageRect{1, 1, kScreenWidth, s.rows};
   if (!SetScreenSize(d, target)) {
     DrawStatusLine(d);
     return;

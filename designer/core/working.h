@@ -19,6 +19,10 @@ void ResizeScreen(Designer& d);
 // and sets the working rows; false (nothing changed) when the display does
 // not reach them.
 bool SetScreenSize(Designer& d, int state);
+// Moves what lies on the design by `dy` rows with its cells: the data
+// fields, the menu area, a sub-screen rectangle that is not the whole screen
+// and the cursor (the cells are moved by the caller).
+void ShiftDesignPositions(Designer& d, int dy);
 // Display rows of a size state.
 int RowsForSizeState(int state);
 

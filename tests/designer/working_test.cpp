@@ -94,6 +94,24 @@ TEST_F(WorkingTest, ResizeToFewerRowsAsksAboutFieldsBelow) {
   EXPECT_EQ(designer.screen.fields.size(), 1u);
 }
 
+TEST_F(WorkingTest, LeavingThe24LineStateMovesFieldsMenuAndCursorWithTheCells) {
+  ASSERT_TRUE(SetScreenSize(designer, 1));
+  ASSERT_EQ(designer.screen.status_row, 1);  // the design is on rows 2 to 25
+  Field(10, 5);
+  video::Write(11, 5, "NAME", 0x07);
+  designer.screen.menu_defined = true;
+  designer.screen.menu = {2, 3, 20, 6};  // columns 2 to 20 of rows 3 to 6
+  MoveCursorTo(designer, 12, 10);
+  console().key('2');  // 25 line Full Screen
+  ResizeScreen(designer);
+  ASSERT_EQ(designer.screen.size_state, 2);
+  EXPECT_EQ(Text(10, 4, 5), "\x15NAME");
+  EXPECT_EQ(zynex::FieldRow(designer.screen.fields.at(0)), 4);
+  EXPECT_EQ(designer.screen.menu.top, 2);
+  EXPECT_EQ(designer.screen.menu.bottom, 5);
+  EXPECT_EQ(designer.screen.cursor_row, 9);
+}
+
 TEST_F(WorkingTest, ZapThenUndoRestoresScreenAndFields) {
   video::Write(5, 5, "KEEP", 0x07);
   Field(20, 10);

@@ -150,6 +150,10 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
       {{"delete", "people.dbf"}, 2, "Usage: dbftool"},
       {{"list", "missing.dbf"}, 1, "dbftool: File not found: Failure to open " + dir_.path()},
       {{"list", "n\xC3\xB6ne.dbf"}, 1, "dbftool: File not found: Failure to open " + dir_.path() + "/n\xC3\xB6ne.dbf"},
+      {{"create", "a b.dbf", "A:C:1"}, 1, "dbftool: a b.dbf: a dBASE file name cannot hold a blank"},
+      {{"list", "a b.dbf"}, 1, "dbftool: a b.dbf: a dBASE file name cannot hold a blank"},
+      {{"pack", "a b.dbf"}, 1, "dbftool: a b.dbf: a dBASE file name cannot hold a blank"},
+      {{"modify", "a b.dbf"}, 1, "dbftool: a b.dbf: a dBASE file name cannot hold a blank"},
       {{"delete", "people.dbf", "9"}, 1, "dbftool: no record 9 in "},
       {{"delete", "people.dbf", "x"}, 1, "dbftool: no record x in "},
       {{"memo", "people.dbf", "1", "NOPE"}, 1, "dbftool: no field NOPE in "},
@@ -190,6 +194,7 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
     EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << ": " << r.err;
     EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start) << r.err;
   }
+  EXPECT_EQ(ReadText(dir_.file("a b.dbf")), "") << "a name USE cannot open is never made";
   EXPECT_EQ(run({"list", "people.dbf"}).out.find("extra"), std::string::npos) << "a refused append adds nothing";
   EXPECT_EQ(run({"list", "people.dbf"}).out.find("2147483647"), std::string::npos) << "nor a clamped number";
   EXPECT_NE(run({"struct", "people.dbf"}).out.find("Records:     3\n"), std::string::npos) << "nor any refused value";

@@ -55,6 +55,7 @@ std::string Joined(const std::vector<std::string>& args, size_t from) {
 
 int Browse(const std::vector<std::string>& args) {
   if (args.empty()) return kUsage;
+  if (!NameFitsUse(args[0])) return 1;
   zynex::db::USE(args[0]);
   if (zynex::ErrorNumber() != 0) return ReportError();
   if (zynex::db::RecCount() == 0) {
@@ -71,6 +72,7 @@ int Browse(const std::vector<std::string>& args) {
 
 int Modify(const std::vector<std::string>& args) {
   if (args.size() != 1) return kUsage;
+  if (!NameFitsUse(args[0])) return 1;
   std::string name = args[0];
   {
     Terminal terminal;

@@ -37,8 +37,21 @@ bool ParseInt(const std::string& s, long* out) {
   return !s.empty() && ec == std::errc() && p == end;
 }
 
+}  // namespace
+
+bool NameFitsUse(const std::string& file) {
+  // USE takes the name up to the first blank, so such a file could be made
+  // but never opened again.
+  if (file.find_first_of(" \t") == std::string::npos) return true;
+  Fail(file + ": a dBASE file name cannot hold a blank (rename the file)");
+  return false;
+}
+
+namespace {
+
 // Opens FILE in work area 1; false after reporting the error.
 bool Open(const std::string& file) {
+  if (!NameFitsUse(file)) return false;
   db::USE(file);
   if (failed()) return false;
   UseCodePageOf(db::LanguageDriver());
@@ -245,7 +258,7 @@ std::string MemoText(int n) {
 
 int Struct(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
-  if (!Open(a[0])) return 0;
+  if (!Open(a[0])) return failed() ? 0 : 1;
   std::printf("File:        %s\n", db::DbfName().c_str());  // a host name
   std::printf("Records:     %d\n", db::RecCount());
   if (db::HeaderRecCount() != static_cast<uint32_t>(db::RecCount()))
@@ -394,7 +407,7 @@ int List(std::vector<std::string> a) {
     a.pop_back();
   }
   if (a.size() != 1) return kUsage;
-  if (!Open(a[0])) return 0;
+  if (!Open(a[0])) return failed() ? 0 : 1;
   const int fields = db::FieldCount();
   if (csv) return ListCsv(fields);
   for (int32_t r = 1; r <= db::RecCount(); ++r) {
@@ -431,6 +444,7 @@ int Create(const std::vector<std::string>& a) {
   }
   if (defs.size() < 2) return kUsage;
   const std::string file = defs[0];
+  if (!NameFitsUse(file)) return 1;
   defs.erase(defs.begin());
   std::vector<db::FieldSpec> fields;
   for (const std::string& s : defs) {
@@ -487,7 +501,7 @@ int Create(const std::vector<std::string>& a) {
 
 int AppendValues(const std::vector<std::string>& a) {
   if (a.empty()) return kUsage;
-  if (!Open(a[0])) return 0;
+  if (!Open(a[0])) return failed() ? 0 : 1;
   if (static_cast<int>(a.size()) - 1 > db::FieldCount())
     return Fail(db::DbfName() + " has " + std::to_string(db::FieldCount()) + " fields, " +
                 std::to_string(a.size() - 1) + " values given");
@@ -523,19 +537,21 @@ int Mark(const std::vector<std::string>& a, bool remove) {
 
 int PackFile(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
-  if (Open(a[0])) db::Pack();
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  db::Pack();
   return 0;
 }
 
 int AppendFile(const std::vector<std::string>& a) {
   if (a.size() != 2) return kUsage;
-  if (Open(a[0])) db::AppendFrom(a[1]);
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  db::AppendFrom(a[1]);
   return 0;
 }
 
 int SearchText(const std::vector<std::string>& a) {
   if (a.size() != 2) return kUsage;
-  if (!Open(a[0])) return 0;
+  if (!Open(a[0])) return failed() ? 0 : 1;
   std::string text, why;
   if (!FromUtf8(a[1], text, why)) return Fail("'" + a[1] + "' cannot be searched for: " + why);
   int found = 0;

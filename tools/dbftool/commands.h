@@ -17,6 +17,9 @@ int Run(const std::string& cmd, const std::vector<std::string>& args);
 // The full-screen commands on the terminal (browse_cmd.cpp).
 int Browse(const std::vector<std::string>& args);
 int Modify(const std::vector<std::string>& args);
+// False, after saying why, for a file name that USE cannot open (one
+// holding a blank).
+bool NameFitsUse(const std::string& file);
 // Prints the pending library error ("dbftool: message: context") and
 // returns the exit code for it.
 int ReportError();

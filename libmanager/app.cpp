@@ -8,6 +8,7 @@
 #include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
@@ -85,6 +86,12 @@ std::optional<std::string> AskText(std::string_view message, std::string_view pr
   zynex::RemoveLastBox();
   if (zynex::ReadExitCode() == zynex::kReadEscape || zynex::ReadExitCode() == zynex::kReadQuit) return std::nullopt;
   return zynex::Trim(value);
+}
+
+std::optional<std::string> AskPath(std::string_view message, int width, std::string_view initial) {
+  auto typed = AskText(message, "", width, zynex::Cp437FromUtf8(initial), false);
+  if (typed) *typed = zynex::Utf8FromCp437(*typed);
+  return typed;
 }
 
 uint8_t Ask(std::string_view message, std::string_view buttons) {
@@ -235,7 +242,7 @@ void LibManager::Run() {
     }
     const int choice = menu.choice_number;
     if (choice == 1) {
-      const auto name = AskText("Enter Library filename: ;", "", 50, "*." + options_.extension, false);
+      const auto name = AskPath("Enter Library filename: ;", 50, "*." + options_.extension);
       if (!name || name->empty()) continue;
       std::string file = *name;
       if (file.find_first_of("*?") != std::string::npos) {

@@ -113,6 +113,10 @@ void ShowFileError(int dos_error, std::string_view file);
 std::optional<std::string> AskText(std::string_view message, std::string_view prompt, int width,
                                    std::string_view initial, bool upper);
 
+// AskText for a file or directory name: the field edits code page 437,
+// `initial` and the answer are paths (UTF-8).
+std::optional<std::string> AskPath(std::string_view message, int width, std::string_view initial);
+
 // A message box with buttons; the hot letter of the answer (27 for Esc).
 uint8_t Ask(std::string_view message, std::string_view buttons);
 // A notice that waits for a key.

@@ -5,6 +5,7 @@
 #include "libmanager/screen_io.h"
 #include "platform/dosfs.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/pick.h"
 #include "runtime/screen/menu.h"
@@ -34,8 +35,7 @@ std::vector<std::string> ScreenFiles(const std::string& dir) {
 void LibManager::CreateLibrary() {
   ClearDisplay();
   ShowLinked("create", false);
-  const auto dir = AskText("Choose directory for screens:                ;", "", 40,
-                           dos::getcwd(), false);
+  const auto dir = AskPath("Choose directory for screens:                ;", 40, dos::getcwd());
   if (!dir || dir->empty()) return;
   if (!dos::is_directory(*dir)) {
     Notice("Invalid drive, directory, or filename.");
@@ -67,9 +67,8 @@ void LibManager::CreateLibrary() {
     if (marked.empty()) return;
   }
 
-  const auto name = AskText("Enter filename for library: ;Default extension: " + options_.extension +
-                                "   <Esc> to abort;",
-                            "", 50, "", false);
+  const auto name =
+      AskPath("Enter filename for library: ;Default extension: " + options_.extension + "   <Esc> to abort;", 50, "");
   if (!name || name->empty()) return;
   if (name->find_first_of("*?") != std::string::npos) {
     Notice("Invalid drive, directory, or filename.");
@@ -77,7 +76,7 @@ void LibManager::CreateLibrary() {
   }
   const std::string file = LibraryPath(*name, options_.extension);
   const bool existed = dos::exists(file);
-  if (existed && Ask(" File: " + file + " already exists.", "Overwrite Cancel") != 'O') return;
+  if (existed && Ask(" File: " + zynex::Cp437FromUtf8(file) + " already exists.", "Overwrite Cancel") != 'O') return;
 
   // Every chosen file is read and checked before the library is written, so
   // that an existing library is only replaced by one that holds screens.

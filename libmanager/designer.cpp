@@ -6,6 +6,7 @@
 #include "libmanager/screen_io.h"
 #include "platform/dosfs.h"
 #include "platform/services.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/screen/swapexec.h"
 
@@ -87,7 +88,7 @@ void LibManager::UpdateCurrent() {
     return;
   }
   const std::string name = entries_[static_cast<size_t>(current_)].name;
-  const std::string file = name + ".sqz";
+  const std::string file = zynex::Utf8FromCp437(name) + ".sqz";
   const FileStamp before_extract = StampOf(file);
   // A file of that name is the user's: it is only overwritten when they say so.
   if (!ExtractTo(current_, file, before_extract.exists)) return;

@@ -100,8 +100,8 @@ void LibManager::Extract(bool ask_one_or_all) {
   const uint8_t how = ask_one_or_all ? Ask("Extract this one screen or all marked screens?", "One All Cancel") : 'A';
   if (how == 'O') {
     const std::string& name = entries_[static_cast<size_t>(current_)].name;
-    const auto file = AskText("Extract to filename:                   ;", "", 40,
-                              JoinPath(CurrentDir(), name + ".SQZ"), false);
+    const auto file =
+        AskPath("Extract to filename:                   ;", 40, JoinPath(CurrentDir(), zynex::Utf8FromCp437(name) + ".SQZ"));
     if (!file || file->empty()) return;
     if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || dos::is_directory(*file)) {
       Notice(kInvalidPath);
@@ -118,7 +118,7 @@ void LibManager::Extract(bool ask_one_or_all) {
   } else if (Ask(std::to_string(marked) + " marked screens to be extracted.  Continue?", "Ok Cancel") != 'O') {
     return;
   }
-  const auto dir = AskText("Drive/directory to extract to:               ;", "", 40, CurrentDir(), false);
+  const auto dir = AskPath("Drive/directory to extract to:               ;", 40, CurrentDir());
   if (!dir || dir->empty()) return;
   if (dir->find_first_of("*?") != std::string::npos || !dos::is_directory(*dir)) {
     Notice(kInvalidPath);
@@ -126,7 +126,7 @@ void LibManager::Extract(bool ask_one_or_all) {
   }
   for (int i = 0; i < count; ++i) {
     if (marked != 0 && !entries_[static_cast<size_t>(i)].marked) continue;
-    ExtractTo(i, JoinPath(*dir, entries_[static_cast<size_t>(i)].name + ".SQZ"), true);
+    ExtractTo(i, JoinPath(*dir, zynex::Utf8FromCp437(entries_[static_cast<size_t>(i)].name) + ".SQZ"), true);
   }
 }
 
@@ -254,7 +254,7 @@ void LibManager::Pack() {
 // --- Name list and text copies ---------------------------------------------
 
 void LibManager::WriteNameList() {
-  const auto file = AskText("Filename for list:                      ;", "", 40, "", false);
+  const auto file = AskPath("Filename for list:                      ;", 40, "");
   if (!file || file->empty()) return;
   if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || dos::is_directory(*file)) {
     Notice(kInvalidPath);
@@ -318,7 +318,7 @@ void LibManager::WriteTextFiles() {
 // --- Change directory --------------------------------------------------------
 
 void LibManager::ChangeDirectory() {
-  const auto dir = AskText("New drive and/or directory:                  ;", "", 40, CurrentDir(), false);
+  const auto dir = AskPath("New drive and/or directory:                  ;", 40, CurrentDir());
   if (!dir || dir->empty()) return;
   if (dir->find_first_of("*?") != std::string::npos || dos::chdir(*dir) != dos::kOk) Notice(kInvalidPath);
 }

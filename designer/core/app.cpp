@@ -26,6 +26,7 @@
 #include "runtime/database/browse/start.h"
 #include "runtime/database/vfile.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
@@ -315,7 +316,7 @@ bool ExitCommand(Designer& d, uint8_t code) {
   if (d.on_scratch_pad()) SwapScreens(d);
   bool escaped = false;
   if (d.loop.main_modified) {
-    const std::string& name = d.screen.file_name;
+    const std::string name = zynex::Cp437FromUtf8(d.screen.file_name);
     const std::string q = name.empty() ? "Current screen not saved.  Save? CENTERTEXT"
                                        : "Current file (" + name + ")" + " not saved.  Save? " + " CENTERTEXT";
     const uint8_t a = Ask(d, q, "BUTTONS= Yes   No");

@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
@@ -120,7 +121,7 @@ std::vector<std::pair<std::string, std::string>> StatusValues(const Designer& d)
   v.push_back({"Sub-Screen Defined", sub ? "Yes" : "No"});
   v.push_back({"Screen", d.on_scratch_pad() ? "Scratch Pad"
                          : d.loop.main_modified ? "Main Screen  Modified" : "Main Screen  Not Modified"});
-  v.push_back({"Current File", s.file_name.empty() ? "<none>" : s.file_name});
+  v.push_back({"Current File", s.file_name.empty() ? "<none>" : zynex::Cp437FromUtf8(s.file_name)});
   v.push_back({"Status Line", s.status_row == 0 ? "Hidden" : s.status_row == 1 ? "Top" : "Bottom"});
   static const char* kSizes[] = {"24 line ", "25 line ", "43 line ", "50 line ", "60 line ", "66 line "};
   v.push_back({"Screen Size", kSizes[std::clamp(s.size_state, 1, 6) - 1]});

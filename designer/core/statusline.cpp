@@ -9,6 +9,7 @@
 #include "designer/core/video.h"
 #include "designer/core/working.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/sqz.h"
@@ -87,7 +88,7 @@ void DrawStatusLine(Designer& d) {
     }
     video::Fill(1, row, kScreenWidth, row, ' ', attr);
     video::Write(kColHelp, row, "F1=Help", attr);
-    std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + s.file_name.substr(0, kMaxFileName);
+    std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + zynex::Cp437FromUtf8(s.file_name).substr(0, kMaxFileName);
     file.resize(static_cast<size_t>(kFileEnd - kColFile + 1), ' ');
     video::Write(kColFile, row, file, attr);
     video::Write(kColAttr, row, "Attribute   Line Style=", attr);

@@ -14,6 +14,7 @@
 #include "designer/tools/float.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/dialog.h"
@@ -186,7 +187,7 @@ bool LoadSqzFile(Designer& d, const std::string& given) {
   if (!d.on_scratch_pad() && d.loop.main_modified) {
     const std::string q = s.file_name.empty()
                               ? std::string("Current screen not saved.  Save? CENTERTEXT")
-                              : "Current file " + s.file_name + " not saved.  Save? " + " CENTERTEXT";
+                              : "Current file " + zynex::Cp437FromUtf8(s.file_name) + " not saved.  Save? " + " CENTERTEXT";
     if (Ask(d, q, "BUTTONS= Yes   No") == 'Y') d.commands.Run(d, kSaveFull);
   }
   // A name given (at start-up) is loaded once; a picked one that fails

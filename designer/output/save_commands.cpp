@@ -16,6 +16,7 @@
 #include "designer/output/save.h"
 #include "designer/tools/area.h"
 #include "platform/dosfs.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
@@ -60,12 +61,14 @@ bool NewFilename(Designer& d) {
     return false;
   }
   ScreenState& s = d.screen;
-  std::string entry = s.file_name;
+  // The box edits code page 437; the name kept is the file's own (UTF-8).
+  std::string entry = zynex::Cp437FromUtf8(s.file_name);
   for (;;) {
     std::string typed = entry;
     if (!EditInBox({"New filename            ", 0, 13, 8, "!!!!!!!!", true}, typed)) return true;
     typed = TypedBase(typed);
-    if (typed == zynex::AsciiUpper(s.file_name)) return true;
+    const std::string name = zynex::Utf8FromCp437(typed);
+    if (name == zynex::AsciiUpper(s.file_name)) return true;
     if (typed.empty()) {
       s.file_name.clear();
       s.file_dir.clear();
@@ -77,14 +80,14 @@ bool NewFilename(Designer& d) {
       continue;
     }
     // A new name names a file in the current directory.
-    const std::string sqz = typed + ".SQZ";
+    const std::string sqz = name + ".SQZ";
     if (dos::exists(sqz) &&
-        Ask(d, sqz + " already exists as a " + ";" + ExistingFileDescription(FileHead(sqz)) + " CENTERTEXT",
+        Ask(d, typed + ".SQZ already exists as a " + ";" + ExistingFileDescription(FileHead(sqz)) + " CENTERTEXT",
             "BUTTONS= No   Yes") != 'Y') {
       entry = typed;
       continue;
     }
-    s.file_name = typed;
+    s.file_name = name;
     s.file_dir.clear();
     return true;
   }
@@ -164,7 +167,7 @@ bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::Imag
   }
   const std::string sqz = r.dir + r.base + ".SQZ";
   if (!out.saved) {
-    Notice(d, "Could not save the screen to " + sqz + WriteFailure(out.dos_error) +
+    Notice(d, "Could not save the screen to " + zynex::Cp437FromUtf8(sqz) + WriteFailure(out.dos_error) +
                   ";The file on the disk is as it was. CENTERTEXT");
     return false;
   }
@@ -172,7 +175,7 @@ bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::Imag
   s.saved_name = s.file_name;
   d.loop.main_modified = false;
   if (d.options.library_manager) zynex::WriteInterApp(zynex::kInterAppHandBack, r.base + ".SQZ");
-  HeadedNotice(" File Saving Actions ", out.report.substr(out.report.empty() ? 0 : 1));
+  HeadedNotice(" File Saving Actions ", zynex::Cp437FromUtf8(out.report.substr(out.report.empty() ? 0 : 1)));
   return true;
 }
 

@@ -583,6 +583,23 @@ TEST_F(PelloraTest, CreateLibraryFromTheScreensOfADirectory) {
   EXPECT_EQ(ReadAll("NEW.TXL"), before);
 }
 
+TEST_F(PelloraTest, TypedPathsAreCodePage437AndNameUtf8Files) {
+  std::filesystem::create_directory("scr\xC3\xA9");  // "scré" in UTF-8
+  WriteAll("scr\xC3\xA9/FIRST.SQZ", Screen("FIRST"));
+  LibManager m(Options{});
+  keys().key(0x19);
+  keys().text(dir_.file("scr\x82"));  // the same name typed in code page 437
+  keys().key(13);
+  keys().text("Y");
+  keys().text("l\x82");
+  keys().key(13);
+  keys().key(27);
+  m.CreateLibrary();
+  zynex::ScreenLibrary check;
+  ASSERT_EQ(check.Open(dir_.file("l\xC3\xA9.TXL")), zynex::kLibOk);
+  EXPECT_EQ(check.count(), 1);
+}
+
 TEST_F(PelloraTest, ShellMarksTheAreaAndComesBackToTheDirectory) {
   const std::string seen = dir_.file("seen");
   const std::string shell = Script("shell", "od -An -c -N3 \"$ZYNEX_IAA\" > '" + seen + "'\ncd /\n");

@@ -346,6 +346,22 @@ TEST_F(FileCommandsTest, SizeSwitchingAndTheVersion3Companion) {
   EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
 }
 
+TEST_F(FileCommandsTest, ANonAsciiNameTypedInCodePage437NamesAUtf8File) {
+  Paint(5);
+  Name("C\x99PY");  // the box's characters are code page 437: 99h is O with diaeresis
+  ASSERT_FALSE(Run(kSaveFull));
+  EXPECT_TRUE(dos::exists("C\xC3\x96PY.SQZ")) << "the file has the name shown, in UTF-8";
+  EXPECT_FALSE(dos::exists("C\x99PY.SQZ"));
+  EXPECT_TRUE(ScreenHas("to C\x99PY.SQZ"));
+  Key("enter");
+  DrawStatusLine(designer);
+  EXPECT_TRUE(ScreenHas("File=C\x99PY "));
+  // The box offers the name in its own characters again.
+  Key("enter");
+  ASSERT_TRUE(Run(kChangeFileName));
+  EXPECT_EQ(designer.screen.file_name, "C\xC3\x96PY");
+}
+
 TEST_F(FileCommandsTest, TheHandBackNameFollowsEachSaveWithV) {
   designer.options.library_manager = true;
   zynex::WriteInterApp(zynex::kInterAppHandBack, "");

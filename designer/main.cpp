@@ -24,6 +24,7 @@
 #if TESSORA_HAVE_OUTPUT
 #include "designer/output/generate_cli.h"
 #if __has_include("designer/output/register.h")
+#include "designer/output/file_commands.h"
 #include "designer/output/register.h"
 #define TESSORA_OUTPUT_COMMANDS 1
 #endif
@@ -34,6 +35,14 @@
 #endif
 
 namespace platform = zynex::platform;
+
+#if TESSORA_OUTPUT_COMMANDS
+namespace {
+// The designer the ending hook keeps the work of.
+const tessora::Designer* g_running = nullptr;
+std::string RescueOnEnd(int) { return g_running ? tessora::output::RescueUnsaved(*g_running) : std::string(); }
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -87,6 +96,10 @@ int main(int argc, char** argv) {
 #endif
 #if TESSORA_OUTPUT_COMMANDS
   tessora::RegisterOutputCommands(designer);
+  // Ended from outside (SIGTERM, SIGHUP, the terminal closed): the unsaved
+  // screen is written beside its file first.
+  g_running = &designer;
+  platform::set_ending_hook(RescueOnEnd);
 #endif
 #if TESSORA_DATABASE_COMMANDS
   tessora::RegisterDatabaseCommands(designer);

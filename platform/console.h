@@ -122,4 +122,12 @@ std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options,
 // before it ends the program. Does nothing when no terminal console is live.
 void restore_terminal(bool keep_screen);
 
+// Called before the terminal console ends the program for SIGTERM, SIGHUP
+// or SIGINT, or because the terminal went away, so that the program can
+// keep its user's work; returns a line for standard error once the terminal
+// is given back ("" for none). While a hook is set those signals end the
+// program at the console's next read instead of at once.
+using EndingHook = std::string (*)(int signal);
+void set_ending_hook(EndingHook hook);
+
 }  // namespace zynex::platform

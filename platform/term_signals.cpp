@@ -60,6 +60,12 @@ void on_fatal(int sig) {
       if (kFatal[i] == sig) return true;
     return false;
   }();
+  if (!fault && g_guard.end_at_read && g_guard.end_signal == 0 && g_old[slot].sa_handler == SIG_DFL &&
+      (sig == SIGTERM || sig == SIGHUP || sig == SIGINT)) {
+    g_guard.end_signal = sig;
+    wake('E');
+    return;
+  }
   // A program's own handler may go on running; the terminal is only given
   // back when the signal is going to end the program.
   const bool ends = fault || g_old[slot].sa_handler == SIG_DFL;

@@ -22,6 +22,11 @@ struct TermGuard {
   size_t enter_len = 0;
   int wake_read = -1, wake_write = -1;  // self-pipe: 'W' resized, 'C' continued
   volatile sig_atomic_t active = 0;     // the console holds the terminal
+  // With end_at_read, SIGTERM, SIGHUP and SIGINT are only recorded here and
+  // woken on ('E'): the console ends the program at its next read, after
+  // the program's ending hook. A second such signal ends it at once.
+  bool end_at_read = false;
+  volatile sig_atomic_t end_signal = 0;
   bool installed = false;
 };
 

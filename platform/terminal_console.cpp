@@ -140,6 +140,7 @@ class TerminalConsole;
 TerminalConsole* g_live = nullptr;
 bool g_atexit_set = false;
 void restore_at_exit();
+EndingHook g_ending_hook = nullptr;
 
 class TerminalConsole : public Console {
  public:
@@ -370,11 +371,20 @@ class TerminalConsole : public Console {
         if (buf[i] == 'C') continued = true;
       }
     }
+    if (const int sig = term_guard().end_signal; sig != 0) end_for(sig);
     if (continued || resized) {
       read_size();  // also forgets what the terminal shows
       if (have_frame_ && live_ && !suspended_) send(writer_.frame(last_));
     }
     return resized;
+  }
+
+  // Ends the program for a signal the ending hook asked to see first.
+  [[noreturn]] void end_for(int sig) {
+    const std::string said = run_ending_hook(sig);
+    shutdown(keep_);
+    if (!said.empty()) write_line_to_stderr(said);
+    std::exit(128 + sig);
   }
 
   [[noreturn]] void hang_up() {
@@ -384,7 +394,19 @@ class TerminalConsole : public Console {
     live_ = false;
     if (g_live == this) g_live = nullptr;
     remove_term_signals();
+    run_ending_hook(SIGHUP);
     std::exit(128 + SIGHUP);
+  }
+
+  static std::string run_ending_hook(int sig) {
+    const EndingHook hook = g_ending_hook;
+    g_ending_hook = nullptr;  // once, even when the hook itself ends up here
+    return hook ? hook(sig) : std::string();
+  }
+
+  static void write_line_to_stderr(std::string line) {
+    line += '\n';
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
   }
 
   int fd_;
@@ -457,6 +479,11 @@ void restore_at_exit() {
 }
 
 }  // namespace
+
+void set_ending_hook(EndingHook hook) {
+  g_ending_hook = hook;
+  term_guard().end_at_read = hook != nullptr;
+}
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<Console> {

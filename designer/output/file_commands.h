@@ -36,6 +36,12 @@ bool LoadSqzFile(Designer& d, const std::string& name);
 // 24-line size works in, else every row of the size.
 zynex::ImageRect FullScreenRect(const Designer& d);
 
+// Writes a main working screen with unsaved changes, as it stands, to
+// NAME-RESCUED.SQZ beside it (RESCUED.SQZ without a name) without drawing or
+// asking: the designer is being ended from outside. Returns what to tell the
+// user, "" when nothing was unsaved.
+std::string RescueUnsaved(const Designer& d);
+
 // A message box with `heading` in its top frame line; waits for a key.
 void HeadedNotice(std::string_view heading, const std::string& message);
 

@@ -125,6 +125,28 @@ std::string WriteFailure(int dos_error) {
   }
 }
 
+// What a save of `design` (the cells of screen `s`) within `rect` writes.
+SaveRequest RequestFor(const Designer& d, const ScreenState& s, const std::vector<uint8_t>& design,
+                       const zynex::ImageRect& rect) {
+  SaveRequest r;
+  r.dir = s.file_dir;
+  r.base = s.file_name;
+  r.screen = {design.data(), s.rows};
+  r.size_type = s.size_state;
+  r.first_row = FullScreenRect(d).top;
+  r.rect = rect;
+  r.fields = s.fields;
+  r.options = {d.current.border, d.current.bright_backgrounds, s.bar_attr, s.menu_defined, s.menu};
+  r.backup = d.settings.backup();
+  r.format = d.current.save_format;
+  r.generate.template_name = d.current.template_name;
+  r.generate.coordinates = static_cast<Coordinates>(d.current.coord_system);
+  r.generate.begin_delimiter = d.settings.begin_delimiter();
+  r.generate.end_delimiter = d.settings.end_delimiter();
+  r.generate.template_dirs = InstalledTemplateDirs();
+  return r;
+}
+
 // The save steps every save command shares, over a copy of the design.
 // True when the SQZ file was written.
 bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::ImageRect& rect) {
@@ -142,22 +164,7 @@ bool SaveArea(Designer& d, const std::vector<uint8_t>& design, const zynex::Imag
     return false;
   }
 
-  SaveRequest r;
-  r.dir = s.file_dir;
-  r.base = s.file_name;
-  r.screen = {design.data(), s.rows};
-  r.size_type = s.size_state;
-  r.first_row = FullScreenRect(d).top;
-  r.rect = rect;
-  r.fields = s.fields;
-  r.options = {d.current.border, d.current.bright_backgrounds, s.bar_attr, s.menu_defined, s.menu};
-  r.backup = d.settings.backup();
-  r.format = d.current.save_format;
-  r.generate.template_name = d.current.template_name;
-  r.generate.coordinates = static_cast<Coordinates>(d.current.coord_system);
-  r.generate.begin_delimiter = d.settings.begin_delimiter();
-  r.generate.end_delimiter = d.settings.end_delimiter();
-  r.generate.template_dirs = InstalledTemplateDirs();
+  const SaveRequest r = RequestFor(d, s, design, rect);
 
   SaveOutcome out;
   {
@@ -274,6 +281,27 @@ void RemoveHelpLine(Designer& d, const std::vector<uint8_t>& under) {
   if (under.size() != kRowBytes) return;
   std::copy(under.begin(), under.end(), video::CellBytes(1, s.status_visible() ? s.status_row : s.rows));
   video::Refresh();
+}
+
+std::string RescueUnsaved(const Designer& d) {
+  if (!d.loop.main_modified) return "";
+  // The main working screen, without drawing: on the Scratch Pad it is the
+  // one put aside.
+  const bool pad = d.on_scratch_pad();
+  const ScreenState& s = pad ? d.other : d.screen;
+  std::vector<uint8_t> design(kScreenBytes);
+  if (pad)
+    std::copy_n(s.cells.begin(), std::min(s.cells.size(), design.size()), design.begin());
+  else
+    CopyDesignOut(d, design.data());
+  SaveRequest r = RequestFor(d, s, design, FullScreenRect(d));
+  r.base = (s.file_name.empty() ? std::string() : s.file_name + "-") + "RESCUED";
+  r.backup = false;
+  r.format = 'S';
+  const std::string sqz = r.dir + r.base + ".SQZ";
+  const SaveOutcome out = SaveScreen(r, [](const std::string&, bool) {});
+  return out.saved ? "tessora: the unsaved screen is in " + sqz
+                   : "tessora: the unsaved screen could not be written to " + sqz;
 }
 
 void SaveFullScreen(Designer& d) {

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,6 +75,40 @@ TEST_F(TessoraTest, OpensTheExampleScreenAndSavesItBack) {
   pty_.key("A-x");
   EXPECT_EQ(pty_.wait_exit(), 0);
   EXPECT_EQ(test::ReadText(dir_.file("MAIN.SQZ")), example);
+}
+
+TEST_F(TessoraTest, EndedFromOutsideItKeepsTheUnsavedScreenBesideItsFile) {
+  const std::string example = test::ReadText(std::string(ZYNEX_SOURCE_DIR) + "/examples/demo/MAIN.SQZ");
+  ASSERT_FALSE(example.empty());
+  std::ofstream(dir_.file("MAIN.SQZ"), std::ios::binary) << example;
+  const std::string rescue = dir_.file("MAIN-RESCUED.SQZ");
+  struct Case { int sig; bool typed; };
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGTERM, false}}) {
+    SCOPED_TRACE(c.sig);
+    std::remove(rescue.c_str());
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(pty.spawn({kTessora, "MAIN.SQZ"}, {"ZYNEX_IAA=" + dir_.file("iaa")}, dir_.path()));
+    ASSERT_TRUE(pty.wait_for_text("File=MAIN")) << pty.screen_text();
+    if (c.typed) {
+      pty.send("t");
+      ASSERT_TRUE(pty.wait_for_text("TEXT MODE")) << pty.screen_text();
+      pty.send("QZQZ");
+      ASSERT_TRUE(pty.wait_for_text("QZQZ")) << pty.screen_text();
+    }
+    kill(pty.pid(), c.sig);
+    EXPECT_EQ(pty.wait_exit(), 128 + c.sig);
+    pty.pump(50);
+    EXPECT_FALSE(pty.alt_screen());
+    EXPECT_EQ(test::ReadText(dir_.file("MAIN.SQZ")), example) << "the screen's own file is left alone";
+    if (!c.typed) {
+      EXPECT_EQ(test::ReadText(rescue), "") << "nothing unsaved, nothing written";
+      continue;
+    }
+    const std::string rescued = test::ReadText(rescue);
+    EXPECT_EQ(rescued.substr(0, 1), "S");
+    EXPECT_NE(rescued, example);
+    EXPECT_NE(pty.output().find("the unsaved screen is in MAIN-RESCUED.SQZ"), std::string::npos);
+  }
 }
 
 TEST_F(TessoraTest, XAsksBeforeLeaving) {

@@ -1,5 +1,6 @@
-// The designer for benches: started once on a headless 25-line screen with
-// the core commands and the folder's commands registered.
+// The designer for benches: started once on a headless 25-line screen (or
+// the console given) with the core commands and the folder's commands
+// registered.
 #pragma once
 
 #include <functional>
@@ -13,9 +14,11 @@
 
 namespace bench {
 
-inline tessora::Designer* StartDesigner(const std::function<void(tessora::Designer&)>& register_commands) {
+inline tessora::Designer* StartDesigner(const std::function<void(tessora::Designer&)>& register_commands,
+                                        std::unique_ptr<zynex::platform::Console> console = nullptr) {
   namespace platform = zynex::platform;
-  platform::install_machine(std::make_unique<platform::Machine>(std::make_unique<platform::HeadlessConsole>(25, 80)));
+  if (!console) console = std::make_unique<platform::HeadlessConsole>(25, 80);
+  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
   zynex::ResetRuntime();
   tessora::StartRuntimeUnits();
   auto* designer = new tessora::Designer;

@@ -148,7 +148,7 @@ void Machine::deliver(const InputEvent& ev) {
       if (ev.ch == 0 && ev.scan == 0x52) shift_flags ^= kShiftInsert;
       break;
     case InputEvent::Mouse: {
-      const int x = std::clamp(ev.col, 0, kCols - 1) * 8;
+      const int x = clamp_x(std::clamp(ev.col, 0, kCols - 1) * 8);
       const int y = clamp_y(std::clamp(ev.row, 0, display.rows - 1) * 8);
       uint16_t events = 0;
       if (x != mouse.x || y != mouse.y) events |= kMouseMoved;
@@ -178,6 +178,11 @@ void Machine::deliver(const InputEvent& ev) {
     case InputEvent::None:
       break;
   }
+}
+
+int Machine::clamp_x(int x) const {
+  x = std::clamp(x, mouse.min_x, std::max(mouse.min_x, mouse.max_x));
+  return std::clamp(x, 0, (kCols - 1) * 8);
 }
 
 int Machine::clamp_y(int y) const {
@@ -227,6 +232,8 @@ bool Machine::mouse_reset() {
   // changes does) until the runtime sets its own limits.
   mouse.min_y = 0;
   mouse.max_y = (kMaxRows - 1) * 8;
+  mouse.min_x = 0;
+  mouse.max_x = (kCols - 1) * 8;
   mouse.x = (kCols / 2) * 8;
   mouse.y = (display.rows / 2) * 8;
   mouse.button_state = 0;
@@ -249,9 +256,25 @@ void Machine::mouse_hide() {
 void Machine::mouse_set_position(int x, int y) {
   const bool shown = pointer_drawn_;
   if (shown) draw_pointer(false);
-  mouse.x = std::clamp(x, 0, (kCols - 1) * 8);
+  mouse.x = clamp_x(x);
   mouse.y = clamp_y(y);
   if (shown) draw_pointer(true);
+}
+
+void Machine::mouse_set_text_cursor(uint16_t screen_mask, uint16_t cursor_mask) {
+  const bool shown = pointer_drawn_;
+  if (shown) draw_pointer(false);
+  mouse.screen_mask = screen_mask;
+  mouse.cursor_mask = cursor_mask;
+  if (shown) draw_pointer(true);
+}
+
+void Machine::mouse_set_range(int min_x, int max_x, int min_y, int max_y) {
+  mouse.min_x = std::min(min_x, max_x);
+  mouse.max_x = std::max(min_x, max_x);
+  mouse.min_y = std::min(min_y, max_y);
+  mouse.max_y = std::max(min_y, max_y);
+  mouse_set_position(mouse.x, mouse.y);
 }
 
 void Machine::mouse_set_handler(uint16_t mask, std::function<void(uint16_t, uint8_t, int, int)> handler) {

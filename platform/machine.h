@@ -64,6 +64,7 @@ struct MouseDriver {
   int visibility = -1;              // 0 visible, negative hidden depth
   uint16_t screen_mask = 0xFFFF, cursor_mask = 0x7700;
   int min_y = 0, max_y = (kMaxRows - 1) * 8;  // vertical limits (pixels)
+  int min_x = 0, max_x = (kCols - 1) * 8;      // horizontal limits (pixels)
   // Called with (event mask, button state, x, y) for each event in mask.
   std::function<void(uint16_t, uint8_t, int, int)> handler;
   uint16_t handler_mask = 0;
@@ -120,6 +121,10 @@ class Machine {
   void mouse_hide();
   void mouse_set_position(int x, int y);
   void mouse_set_handler(uint16_t mask, std::function<void(uint16_t, uint8_t, int, int)> handler);
+  // Function 0Ah: the software text pointer's screen and cursor masks.
+  void mouse_set_text_cursor(uint16_t screen_mask, uint16_t cursor_mask);
+  // Functions 7 and 8: the pointer's horizontal and vertical range (pixels).
+  void mouse_set_range(int min_x, int max_x, int min_y, int max_y);
 
   void beep();
 
@@ -137,6 +142,7 @@ class Machine {
   bool pointer_wanted() const;
   void fit_rows();
   int clamp_y(int y) const;
+  int clamp_x(int x) const;
 
   std::unique_ptr<Console> console_;
   std::deque<KeyStroke> keys_;

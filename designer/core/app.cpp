@@ -309,7 +309,12 @@ void RunCommand(Designer& d, uint8_t code) {
 }
 
 void MainLoop(Designer& d) {
-  while (!d.loop.quit && !d.loop.startup_failed) RunCommand(d, NextCommand(d));
+  while (!d.loop.quit && !d.loop.startup_failed) {
+    d.loop.idle = true;
+    const uint8_t code = NextCommand(d);
+    d.loop.idle = false;
+    RunCommand(d, code);
+  }
 }
 
 bool ExitCommand(Designer& d, uint8_t code) {

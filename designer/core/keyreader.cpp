@@ -105,8 +105,9 @@ bool IsControlKey(uint8_t ch) { return ch < 32 && CodeForChar(ch) != kNoCommand;
 
 bool ShiftHeld() { return (platform::machine().shift_flags & (platform::kShiftLeft | platform::kShiftRight)) != 0; }
 
-// The core's plain mouse translation (the mouse modes install their own).
-uint8_t TranslateMouse(Designer& d, uint16_t events, int col, int row) {
+}  // namespace
+
+uint8_t PlainMouseTranslation(Designer& d, uint16_t events, int col, int row) {
   if (events & platform::kRightPressed) {
     if (d.loop.help_on_display) return kEscape;
     return RunF10Menu(d);
@@ -118,8 +119,6 @@ uint8_t TranslateMouse(Designer& d, uint16_t events, int col, int row) {
   if (events & (platform::kMouseMoved | platform::kLeftReleased)) return kMouseClick;
   return kNoCommand;
 }
-
-}  // namespace
 
 uint8_t CodeForChar(uint8_t ch) {
   switch (ch) {
@@ -294,7 +293,7 @@ uint8_t NextCommand(Designer& d) {
       const uint16_t events = d.mouse.events;
       d.mouse.events = 0;
       code = d.hooks.mouse_translate ? d.hooks.mouse_translate(d, events, d.mouse.col, d.mouse.row)
-                                     : TranslateMouse(d, events, d.mouse.col, d.mouse.row);
+                                     : PlainMouseTranslation(d, events, d.mouse.col, d.mouse.row);
       shift = false;
     }
     if (code == kHelp) {

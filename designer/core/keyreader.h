@@ -26,6 +26,12 @@ uint8_t NextCommand(Designer& d);
 // Waits for a key (read and dropped) or a mouse button press, with the
 // designer's mouse handler set aside meanwhile.
 void WaitForKeyOrButton();
+// The plain translation of a recorded mouse event: a primary press moves
+// the cursor there (98), movement and release give 98, a secondary press
+// opens the F10 menu (Esc while the help screens show). The mouse modes
+// build on it.
+uint8_t PlainMouseTranslation(Designer& d, uint16_t events, int col, int row);
+
 // Arms the designer's mouse handler (all driver events) and takes it off.
 void ArmMouseHandler(Designer& d);
 void DisarmMouseHandler();

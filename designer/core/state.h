@@ -86,6 +86,7 @@ struct LoopState {
   bool text_mode_active = false;  // Text Mode is reading keys
   bool text_mode_alt_x = false;   // Text Mode ended with Alt-X: exit at once
   bool help_on_display = false;
+  bool idle = false;              // the main loop waits for its next command
   bool menus_built = false;
   std::string load_name;          // name Load SQZ File loads ("": it asks)
   bool small_terminal_accepted = false;  // a key was pressed at the size notice

@@ -39,7 +39,10 @@ void ShowDesign(Designer& d, const std::vector<uint8_t>& cells) {
 
 void CopyDesignOut(const Designer& d, unsigned char* cells) {
   const ScreenState& s = d.screen;
+  // The pointer lives in video memory while it shows; it is no part of the design.
+  if (d.mouse.enabled) zynex::HideMouse();
   std::memcpy(cells, video::CellBytes(1, 1), static_cast<size_t>(s.rows) * kRowBytes);
+  if (d.mouse.enabled) zynex::ShowMouse();
   if (s.status_on_screen && s.status_visible() && s.size_state >= 2)
     std::memcpy(cells + static_cast<size_t>(s.status_row - 1) * kRowBytes, s.under_status.data(), kRowBytes);
   // The cells under the data areas are the design; the fill is only shown.
@@ -94,6 +97,7 @@ void Undo(Designer& d) {
     u.pointer_row = row;
   }
   std::swap(d.mouse.mode, u.mouse_mode);
+  d.MouseModeHook(d.mouse.mode);  // the mode comes back with its pointer
   d.loop.main_modified = true;
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
   DrawStatusLine(d);

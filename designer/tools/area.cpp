@@ -12,6 +12,7 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
+#include "designer/tools/mouse_modes.h"
 #include "designer/tools/tools.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/interact/dialog.h"
@@ -42,7 +43,8 @@ Rect Hull(const Rect& a, const Rect& b) {
 // cells, redrawn by changing only the cells whose marking changes.
 class AreaDisplay {
  public:
-  explicit AreaDisplay(bool reverse) : reverse_(reverse) {
+  AreaDisplay(const Designer& d, bool reverse) : reverse_(reverse) {
+    const HiddenPointer off(d);
     const int rows = video::Rows();
     saved_.resize(static_cast<size_t>(rows) * kScreenWidth * 2);
     for (int r = 1; r <= rows; ++r) std::copy_n(video::CellBytes(1, r), kScreenWidth * 2, Row(r));
@@ -137,19 +139,32 @@ void MoveWhole(const Rect& w, Point& a, Point& f, int dx, int dy) {
   f.row += to_top - top;
 }
 
-// Sets the type-ahead delay to 0 (no Auto Text Mode while marking) and
-// marks the definition in progress; both come back on every exit.
+// Sets the type-ahead delay to 0 (no Auto Text Mode while marking), marks
+// the definition in progress, shows the pointer (with the letter of a
+// one-shot command run by key) and holds it on the anchor's row or column
+// under the axis restrictions; all of it comes back on every exit.
 class DefiningGuard {
  public:
-  DefiningGuard(Designer& d, Tools& t) : d_(d), t_(t), delay_(d.settings.type_ahead_ms()) {
+  DefiningGuard(Designer& d, Tools& t, Point anchor)
+      : d_(d), t_(t), delay_(d.settings.type_ahead_ms()), range_(zynex::GetMouseRange()) {
     d.settings.set_byte(kOffTypeAhead, 0);
     t.defining = true;
-    if (d.mouse.enabled) zynex::ShowMouse();
+    if (!d.mouse.enabled) return;
+    shown_ = zynex::Mouse().visibility < 0;
+    if (shown_) zynex::ShowMouse();
+    const uint8_t code = d.loop.command;
+    if (IsOneShotCommand(code) && !(d.mouse.one_shot && d.mouse.mode == code)) ShowCommandPointer(d, code, false);
+    const Rect w = Work(d);
+    if (d.area.horizontal_only) zynex::SetMouseRange({w.left, anchor.row, w.right, anchor.row});
+    if (d.area.vertical_only) zynex::SetMouseRange({anchor.col, w.top, anchor.col, w.bottom});
   }
   ~DefiningGuard() {
-    if (d_.mouse.enabled) zynex::HideMouse();
     d_.settings.set_byte(kOffTypeAhead, delay_);
     t_.defining = false;
+    if (!d_.mouse.enabled) return;
+    zynex::SetMouseRange(range_);
+    ShowModePointer(d_);
+    if (shown_) zynex::HideMouse();
   }
   DefiningGuard(const DefiningGuard&) = delete;
   DefiningGuard& operator=(const DefiningGuard&) = delete;
@@ -158,6 +173,8 @@ class DefiningGuard {
   Designer& d_;
   Tools& t_;
   uint8_t delay_;
+  zynex::MouseRange range_;
+  bool shown_ = false;
 };
 
 // The mouse cell under the axis restrictions.
@@ -169,9 +186,20 @@ Point MousePoint(const Designer& d, Point keep) {
 }
 
 // Anchor method: one marker on the anchor, the cursor moves as usual.
-uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point anchor, bool drag) {
-  const uint8_t ch = video::Char(anchor.col, anchor.row), attr = video::Attr(anchor.col, anchor.row);
-  video::Put(anchor.col, anchor.row, kMarkerChar, kMarkerAttr);
+uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point& anchor, bool drag) {
+  uint8_t ch = 0, attr = 0;
+  auto mark = [&] {
+    const HiddenPointer off(d);
+    ch = video::Char(anchor.col, anchor.row);
+    attr = video::Attr(anchor.col, anchor.row);
+    video::Put(anchor.col, anchor.row, kMarkerChar, kMarkerAttr);
+  };
+  auto unmark = [&] {
+    const HiddenPointer off(d);
+    video::Put(anchor.col, anchor.row, ch, attr);
+  };
+  mark();
+  bool was_down = drag;
   uint8_t end = kEnter;
   for (;;) {
     const uint8_t code = NextCommand(d);
@@ -181,7 +209,16 @@ uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point anchor, bool drag)
     }
     if (!Allowed(d, code)) continue;
     if (code == kMouseClick) {
-      if (zynex::LeftButtonDown()) {
+      const bool down = zynex::LeftButtonDown();
+      if (down && !was_down && !drag) {
+        // A press of its own starts the area again where it is, as a drag.
+        unmark();
+        anchor = MousePoint(d, anchor);
+        mark();
+        drag = true;
+      }
+      was_down = down;
+      if (down) {
         const Point p = MousePoint(d, anchor);
         MoveCursorTo(d, p.col, p.row);
       } else if (drag) {
@@ -199,7 +236,7 @@ uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point anchor, bool drag)
         break;
     }
   }
-  video::Put(anchor.col, anchor.row, ch, attr);
+  unmark();
   return end;
 }
 
@@ -216,8 +253,9 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
   AreaResult res;
   res.anchor = Clamp(w, {d.screen.cursor_col, d.screen.cursor_row});
   res.free = Clamp(w, free_start);
-  const bool drag = d.mouse.enabled && zynex::LeftButtonDown();
-  DefiningGuard guard(d, t);
+  bool drag = d.mouse.enabled && zynex::LeftButtonDown();
+  bool was_down = drag;
+  DefiningGuard guard(d, t, res.anchor);
   DataAreasOff areas_off(d);
 
   if (d.settings.area_method() == kAnchor) {
@@ -228,8 +266,11 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
     return res;
   }
 
-  AreaDisplay display(d.settings.area_method() == kReverse && !req.outline);
-  display.Show(res.rect());
+  AreaDisplay display(d, d.settings.area_method() == kReverse && !req.outline);
+  {
+    const HiddenPointer off(d);
+    display.Show(res.rect());
+  }
   MoveCursorTo(d, res.free.col, res.free.row);
   const int tab = d.settings.tab_width() ? d.settings.tab_width() : 8;
   for (;;) {
@@ -268,12 +309,20 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
       case kLlCorner: corner(w.left, w.bottom); break;
       case kUrCorner: corner(w.right, w.top); break;
       case kLrCorner: corner(w.right, w.bottom); break;
-      case kMouseClick:
-        if (zynex::LeftButtonDown())
+      case kMouseClick: {
+        const bool down = zynex::LeftButtonDown();
+        if (down && !was_down && !drag) {
+          // A press of its own starts the area again where it is, as a drag.
+          a = MousePoint(d, f);
+          drag = true;
+        }
+        was_down = down;
+        if (down)
           f = MousePoint(d, f);
         else if (drag)
           ends = true;
         break;
+      }
       case kChangeFileName:  // C
       case kCenterText: {    // Ctrl-C
         if (!req.centring) break;
@@ -311,13 +360,17 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
       MoveWhole(w, a, f, dx, dy);
     else
       f = Clamp(w, f);
-    display.Update(res.rect(), Normalise(a, f));
+    {
+      const HiddenPointer off(d);
+      display.Update(res.rect(), Normalise(a, f));
+    }
     res.anchor = a;
     res.free = f;
     MoveCursorTo(d, f.col, f.row);
   }
   const Point at = res.escaped() ? res.anchor : res.free;
   MoveCursorTo(d, at.col, at.row);
+  const HiddenPointer off(d);
   display.Erase(res.rect());
   return res;
 }

@@ -13,6 +13,7 @@
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
+#include "designer/tools/mouse_modes.h"
 #include "designer/tools/symbols.h"
 #include "designer/tools/tools.h"
 #include "platform/services.h"
@@ -48,24 +49,6 @@ zynex::ImageRect ToImage(const Rect& r) {
 }
 
 Point PositionOf(const zynex::FieldBytes& f) { return {zynex::FieldColumn(f), zynex::FieldRow(f)}; }
-
-// The mouse pointer lives in video memory while it shows; every read or
-// write of cells here happens with it hidden so it is never lifted or
-// copied as part of the design.
-class PointerOff {
- public:
-  explicit PointerOff(const Designer& d) : on_(d.mouse.enabled) {
-    if (on_) zynex::HideMouse();
-  }
-  ~PointerOff() {
-    if (on_) zynex::ShowMouse();
-  }
-  PointerOff(const PointerOff&) = delete;
-  PointerOff& operator=(const PointerOff&) = delete;
-
- private:
-  bool on_;
-};
 
 // The floating block with the screen under it.
 class Floater {
@@ -136,7 +119,7 @@ class Floater {
   // Moves the block to a new top-left corner and redraws what changed.
   void MoveTo(int left, int top) {
     if (left == left_ && top == top_) return;
-    PointerOff off(d_);
+    HiddenPointer off(d_);
     const Rect was = rect();
     left_ = left;
     top_ = top;
@@ -223,16 +206,21 @@ bool DropAllowed(Designer& d, Floater& f) {
              "BUTTONS= No   Yes") == 'Y';
 }
 
-// The record's details for the messages about fields that are not kept.
+// The record's details written into the blank lines of a "NOT being kept"
+// notice, in the form the Load command's notice uses.
 std::string FieldDetails(const Designer& d, const zynex::FieldBytes& raw) {
   const zynex::FieldRecord f = zynex::DecodeField(raw);
-  const int base = d.current.coord_system == 'D' ? 1 : 0;
-  auto yn = [](uint8_t v) { return v ? std::string("Y") : std::string("N"); };
-  return ";Get Data Field: " + yn(f.get) + ";Variable Name.: " + f.name + ";Database Alias: " + f.alias +
-         ";Picture Clause: " + f.picture + ";Blankfield....: " + yn(f.blank) + ";No Edit Field.: " + yn(f.no_edit) +
-         ";Lower Range...: " + f.lower + ";Upper Range...: " + f.upper + ";Field Type....: " + f.type +
-         ";Field Length..: " + std::to_string(f.length) + ";Field Decimals: " + std::to_string(f.decimals) +
-         ";(Col, Row)....: (" + std::to_string(f.col - base) + ", " + std::to_string(f.row - base) + ")";
+  const int base = d.current.coord_base();
+  const auto yn = [](uint8_t v) { return std::string(v ? "Y" : "N"); };
+  const auto right = [](int n, size_t w) {
+    std::string t = std::to_string(n);
+    return t.size() < w ? std::string(w - t.size(), ' ') + t : t;
+  };
+  return ";Get Data Field:" + yn(f.get) + ";Variable Name.:" + f.name + ";Database Alias:" + f.alias +
+         ";Picture Clause:" + f.picture + ";Blankfield....:" + yn(f.blank) + ";No Edit Field.:" + yn(f.no_edit) +
+         ";Lower Range...:" + f.lower + ";Upper Range...:" + f.upper + ";Field Type....:" + f.type +
+         ";Field Length..:" + std::to_string(f.length) + ";Field Decimals:" + std::to_string(f.decimals) +
+         ";(Col, Row)....: (" + right(f.col - base, 2) + "," + right(f.row - base, 3) + ")";
 }
 
 // Fields that came with a block from the other screen join this screen's
@@ -421,7 +409,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
       }
       case kSwapScreens: {
         {
-          PointerOff off(d);
+          HiddenPointer off(d);
           if (f.kind() == Kind::kMove || f.kind() == Kind::kSubScreen) f.PutBackground(b);
           RedrawFieldSymbols(d);
           BlankMovingSymbols(d, f);
@@ -430,7 +418,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
         d.MarkModified();
         SwapScreens(d);
         {
-          PointerOff off(d);
+          HiddenPointer off(d);
           TakeSnapshot(d);
           if (d.hooks.data_areas) d.hooks.data_areas(d, false);
           BlankMovingSymbols(d, f);
@@ -443,7 +431,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
       }
       case kReplicate: case kCopyMove:
         if (f.kind() == Kind::kReplicate || f.kind() == Kind::kCopyMove) {
-          PointerOff off(d);
+          HiddenPointer off(d);
           f.TakeBackground();
           d.MarkModified();
         }
@@ -481,7 +469,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   const uint8_t delay = d.settings.type_ahead_ms();
   d.settings.set_byte(kOffTypeAhead, 0);
   {
-    PointerOff off(d);
+    HiddenPointer off(d);
     std::vector<bool>& moving = f.moving();
     moving.assign(d.screen.fields.size(), false);
     if (kind == Kind::kMove || kind == Kind::kCopyMove) {
@@ -539,7 +527,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   res.at = f.rect();
   res.other_screen = f.carried();
   {
-    PointerOff off(d);
+    HiddenPointer off(d);
     if (f.carried()) {
       TakeCarriedFields(d, f);
     } else {
@@ -557,7 +545,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   FollowMenu(d, f, sub);
   budget.release(kWorkArrayBytes);
   {
-    PointerOff off(d);
+    HiddenPointer off(d);
     RedrawFieldSymbols(d);
   }
   ClearPending(d, t);
@@ -576,7 +564,7 @@ void MarkAndFloat(Designer& d, Tools& t, Kind kind, uint8_t own, std::string_vie
     return;
   }
   {
-    PointerOff off(d);
+    HiddenPointer off(d);
     TakeSnapshot(d);
   }
   const DataAreasOff areas(d);

@@ -8,6 +8,7 @@
 #include "designer/tools/colors.h"
 #include "designer/tools/float.h"
 #include "designer/tools/lines.h"
+#include "designer/tools/mouse_modes.h"
 #include "designer/tools/paint.h"
 #include "designer/tools/text.h"
 #include "designer/tools/tools.h"
@@ -35,6 +36,9 @@ void RegisterToolCommands(Designer& d) {
   d.commands.Register(kMoveArea, [tools](Designer& dd) { MoveArea(dd, *tools); });
   d.commands.Register(kReplicate, [tools](Designer& dd) { ReplicateArea(dd, *tools); });
   d.commands.Register(kCopyMove, [tools](Designer& dd) { CopyMoveArea(dd, *tools); });
+  // Escape at the loop only clears the mouse mode (through the hook).
+  d.commands.Register(kEscape, [](Designer&) {});
+  InstallMouseModes(d);
 }
 
 }  // namespace tessora

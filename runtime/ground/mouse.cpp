@@ -221,4 +221,35 @@ void LimitMouseRows(int rows) {
   platform::machine().mouse_set_position(drv.x, drv.y);
 }
 
+void SetMouseRange(const MouseRange& r) {
+  if (!have_mouse()) return;
+  platform::machine().mouse_set_range(cell_to_pixel(r.left), cell_to_pixel(r.right), cell_to_pixel(r.top),
+                                      cell_to_pixel(r.bottom));
+}
+
+MouseRange GetMouseRange() {
+  MouseRange r;
+  if (!have_mouse()) return r;
+  const auto& drv = platform::machine().mouse;
+  r.left = pixel_to_cell(drv.min_x);
+  r.right = pixel_to_cell(drv.max_x);
+  r.top = pixel_to_cell(drv.min_y);
+  r.bottom = pixel_to_cell(drv.max_y);
+  return r;
+}
+
+void SetMousePointer(uint16_t screen_mask, uint16_t cursor_mask) {
+  if (!have_mouse()) return;
+  platform::machine().mouse_set_text_cursor(screen_mask, cursor_mask);
+}
+
+void GetMousePointer(uint16_t& screen_mask, uint16_t& cursor_mask) {
+  screen_mask = 0xFFFF;
+  cursor_mask = 0x7700;
+  if (!have_mouse()) return;
+  const auto& drv = platform::machine().mouse;
+  screen_mask = drv.screen_mask;
+  cursor_mask = drv.cursor_mask;
+}
+
 }  // namespace zynex

@@ -115,4 +115,17 @@ bool LeftButtonDown();
 // this at start).
 void LimitMouseRows(int rows);
 
+// Confines the pointer to a rectangle of cells (1-based, inclusive) and
+// reads the rectangle back, so a caller can put the previous one back.
+struct MouseRange {
+  int left = 1, top = 1, right = 80, bottom = 66;
+};
+void SetMouseRange(const MouseRange& r);
+MouseRange GetMouseRange();
+
+// The software text pointer: each cell under it becomes (cell AND screen
+// mask) XOR cursor mask, character in the low byte, attribute in the high.
+void SetMousePointer(uint16_t screen_mask, uint16_t cursor_mask);
+void GetMousePointer(uint16_t& screen_mask, uint16_t& cursor_mask);
+
 }  // namespace zynex

@@ -343,5 +343,48 @@ TEST_F(MouseTest, PointerPositionAndRowLimit) {
   EXPECT_EQ(row, 10);
 }
 
+TEST_F(MouseTest, RangeHoldsPositionsAndReportsAndComesBack) {
+  const MouseRange full = GetMouseRange();
+  SetMouseRange({10, 5, 30, 5});  // one row, as Horizontal Line holds it
+  int col = 0, row = 0;
+  GetMousePosition(col, row);
+  EXPECT_EQ(row, 5);
+  SetMousePosition(50, 20);
+  GetMousePosition(col, row);
+  EXPECT_EQ(col, 30);
+  EXPECT_EQ(row, 5);
+  buttons(3, 12, 0);  // the terminal reports a cell outside it
+  machine().pump(-1);
+  GetMousePosition(col, row);
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 5);
+  const MouseRange r = GetMouseRange();
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.right, 30);
+  SetMouseRange(full);
+  SetMousePosition(50, 20);
+  GetMousePosition(col, row);
+  EXPECT_EQ(col, 50);
+  EXPECT_EQ(row, 20);
+}
+
+TEST_F(MouseTest, PointerMasksRedrawTheShownPointer) {
+  machine().display.cell(4, 4)[0] = 'a';
+  machine().display.cell(4, 4)[1] = 0x1E;
+  buttons(5, 5, 0);
+  machine().pump(-1);
+  ShowMouse();
+  SetMousePointer(0xFF00, 0xF700 | 'B');  // the letter, blinking
+  EXPECT_EQ(char_at(4, 4), 'B');
+  EXPECT_EQ(attr_at(4, 4), 0x1E ^ 0xF7);
+  uint16_t screen = 0, cursor = 0;
+  GetMousePointer(screen, cursor);
+  EXPECT_EQ(screen, 0xFF00);
+  EXPECT_EQ(cursor, 0xF700 | 'B');
+  HideMouse();
+  EXPECT_EQ(char_at(4, 4), 'a');
+  EXPECT_EQ(attr_at(4, 4), 0x1E);
+}
+
 }  // namespace
 }  // namespace zynex

@@ -22,6 +22,7 @@ namespace tessora {
 namespace {
 
 constexpr int kPendingCol = 10;
+constexpr size_t kPendingWidth = 36;  // "BOX PENDING........................."
 
 Rect Work(const Designer& d) { return {1, d.screen.first_row(), d.screen.width, d.screen.last_row()}; }
 
@@ -440,7 +441,11 @@ bool IsBoxPart(const Designer& d, int col, int row) {
 void ShowPending(Designer& d, Tools& t, std::string_view text) {
   t.pending = std::string(text);
   const ScreenState& s = d.screen;
-  if (s.status_visible() && s.status_on_screen) video::Write(kPendingCol, s.status_row, text, StatusAttr(d));
+  // Shorter texts (Text Mode's) are padded to the width of the others, so
+  // nothing of the status line shows through after them.
+  std::string shown(text);
+  if (shown.size() < kPendingWidth) shown.resize(kPendingWidth, ' ');
+  if (s.status_visible() && s.status_on_screen) video::Write(kPendingCol, s.status_row, shown, StatusAttr(d));
 }
 
 void ClearPending(Designer& d, Tools& t) {

@@ -143,6 +143,14 @@ TEST_F(TextTest, InsertNextToABoxLinePushesTheLastLetterOff) {
   EXPECT_FALSE(designer.loop.text_mode_active);
 }
 
+TEST_F(TextTest, TheShorterModeTextCoversTheWholePendingField) {
+  ASSERT_EQ(designer.screen.status_row, 1);
+  Tools t;
+  ShowPending(designer, t, "BOX PENDING.........................");
+  ShowPending(designer, t, "TEXT MODE (OVERWRITE TEXT)");
+  EXPECT_EQ(Text(10, 1, 36), "TEXT MODE (OVERWRITE TEXT)          ");
+}
+
 TEST_F(TextTest, TypingStopsAtWallsAndBackspaceSparesThem) {
   video::Put(7, kRow, 179, 0x07);
   At(5, kRow);

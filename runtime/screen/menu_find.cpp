@@ -29,7 +29,8 @@ namespace {
 uint8_t Up(const ScreenView& s, int col, int row) { return CountryUpCase(s.ch(col, row)); }
 
 // One row of a vertical menu: the first choice-start character is the choice;
-// a single character of another attribute later in the row is its trigger.
+// a single character of another attribute later in the row is its trigger,
+// unless the first character is the one marked.
 bool FindRowChoice(const ScreenView& s, int row, int left, int right, MenuChoice& out) {
   int first = left;
   while (first <= right && !IsChoiceStart(Up(s, first, row))) ++first;
@@ -39,16 +40,22 @@ bool FindRowChoice(const ScreenView& s, int row, int left, int right, MenuChoice
   out.last_col = right;
   out.trigger = Up(s, first, row);
   const uint8_t base_attr = s.attr(first, row);
-  int differing = 0;
+  int differing = 0, other_col = first;
   uint8_t other = 0;
   for (int c = first + 1; c <= right; ++c) {
     uint8_t u = Up(s, c, row);
     if (IsTriggerChar(u) && s.attr(c, row) != base_attr) {
       ++differing;
       other = u;
+      other_col = c;
     }
   }
-  if (differing == 1) out.trigger = other;
+  // A first character that stands out from the cell before it is itself the
+  // marked letter when the one character differing from it has that cell's
+  // plain colour: in "No" with a bright N the o is no trigger.
+  const bool first_marked = first > 1 && s.attr(first - 1, row) != base_attr && differing == 1 &&
+                            s.attr(other_col, row) == s.attr(first - 1, row);
+  if (differing == 1 && !first_marked) out.trigger = other;
   out.text.clear();
   for (int c = first; c <= right && s.ch(c, row) != ' ' && out.text.size() < kMaxChoiceText; ++c)
     out.text.push_back(static_cast<char>(Up(s, c, row)));

@@ -470,6 +470,11 @@ TEST_F(StringMenuTest, KeysMoveTheBarAndChoose) {
     EXPECT_EQ(MenuResult().choice, c.choice) << c.text;
     EXPECT_EQ(MenuResult().key, c.key) << c.text;
   }
+  // A two-letter item answers to its marked first letter.
+  console().text("n");
+  StringMenu("[Y]es;[N]o");
+  EXPECT_EQ(MenuResult().choice, 2);
+  EXPECT_EQ(MenuResult().key, 'N');
   SetMenuInitialChoice(2);
   Enter();
   StringMenu("[O]pen;[S]ave;[[P]]rint");

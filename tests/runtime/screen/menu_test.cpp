@@ -75,6 +75,8 @@ TEST_F(MenuTest, TriggerIsTheOneCharacterOfAnotherAttribute) {
       {"  quit", {}, 'Q'},      // leading blanks skipped, upper-cased
       {"\x82lan", {}, 0x90},    // e acute becomes E acute
       {"x-Ray", {2}, 'R'},
+      {" No", {1}, 'N'},        // the marked first letter of a two-letter item
+      {" No", {2}, 'O'},
   };
   int row = 1;
   for (const Case& c : cases) {

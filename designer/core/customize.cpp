@@ -140,21 +140,42 @@ const std::vector<Def>& Defs() {
 }
 
 constexpr int kFirstRow = 3;
+constexpr int kValueCol = 26, kValueWidth = 14;
 constexpr uint8_t kFormAttr = 0x1F, kValueAttr = 0x1E, kBarAttr = 0x70, kHelpAttr = 0x30;
+// Zone codes of the values: base + setting number.
+constexpr uint16_t kValueZone = 0x4100;
+
+// Where setting `i` is shown: two columns of 13.
+int SettingRow(size_t i) { return kFirstRow + static_cast<int>(i) % 13; }
+int SettingCol(size_t i) { return i < 13 ? 0 : 40; }
+
+// Settings with a fixed set of choices, picked from a list by F10 or a
+// double click.
+bool OffersList(const Def& def) { return def.kind != kText && def.kind != kNumber; }
+
+// Each value is a zone: a click chooses that setting.
+void AddValueZones() {
+  for (size_t i = 0; i < Defs().size(); ++i) {
+    const int left = SettingCol(i) + kValueCol;
+    zynex::AddMouseZone(left, SettingRow(i), left + kValueWidth - 1, SettingRow(i), 0,
+                        static_cast<uint16_t>(kValueZone + i), zynex::kMouseLeftReleased);
+  }
+  zynex::ActivateZones();
+}
 
 void DrawForm(const AreaBytes& a, int current, bool choice_help) {
   video::Fill(1, 1, kScreenWidth, 25, ' ', kFormAttr);
   video::Write(28, 1, "CUSTOMIZE TESSORA", 0x1E);
   const auto& defs = Defs();
   for (size_t i = 0; i < defs.size(); ++i) {
-    const int row = kFirstRow + static_cast<int>(i) % 13, col = i < 13 ? 0 : 40;
+    const int row = SettingRow(i), col = SettingCol(i);
     std::string label = defs[i].field.label;
     label.resize(23, '.');
     std::string shown = defs[i].field.show(a);
-    shown.resize(14, ' ');
+    shown.resize(kValueWidth, ' ');
     video::Write(col + 2, row, label, kFormAttr);
     const uint8_t attr = static_cast<int>(i) == current ? kBarAttr : kValueAttr;
-    video::Write(col + 26, row, shown, attr);
+    video::Write(col + kValueCol, row, shown, attr);
   }
   video::Fill(1, 22, kScreenWidth, 22, ' ', kHelpAttr);
   video::Write(2, 22, defs[static_cast<size_t>(current)].field.help, kHelpAttr);
@@ -305,20 +326,45 @@ void Customize(Designer& d) {
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
   video::HideCursor();
-  auto& m = platform::machine();
   const auto& defs = Defs();
   const int n = static_cast<int>(defs.size());
   int current = 0;
   bool save = false;
+  // Parks the caller's mouse state (or, during a change, the form's zones);
+  // true when it did.
+  const auto push_mouse = [] {
+    const size_t depth = zynex::Mouse().stack.size();
+    zynex::PushMouse();
+    return zynex::Mouse().stack.size() > depth;
+  };
+  const auto pop_mouse = [] {
+    zynex::DeactivateZones();
+    zynex::PopMouse();
+  };
+  const bool mouse_pushed = push_mouse();
+  AddValueZones();
+  // The form's zones rest while a setting is changed: the chart and the
+  // typed lines read the mouse their own way.
+  const auto change = [&](const Def& def) {
+    const bool parked = push_mouse();
+    Change(d, copy, def);
+    if (parked) pop_mouse();
+  };
   for (;;) {
     const Def& def = defs[static_cast<size_t>(current)];
-    DrawForm(copy, current, def.kind != kText && def.kind != kNumber);
-    const platform::KeyStroke k = m.read_key();
-    if (k.ch == 0 && k.scan == 72) current = (current + n - 1) % n;
-    else if (k.ch == 0 && k.scan == 80) current = (current + 1) % n;
-    else if (k.ch == 0 && (k.scan == 75 || k.scan == 77)) current = (current + 13) % n;
-    else if (k.ch == 13 || (k.ch == 0 && k.scan == 68)) Change(d, copy, def);
-    else if (k.ch == 27) {
+    DrawForm(copy, current, OffersList(def));
+    const zynex::KeyMouseEvent k = zynex::WaitForKeyOrMouse();
+    if (k.is_mouse()) {
+      const int i = static_cast<int>(k.code) - kValueZone;
+      if (i < 0 || i >= n) continue;
+      current = i;
+      const Def& clicked = defs[static_cast<size_t>(i)];
+      if (k.double_click && OffersList(clicked)) change(clicked);
+    } else if (k.ch() == 0 && k.scan() == 72) current = (current + n - 1) % n;
+    else if (k.ch() == 0 && k.scan() == 80) current = (current + 1) % n;
+    else if (k.ch() == 0 && (k.scan() == 75 || k.scan() == 77)) current = (current + 13) % n;
+    else if (k.ch() == 13 || (k.ch() == 0 && k.scan() == 68)) change(def);
+    else if (k.ch() == 27) {
       const uint8_t a = Ask(d, "Finished?", "BUTTONS= Save   Continue   Abandon");
       if (a == 'C') continue;
       if (a == 'S') {
@@ -332,6 +378,7 @@ void Customize(Designer& d) {
       break;
     }
   }
+  if (mouse_pushed) pop_mouse();
   if (pushed) zynex::PopWindow();
   zynex::ClearError();
   if (save) {

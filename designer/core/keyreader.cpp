@@ -103,6 +103,15 @@ bool KeyWithin(int ms) {
 // The control keys that have a command of their own.
 bool IsControlKey(uint8_t ch) { return ch < 32 && CodeForChar(ch) != kNoCommand; }
 
+// A left release makes a double click when the previous left release was on
+// the same cell within the double-click interval: each cell counts as a zone.
+void NoteLeftRelease(MouseModeState& m) {
+  if (m.col != m.release_col || m.row != m.release_row) m.last_release = {};
+  m.release_col = m.col;
+  m.release_row = m.row;
+  m.double_click = zynex::NoteRelease(m.last_release);
+}
+
 bool ShiftHeld() { return (platform::machine().shift_flags & (platform::kShiftLeft | platform::kShiftRight)) != 0; }
 
 }  // namespace
@@ -223,6 +232,7 @@ void ArmMouseHandler(Designer& d) {
     dp->mouse.events |= e;
     dp->mouse.col = x / 8 + 1;
     dp->mouse.row = y / 8 + 1;
+    if (e & platform::kLeftReleased) NoteLeftRelease(dp->mouse);
   });
 }
 
@@ -249,6 +259,7 @@ uint8_t NextCommand(Designer& d) {
   do {
     uint8_t ch = 0, scan = 0;
     bool have_key = false, from_pending = false;
+    d.mouse.double_click = false;
     if (d.keys.pending) {
       ch = d.keys.pending_ch;
       scan = d.keys.pending_scan;

@@ -13,6 +13,7 @@
 
 #include "designer/core/commands.h"
 #include "designer/core/settings.h"
+#include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/sqz.h"
 
@@ -110,6 +111,9 @@ struct MouseModeState {
   // Recorded by the designer's handler, read by the key reader.
   uint16_t events = 0;            // driver event bits since the last read
   int col = 1, row = 1;           // 1-based cell of the last event
+  bool double_click = false;      // that event was a left release making a double click
+  int release_col = 0, release_row = 0;  // cell of the previous left release
+  zynex::ReleaseTime last_release;
 };
 
 // Restrictions and the pending state of an area command.

@@ -157,8 +157,8 @@ void ClearDataFields(Designer& d) {
 
 namespace {
 
-// The Enter method: Enter on a blinking symbol places that field next. The
-// new order, or nothing after Escape.
+// The Enter method: Enter or a double click on a blinking symbol places that
+// field next. The new order, or nothing after Escape.
 std::vector<size_t> OrderByEnter(Designer& d) {
   ScreenState& s = d.screen;
   const size_t n = s.fields.size();
@@ -168,7 +168,9 @@ std::vector<size_t> OrderByEnter(Designer& d) {
   while (order.size() < n) {
     const uint8_t code = NextCommand(d);
     if (code == kEscape) break;
-    if (code == kEnter) {
+    const bool double_click = code == kMouseClick && d.mouse.double_click;
+    if (double_click) MoveCursorTo(d, d.mouse.col, d.mouse.row);
+    if (code == kEnter || double_click) {
       const int i = d.FieldAt(s.cursor_col, s.cursor_row);
       if (i < 0 || placed[static_cast<size_t>(i)]) continue;
       placed[static_cast<size_t>(i)] = true;

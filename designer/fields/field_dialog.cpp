@@ -151,6 +151,12 @@ struct Form {
     video::Write(kLeft + (kRight - kLeft + 1 - static_cast<int>(heading.size())) / 2, kTop, heading, colors.frame);
   }
 
+  // A double click does what F10 does on the entries that offer a pick list.
+  void OnDoubleClick() {
+    const int entry = zynex::GetVars().current_get;
+    if (entry == kGetFlag || entry == kName || entry == kAlias || entry == kType) OnF10();
+  }
+
   void OnF10() {
     zynex::GetProcVars& v = zynex::GetVars();
     const int entry = v.current_get;
@@ -230,6 +236,7 @@ uint8_t ReadForm(Form& form) {
   const zynex::SayGetSettings saved = zynex::GetSettings();
   const zynex::GetProc saved_f1 = zynex::SayGetEngine().key_procs[kF1];
   const zynex::GetProc saved_f10 = zynex::SayGetEngine().key_procs[kF10];
+  const zynex::GetProc saved_double_click = zynex::SayGetEngine().double_click_proc;
   zynex::PushColors();
   zynex::SetSayColor(form.colors.label);
   zynex::SetGetColor(form.colors.get);
@@ -239,6 +246,7 @@ uint8_t ReadForm(Form& form) {
   zynex::GetSettings().left_delim.clear();
   zynex::GetSettings().right_delim.clear();
   zynex::SetKeyProc(kF10, [&form] { form.OnF10(); });
+  zynex::SetDoubleClickProc([&form] { form.OnDoubleClick(); });
   zynex::SetKeyProc(kF1, [&form] { Notice(form.d, kHelpText); });
   form.DrawFrame();
   zynex::ReadGets();
@@ -250,6 +258,7 @@ uint8_t ReadForm(Form& form) {
   zynex::PopColors();
   zynex::SetKeyProc(kF1, saved_f1);
   zynex::SetKeyProc(kF10, saved_f10);
+  zynex::SetDoubleClickProc(saved_double_click);
   zynex::GetSettings() = saved;
   return exit;
 }

@@ -49,21 +49,25 @@ std::string PickerMask(const std::string& entered) {
 }
 
 // The name typed into the box, or nothing after Esc; `pick` tells whether
-// F10 ended the entry.
+// F10 or a double click ended the entry.
 std::optional<std::string> AskTemplateName(const std::string& name, bool& pick, const HelpLine& help) {
   if (help) help(kTemplateHelp);
   auto& engine = zynex::SayGetEngine();
   zynex::GetProc f10 = std::move(engine.key_procs[kF10]);
+  zynex::GetProc double_click = std::move(engine.double_click_proc);
   pick = false;
-  zynex::SetKeyProc(kF10, [&pick] {
+  const auto to_picker = [&pick] {
     pick = true;
     zynex::GetVars().end_read = true;
-  });
+  };
+  zynex::SetKeyProc(kF10, to_picker);
+  zynex::SetDoubleClickProc(to_picker);
   std::string entry = name;
   const bool entered = EditInBox({"Use the RUN file template named :;" + std::string(55, ' ') + "; CENTERTEXT", 1, 1,
                                   static_cast<int>(kMaxTemplateName), ""},
                                  entry);
   engine.key_procs[kF10] = std::move(f10);
+  engine.double_click_proc = std::move(double_click);
   if (help) help(std::string());
   if (!entered) return std::nullopt;
   return zynex::Trim(entry);

@@ -112,8 +112,6 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
   ShowSelection(cell, row, true, restricted);
   zynex::ShowMouse();
   uint8_t chosen = 0;
-  uint32_t last_press = 0;
-  int last_cell = -1, last_row = -1;
   const auto select = [&](int c, int r) {
     ShowSelection(cell, row, false, restricted);
     cell = c;
@@ -131,19 +129,17 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
       case kEnter: chosen = CharAt(cell, row); done = true; break;
       case kEscape: done = true; break;
       case kMouseClick: {
+        // A press selects the character under the pointer, a double click
+        // on the selected one chooses it.
         const int col = d.mouse.col, r = d.mouse.row;
-        if (!zynex::LeftButtonDown() || r < kTopRow || r > kBottomRow || col < kFirstCol ||
-            (col - kFirstCol) % kStep != 0 || col == kSeparatorCol)
+        if (r < kTopRow || r > kBottomRow || col < kFirstCol || (col - kFirstCol) % kStep != 0 ||
+            col == kSeparatorCol)
           break;
         const int c = (col - kFirstCol) / kStep;
         if (c >= cells || CharAt(c, r) == ' ') break;
-        const uint32_t now = m.ticks();
-        const bool twice = c == last_cell && r == last_row && now - last_press <= zynex::Mouse().double_click_ticks;
-        select(c, r);
-        last_press = now;
-        last_cell = c;
-        last_row = r;
-        if (twice) {
+        if (zynex::LeftButtonDown()) {
+          select(c, r);
+        } else if (d.mouse.double_click && c == cell && r == row) {
           chosen = CharAt(cell, row);
           done = true;
         }

@@ -249,8 +249,6 @@ void ColorChart(Designer& d) {
   DrawSwatch(fg, bg, true);
   DrawName(d.screen.attr);
   zynex::ShowMouse();
-  uint32_t last_press = 0;
-  int last_fg = -1, last_bg = -1;
   for (bool done = false; !done;) {
     const uint8_t code = NextCommand(d);
     switch (code) {
@@ -260,15 +258,12 @@ void ColorChart(Designer& d) {
       case kRight: if (fg < 15) select(fg + 1, bg); break;
       case kMonoEmulation: MonoEmulation(d); break;
       case kMouseClick: {
+        // A press selects the swatch under the pointer, a double click on
+        // the selected one closes the chart.
         int f = 0, b = 0;
-        if (!zynex::LeftButtonDown() || !SwatchAt(d.mouse.col, d.mouse.row, f, b)) break;
-        const uint32_t now = platform::machine().ticks();
-        const bool twice = f == last_fg && b == last_bg && now - last_press <= zynex::Mouse().double_click_ticks;
-        select(f, b);
-        last_press = now;
-        last_fg = f;
-        last_bg = b;
-        if (twice) done = true;
+        if (!SwatchAt(d.mouse.col, d.mouse.row, f, b)) break;
+        if (zynex::LeftButtonDown()) select(f, b);
+        else if (d.mouse.double_click && f == fg && b == bg) done = true;
         break;
       }
       default: done = true; break;

@@ -58,12 +58,7 @@ void record_zone_event(MouseZone& z, int col, int row, uint8_t bits) {
   ev.buttons = bits;
   ev.code = z.code;
   ev.shift = m.shift_flags;
-  if ((bits & kMousePressedBits) == 0) {
-    const uint32_t now = m.ticks();
-    if (z.released_before && now - z.last_release <= g_mouse.double_click_ticks) ev.double_click = 1;
-    z.last_release = now;
-    z.released_before = true;
-  }
+  if ((bits & kMousePressedBits) == 0 && NoteRelease(z.last_release)) ev.double_click = 1;
   g_mouse.pending = ev;
 }
 
@@ -90,6 +85,13 @@ void zone_handler(uint16_t, uint8_t state, int x, int y) {
 void forget_buttons() { std::fill(std::begin(g_mouse.was_down), std::end(g_mouse.was_down), false); }
 
 }  // namespace
+
+bool NoteRelease(ReleaseTime& last) {
+  const uint32_t now = platform::machine().ticks();
+  const bool twice = last.set && now - last.tick <= g_mouse.double_click_ticks;
+  last = {now, true};
+  return twice;
+}
 
 MouseState& Mouse() { return g_mouse; }
 void ResetMouseState() { g_mouse = MouseState{}; }

@@ -29,13 +29,22 @@ inline constexpr uint16_t kZoneCancel = 0x8001;
 // Driver event handler: (event mask, button state, x, y) with x, y in pixels.
 using MouseHandler = std::function<void(uint16_t, uint8_t, int, int)>;
 
+// When a place (a zone, a screen cell) last had a release, for telling a
+// double click.
+struct ReleaseTime {
+  uint32_t tick = 0;
+  bool set = false;  // tick holds a release
+};
+// Notes a release at the current tick; true when it came within the
+// double-click interval of the release `last` held.
+bool NoteRelease(ReleaseTime& last);
+
 struct MouseZone {
   uint8_t left = 0, top = 0, right = 0, bottom = 0;  // 1-based, inclusive
   uint8_t tag = 0;                                   // for the caller; not matched
   uint16_t code = 0;                                 // delivered in the event
   uint8_t mask = 0;                                  // transition bits accepted
-  uint32_t last_release = 0;                         // tick of the previous accepted release
-  bool released_before = false;                      // last_release holds a release
+  ReleaseTime last_release;                          // the previous accepted release
 };
 
 struct MouseStackEntry {

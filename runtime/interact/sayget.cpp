@@ -377,6 +377,8 @@ void SetKeyProc(uint8_t scan, GetProc proc) {
   Engine().key_procs[scan] = std::move(proc);
 }
 
+void SetDoubleClickProc(GetProc proc) { Engine().double_click_proc = std::move(proc); }
+
 void SetMemoEditor(MemoEditor editor) { InstalledMemoEditor() = std::move(editor); }
 
 // ---- settings ----

@@ -184,6 +184,7 @@ struct SayGetState {
   std::vector<ColorNode> colors;  // colour stack, top at the back
   uint8_t text_attr = 0x07;       // text colour
   std::array<GetProc, 0x72> key_procs;  // by extended key code 3Bh..71h
+  GetProc double_click_proc;      // a double click on the GET being edited
   ReadResult result;
   GetProcVars vars;
   uint16_t overwrite_shape = 0x0607, insert_shape = 0x0407;
@@ -240,6 +241,10 @@ void SetTextColor(uint8_t attr);
 // Attaches a procedure to an extended key code 3Bh..71h (function keys with
 // Shift, Ctrl and Alt); an empty procedure detaches it.
 void SetKeyProc(uint8_t scan, GetProc proc);
+// Attaches the procedure a double click on the GET being edited runs, as a
+// key procedure; an empty procedure detaches it (a double click then only
+// places the cursor).
+void SetDoubleClickProc(GetProc proc);
 void SetMemoEditor(MemoEditor editor);
 
 // ---- settings ----

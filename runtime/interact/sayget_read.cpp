@@ -135,7 +135,9 @@ class Reader {
   // nullopt when `raw` is not one of the keys set to end the READ.
   std::optional<Step> OnExitKey(Editing& e, const EditKey& key, uint8_t raw);
   Step OnEditKey(Editing& e, const EditKey& key);
-  Step OnFunctionKey(Editing& e, uint8_t code);
+  Step OnFunctionKey(Editing& e, uint8_t code) { return RunKeyProc(e, st_.key_procs[code], code); }
+  // Runs a key procedure on the field; `last` is the last key if it ends the READ.
+  Step RunKeyProc(Editing& e, const GetProc& proc, uint8_t last);
   Step OnControlKey(Editing& e, uint8_t code);
   // Types `c`, moving on when the cursor runs past the end of the field.
   Step TypeStep(Editing& e, uint8_t c);
@@ -398,6 +400,7 @@ Reader::Step Reader::OnMouse(Editing& e, const KeyMouseEvent& ev) {
   const int pos = (ev.row() - target.row) * platform::kCols + ev.col() - target.field_col;
   if (k == e.n) {
     if (!e.memo && !e.choice && pos >= 0) e.f.set_cursor(static_cast<size_t>(pos));
+    if (ev.double_click) return RunKeyProc(e, st_.double_click_proc, 0);
     return {};
   }
   if (pos >= 0) click_pos_ = static_cast<size_t>(pos);
@@ -440,15 +443,14 @@ Reader::Step Reader::OnEditKey(Editing& e, const EditKey& key) {
   }
 }
 
-Reader::Step Reader::OnFunctionKey(Editing& e, uint8_t code) {
-  const GetProc& proc = st_.key_procs[code];
+Reader::Step Reader::RunKeyProc(Editing& e, const GetProc& proc, uint8_t last) {
   if (!proc) return {};
   std::string t = e.f.text();
   sayget::RunProcedure(proc, e.n, e.g.type, t);
   TakeText(e.g, e.f, t);
   Redraw(e.g, e.f);
-  if (st_.vars.end_read) return Step{EndRead(e, kReadForward, code), false};
-  if (st_.vars.skip) return Step{Go(e, true, code), false};
+  if (st_.vars.end_read) return Step{EndRead(e, kReadForward, last), false};
+  if (st_.vars.skip) return Step{Go(e, true, last), false};
   return {};
 }
 

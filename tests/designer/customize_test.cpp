@@ -58,6 +58,33 @@ TEST_F(CustomizeTest, AbandonChangesNothing) {
   EXPECT_EQ(designer.settings.bytes(), before);
 }
 
+TEST_F(CustomizeTest, AClickChoosesASettingAndADoubleClickOpensItsList) {
+  const auto choose_no = [&] {  // the second line of "[Y]es;[N]o"
+    console().ext(80);
+    console().key(13);
+  };
+  // The second column's values are in columns 66..79: Template File on
+  // row 13, Use Mouse on row 14, Use Real Data on row 15.
+  console().click(70, 13);  // one click: Enter now changes Use Mouse
+  console().key(13);
+  choose_no();
+  console().delay_ms(1000);
+  console().click(70, 14);  // a double click on Use Real Data opens its list
+  console().click(70, 14);
+  choose_no();
+  console().delay_ms(1000);
+  console().click(70, 12);  // the template name is typed: a double click opens nothing
+  console().click(70, 12);
+  console().key(27);
+  console().key('s');
+  console().key(' ');       // the note where the settings went
+  Customize(designer);
+  EXPECT_FALSE(designer.settings.use_mouse());
+  EXPECT_FALSE(designer.settings.real_data());
+  EXPECT_EQ(designer.settings.template_name(), "LISTGETS.TQT");
+  EXPECT_EQ(console().pending(), 0u);
+}
+
 TEST_F(CustomizeTest, SaveAppliesAndWrites) {
   console().ext(80);        // Type-ahead
   console().ext(80);        // Backup

@@ -2,6 +2,8 @@
 // Text Mode with the virtual clock, and the pending key.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "designer/core/commands.h"
 #include "designer/core/keyreader.h"
 #include "platform/machine.h"
@@ -128,6 +130,28 @@ TEST_F(KeysTest, MouseClickMovesTheCursorAndGives98) {
   EXPECT_EQ(Next(), kMouseClick);
   EXPECT_EQ(designer.screen.cursor_col, 10);
   EXPECT_EQ(designer.screen.cursor_row, 5);
+}
+
+TEST_F(KeysTest, ADoubleClickIsASecondReleaseOnTheSameCellWithinTheInterval) {
+  Start();
+  // 5 ticks are about 275 ms.
+  struct Case { uint64_t gap_ms; int col, row; bool double_click; };
+  const Case cases[] = {
+      {50, 9, 4, true}, {400, 9, 4, false}, {50, 10, 4, false}, {50, 9, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap_ms);
+    console().delay_ms(10000);  // away from any earlier release
+    console().click(9, 4);
+    console().delay_ms(c.gap_ms);
+    console().click(c.col, c.row);
+    std::vector<bool> flags;
+    for (int i = 0; i < 4; ++i) {  // press, release, press, release
+      EXPECT_EQ(Next(), kMouseClick);
+      flags.push_back(designer.mouse.double_click);
+    }
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, false, c.double_click}));
+  }
 }
 
 TEST_F(KeysTest, UnregisteredCodesSayNotAvailable) {

@@ -90,6 +90,26 @@ TEST_F(CommandsTest, TheEnterMethodPlacesFieldsInTheOrderPicked) {
   EXPECT_TRUE(designer.loop.main_modified);
 }
 
+TEST_F(CommandsTest, ADoubleClickOnABlinkingSymbolPlacesItAsEnterDoes) {
+  Field(10, 6, 0, "a");
+  Field(20, 6, 0, "b");
+  Field(30, 6, 0, "c");
+  At(30, 6);
+  Enter();                  // the Enter method
+  console().click(19, 5);   // one click on b only moves the cursor there
+  console().delay_ms(1000);
+  console().click(29, 5);   // c, double clicked
+  console().click(29, 5);
+  console().delay_ms(1000);
+  console().click(9, 5);    // a, double clicked
+  console().click(9, 5);
+  Right(10);
+  Enter();                  // b
+  ASSERT_TRUE(Run(kOrderFields));
+  EXPECT_EQ(Names(), "cab");
+  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+}
+
 TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
   Field(10, 6, 0, "a");
   Field(20, 6, 0, "b");

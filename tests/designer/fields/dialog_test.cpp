@@ -153,6 +153,21 @@ TEST_F(DialogTest, TheTypeListGivesTheCodeChosen) {
   EXPECT_EQ(Rec(0).type, "N ");
 }
 
+TEST_F(DialogTest, ADoubleClickOnFieldTypeOpensTheTypeListButSwitchesNoYesNoEntry) {
+  // The entries start at column 22; Required is on row 8, Field Type on row 5.
+  console().click(21, 7);
+  console().click(21, 7);
+  console().delay_ms(1000);
+  console().click(21, 4);
+  console().click(21, 4);
+  Down(2);  // in the list, from the blank type to "BY - Byte"
+  Enter();
+  CtrlEnd();
+  ASSERT_TRUE(Run(kNewDataField));
+  EXPECT_EQ(Rec(0).type, "BY");
+  EXPECT_EQ(Rec(0).required, 0);
+}
+
 TEST_F(DialogTest, F10SwitchesAYesNoEntry) {
   To(7);
   F10();

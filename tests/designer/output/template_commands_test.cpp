@@ -103,6 +103,16 @@ TEST_F(TemplateCommands, LoadTemplateFile) {
   Esc();                // nothing picked
   EXPECT_FALSE(LoadTemplateFile(picked));
   EXPECT_EQ(console().pending(), 0u);
+
+  // A double click on the entry (row 12, columns 14..66) opens the picker too.
+  std::string clicked = dir.path() + "/";
+  console().click(20, 11);
+  console().click(20, 11);
+  console().ext(0x50);  // Down: TWO.TQT
+  Enter();
+  EXPECT_TRUE(LoadTemplateFile(clicked));
+  EXPECT_EQ(clicked, dir.file("TWO.TQT").substr(0, kMaxTemplateName));
+  EXPECT_EQ(console().pending(), 0u);
 }
 
 TEST(DosPath, Names) {

@@ -819,6 +819,39 @@ TEST_F(SayGetTest, MouseClickSelectsAGet) {
   EXPECT_EQ(a, "aYc");
 }
 
+TEST_F(SayGetTest, ADoubleClickOnTheEditedGetRunsTheDoubleClickProcedure) {
+  std::string a = "abc", b = "def";
+  std::vector<int> seen;
+  SetDoubleClickProc([&] {
+    seen.push_back(GetVars().current_get);
+    GetVars().edit_text = "new";
+  });
+  SayGet(1, 1, "A ", &a, kGetString, 0, 0);
+  SayGet(1, 2, "B ", &b, kGetString, 0, 0);
+  console().click(3, 1);    // the first click goes to B
+  console().click(4, 1);    // the second, at once, is a double click on B
+  console().delay_ms(1000);
+  console().click(3, 0);    // back to A
+  console().delay_ms(400);  // past the interval (5 ticks, about 275 ms)
+  console().click(3, 0);
+  Key(Ctrl('W'));
+  Read();
+  EXPECT_EQ(seen, std::vector<int>{2});
+  EXPECT_EQ(b, "new");
+  EXPECT_EQ(a, "abc");
+  EXPECT_EQ(ReadExitCode(), kReadDone);
+
+  // A procedure that ends the READ ends it as a key procedure would.
+  SetDoubleClickProc([] { GetVars().end_read = true; });
+  SayGet(1, 1, "A ", &a, kGetString, 0, 0);
+  console().delay_ms(1000);
+  console().click(3, 0);
+  console().click(3, 0);
+  Read();
+  EXPECT_EQ(ReadExitCode(), kReadForward);
+  EXPECT_EQ(console().pending(), 0u);
+}
+
 TEST_F(SayGetTest, PrintableOnlyAndStaticFields) {
   SetPrintableOnly(true);
   std::string s = "ab", st = "keep";

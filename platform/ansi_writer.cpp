@@ -164,6 +164,7 @@ void AnsiWriter::resize(int rows, int cols) {
 
 void AnsiWriter::invalidate() {
   std::fill(shown_.begin(), shown_.end(), Cell{});
+  nothing_known_ = true;
   pen_known_ = false;
   pos_known_ = false;
   acs_on_ = false;
@@ -353,16 +354,41 @@ void AnsiWriter::put_cursor(std::string& out, const Display& d, int ox, int oy) 
     append_number(out, style);
     out += " q";
     cursor_style_ = style;
+    cursor_style_ever_ = true;
   }
   move_to(out, tx, ty);
   if (cursor_visible_ != 1) out += "\x1b[?25h";
   cursor_visible_ = 1;
 }
 
+void AnsiWriter::erase_screen(std::string& out, const Display& d, int ox, int oy) {
+  // The blank cell most of the screen wants.
+  std::vector<std::pair<Cell, int>> blanks;
+  for (int y = 0; y < rows_; ++y)
+    for (int x = 0; x < cols_; ++x) {
+      const Cell w = wanted(d, x, y, ox, oy);
+      if (w.glyph != U' ' || w.flags != 0) continue;
+      auto it = std::find_if(blanks.begin(), blanks.end(), [&](const auto& b) { return b.first == w; });
+      if (it == blanks.end()) blanks.emplace_back(w, 1);
+      else ++it->second;
+    }
+  const auto most = std::max_element(blanks.begin(), blanks.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  // Fewer than a row of them: painting the cells costs no more.
+  if (most == blanks.end() || most->second < cols_) return;
+  set_pen(out, most->first);
+  out += "\x1b[2J";  // the cursor stays
+  std::fill(shown_.begin(), shown_.end(), most->first);
+}
+
 std::string AnsiWriter::frame(const Display& d) {
   std::string out;
   if (rows_ <= 0 || cols_ <= 0) return out;
   const int ox = origin_col(d), oy = origin_row(d);
+  // Nothing shown is known: one erase in the usual blank's colour replaces
+  // painting those blanks row by row.
+  if (nothing_known_ && opt_.erase) erase_screen(out, d, ox, oy);
+  nothing_known_ = false;
   row_.resize(static_cast<size_t>(cols_));
   for (int y = 0; y < rows_; ++y) {
     Cell* shown_row = &shown_[static_cast<size_t>(y) * cols_];
@@ -377,10 +403,13 @@ std::string AnsiWriter::frame(const Display& d) {
       move_to(out, x, y);
       set_pen(out, w);
       const bool blank = w.glyph == U' ' && w.flags == 0;
+      // Erased blanks leave the cursor at their start: before a cell written
+      // next to them, a repeated blank, which moves it past them, is shorter.
+      const bool written_next = x + n < cols_ && row_[x + n] != shown_row[x + n];
       if (opt_.erase && blank && x + n == cols_ && n >= 4) {
         // Blanks to the end of the line; the cursor stays.
         out += "\x1b[K";
-      } else if (opt_.erase && blank && n >= 9) {
+      } else if (opt_.erase && blank && n >= 9 && !(opt_.repeat && written_next)) {
         out += "\x1b[";
         append_number(out, n);
         out += 'X';

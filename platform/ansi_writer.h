@@ -80,6 +80,11 @@ class AnsiWriter {
     bool operator==(const Cell&) const = default;
   };
   enum : uint8_t { kBlink = 1, kUnderline = 2, kBold = 4, kReverse = 8 };
+  // The terminal's cursor is known to be at this cell.
+  bool cursor_at(int col, int row) const { return pos_known_ && cx_ == col && cy_ == row; }
+  // The last frame showed the cursor; some frame set its shape.
+  bool cursor_shown() const { return cursor_visible_ == 1; }
+  bool cursor_style_sent() const { return cursor_style_ever_; }
   const Cell& shown(int col, int row) const { return shown_[static_cast<size_t>(row) * cols_ + col]; }
 
   // How a glyph goes out: its bytes and whether they are in the terminal's
@@ -101,12 +106,16 @@ class AnsiWriter {
   void set_pen(std::string& out, const Cell& c);
   void put_glyph(std::string& out, char32_t glyph);
   void put_cursor(std::string& out, const Display& d, int ox, int oy);
+  // Erases the whole screen in the colour of the blank most cells of `d`
+  // want, which then count as shown; nothing when too few want it.
+  void erase_screen(std::string& out, const Display& d, int ox, int oy);
 
   Options opt_;
   std::vector<Cell> row_;  // the wanted cells of the row being written
   std::array<char, 128> acs_map_{};  // line-drawing letter to the terminal's, 0 when absent
   int rows_ = 0, cols_ = 0;
   std::vector<Cell> shown_;
+  bool nothing_known_ = true;  // every cell of shown_ is unknown (invalidate)
   // Terminal state as last sent; `known` false means it must be sent again.
   bool pen_known_ = false;
   Cell pen_;
@@ -115,6 +124,7 @@ class AnsiWriter {
   int cx_ = 0, cy_ = 0;
   int cursor_visible_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursor_style_ = -1;    // DECSCUSR number last sent, -1 unknown
+  bool cursor_style_ever_ = false;  // a DECSCUSR was sent (invalidate keeps it)
 };
 
 }  // namespace zynex::platform

@@ -221,14 +221,15 @@ class TerminalConsole : public Console {
       }
       if (have_frame_) {
         out += writer_.frame(last_);
-        out += "\x1b[0m";
         const int col = std::clamp(writer_.origin_col(last_) + last_.cursor_col, 0, std::max(cols_ - 1, 0));
         const int row = std::clamp(writer_.origin_row(last_) + last_.cursor_row, 0, std::max(rows_ - 1, 0));
-        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+        if (!writer_.cursor_at(col, row)) out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
       }
-      out += kMouseOff;
-      out += kKeysOff;
-      out += kScreenOff;
+      out += input_modes_off();
+      // kScreenOff without what the last frame left as it should stay.
+      out += "\x1b[0m\x1b[?7h";
+      if (writer_.cursor_style_sent()) out += "\x1b[0 q";
+      if (!writer_.cursor_shown()) out += "\x1b[?25h";
     } else {
       out += leave_sequence(true);
     }
@@ -298,16 +299,35 @@ class TerminalConsole : public Console {
     if (opt_.alternate_screen) s += kAltOn;
     s += enacs_;
     s += kScreenOn;
-    if (mouse_) s += kMouseOn;
-    if (keys_) s += kKeysOn;
+    s += input_modes_on_sequence();
     return s;
+  }
+
+  // The mouse reports and the key modes go on when the program first waits
+  // for input: a program that only shows its screen (trovex without a menu)
+  // never sends them.
+  std::string input_modes_on_sequence() const {
+    std::string s;
+    if (input_modes_ && mouse_) s += kMouseOn;
+    if (input_modes_ && keys_) s += kKeysOn;
+    return s;
+  }
+  std::string input_modes_off() const {
+    std::string s;
+    if (input_modes_ && mouse_) s += kMouseOff;
+    if (input_modes_ && keys_) s += kKeysOff;
+    return s;
+  }
+  void input_modes_on() {
+    if (input_modes_ || !live_ || suspended_) return;
+    input_modes_ = true;
+    set_term_sequences(leave_sequence(false), enter_sequence());
+    send(input_modes_on_sequence());
   }
 
   // Every mode off; `clear` also wipes a main screen the program drew on.
   std::string leave_sequence(bool clear) const {
-    std::string s;
-    if (mouse_) s += kMouseOff;
-    if (keys_) s += kKeysOff;
+    std::string s = input_modes_off();
     s += kScreenOff;
     if (opt_.alternate_screen) s += kAltOff;
     else s += clear ? "\x1b[H\x1b[2J" : "\r\n";
@@ -420,6 +440,7 @@ class TerminalConsole : public Console {
   bool have_frame_ = false;
   bool live_ = false, suspended_ = false, keep_ = false;
   bool mouse_ = false, keys_ = false;
+  bool input_modes_ = false;  // the mouse reports and key modes were sent
   int rows_ = 25, cols_ = 80;
   bool beeped_ = false;
   uint64_t last_beep_ = 0;
@@ -428,6 +449,7 @@ class TerminalConsole : public Console {
 
 bool TerminalConsole::wait(InputEvent& ev, int timeout_ms) {
   if (take(ev)) return true;
+  input_modes_on();
   const uint64_t start = now_ms();
   for (;;) {
     const uint64_t now = now_ms();

@@ -209,6 +209,21 @@ TEST(TerminalConsole, MainScreenModeDrawsAtTheTopLeftWithoutTheAlternateScreen) 
   EXPECT_EQ(pty.cursor_row(), 3);
 }
 
+// A program that only shows its screen never asks for input: the mouse
+// reports and key modes stay off; its screen stays with the cursor shown.
+TEST(TerminalConsole, ShowingWithoutWaitingSendsNoInputModes) {
+  PtyScreen pty(25, 80);
+  TerminalOptions opt;
+  opt.alternate_screen = false;
+  ASSERT_TRUE(pty.spawn_fn([&] { return run_console(sample_display(), 0, -1, opt, true); }));
+  EXPECT_EQ(pty.wait_exit(), 7);
+  pty.pump(20);
+  EXPECT_EQ(pty.row_text(1), "Hello");
+  EXPECT_TRUE(pty.cursor_visible());
+  for (const char* mode : {"\x1b[?1000h", "\x1b[?1000l", "\x1b[?2004h", "\x1b[>4;1m"})
+    EXPECT_EQ(pty.output().find(mode), std::string::npos) << mode + 1;
+}
+
 TEST(TerminalConsole, ResizeRedrawsAndReportsTheNewSize) {
   PtyScreen pty(25, 80);
   Child child;
@@ -329,6 +344,10 @@ TEST(AnsiWriterOnATerminal, EraseAndRepeatReadBackUnchanged) {
     d.cell(c, 5)[1] = c < 40 ? 0x1F : 0x4E;
     d.cell(c, 7)[0] = c % 20 < 12 ? ' ' : 'x';  // blanks with a background
     d.cell(c, 7)[1] = 0x30;
+    // Blanks with a background before the usual blanks, and to the end of
+    // the line.
+    d.cell(c, 9)[0] = c >= 40 && c < 44 ? 'y' : ' ';
+    if (c < 12 || c >= 40) d.cell(c, 9)[1] = 0x30;
   }
   for (int c = 10; c < 70; ++c) d.cell(c, 12)[0] = 0xB1;
   d.cell(79, 24)[0] = 'E';
@@ -359,7 +378,9 @@ TEST(AnsiWriterOnATerminal, EraseAndRepeatReadBackUnchanged) {
       }
   }
   EXPECT_LT(sent[1].size(), sent[0].size() * 3 / 4);
-  for (const char* seq : {"\x1b[12X", "\x1b[K", "x\x1b[7b", "\x1b[59b"})
+  // The usual blank is one erase of the screen; blanks before a written cell
+  // are a repeated blank, the others an erase.
+  for (const char* seq : {"\x1b[2J", " \x1b[11b", "\x1b[12X", "\x1b[K", "x\x1b[7b", "\x1b[59b"})
     EXPECT_NE(sent[1].find(seq), std::string::npos) << seq + 1;
   for (size_t k = 0; k < cells[0].size(); ++k)
     ASSERT_EQ(cells[1][k], cells[0][k]) << "col " << k % 80 << " row " << k / 80;

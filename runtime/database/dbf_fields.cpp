@@ -166,10 +166,15 @@ inline bool DecodeIntegerShort(std::string_view raw, uint8_t* out) {
   return true;
 }
 inline void DecodeInteger(std::string_view raw, uint8_t* out) { StoreLong(out, LongOrZero(raw)); }
-inline bool DecodeDecimalShort(std::string_view raw, uint8_t* out) {
+// The short decimal decoder also gives the value it stored, from the word
+// it stored rather than loaded back from the six bytes just written.
+inline bool DecodeDecimalValue(std::string_view raw, uint8_t* out, double* value) {
   double v = 0;
   if (!ShortDecimalToDouble(raw, &v)) return false;
-  DoubleToReal48(v, out);
+  bool ok;
+  const uint64_t real = DoubleToReal48Bits(v, &ok);  // 0 when out of the 6-byte range
+  StoreReal48(real, out);
+  *value = Real48BitsToDouble(real);
   return true;
 }
 inline void DecodeDecimal(std::string_view raw, uint8_t* out) {
@@ -195,6 +200,20 @@ inline uint8_t* DecodedBy(WorkArea& wa, size_t i) {
   if (!decode(FieldBytes(wa, f), p)) return nullptr;
   wa.fresh[i] = true;
   return p;
+}
+
+// Field i's value as a 6-byte real, decoded by the short decoder unless it
+// was since the last move; false when that decoder refused its text.
+inline bool DecimalValue(WorkArea& wa, size_t i, double* value) {
+  const FieldEntry& f = wa.fields[i];
+  uint8_t* p = wa.buffer + f.buf_offset;
+  if (wa.fresh[i]) {
+    *value = Real48ToDouble(p);
+    return true;
+  }
+  if (!DecodeDecimalValue(FieldBytes(wa, f), p, value)) return false;
+  wa.fresh[i] = true;
+  return true;
 }
 
 }  // namespace
@@ -536,7 +555,7 @@ double GetFieldReal(int n) {
     const size_t i = static_cast<size_t>(n - 1);
     const FieldEntry& f = wa->fields[i];
     if (HasDecimals(f)) {
-      if (const uint8_t* p = DecodedBy<DecodeDecimalShort>(*wa, i)) return Real48ToDouble(p);
+      if (double v; DecimalValue(*wa, i, &v)) return v;
     } else if (IsInteger(f)) {
       if (const uint8_t* p = DecodedBy<DecodeIntegerShort>(*wa, i)) return LoadLong(p);
     }

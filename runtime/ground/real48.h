@@ -14,26 +14,37 @@ namespace zynex {
 
 inline constexpr int kReal48Size = 6;
 
-inline double Real48ToDouble(const uint8_t in[kReal48Size]) {
-  if (in[0] == 0) return 0.0;
-  uint64_t frac = uint64_t{in[1]} | uint64_t{in[2]} << 8 | uint64_t{in[3]} << 16 | uint64_t{in[4]} << 24 |
-                  uint64_t{in[5]} << 32;
-  const uint64_t sign = (frac >> 39) & 1;
-  frac &= (uint64_t{1} << 39) - 1;
+// The six bytes as one word, byte 0 lowest, and back.
+inline uint64_t LoadReal48(const uint8_t in[kReal48Size]) {
+  return uint64_t{in[0]} | uint64_t{in[1]} << 8 | uint64_t{in[2]} << 16 | uint64_t{in[3]} << 24 |
+         uint64_t{in[4]} << 32 | uint64_t{in[5]} << 40;
+}
+inline void StoreReal48(uint64_t real, uint8_t out[kReal48Size]) {
+  for (int i = 0; i < kReal48Size; ++i) out[i] = static_cast<uint8_t>(real >> (8 * i));
+}
+
+// The value of a 6-byte real held as one word (LoadReal48).
+inline double Real48BitsToDouble(uint64_t real) {
+  const uint64_t biased = real & 0xFF;
+  if (biased == 0) return 0.0;
+  const uint64_t sign = (real >> 47) & 1;
+  const uint64_t frac = (real >> 8) & ((uint64_t{1} << 39) - 1);
   // Exponents 1..255 less 129 are -128..126: always a normal double.
-  const uint64_t exponent = static_cast<uint64_t>(static_cast<int>(in[0]) - 129 + 1023);
+  const uint64_t exponent = biased - 129 + 1023;
   return std::bit_cast<double>((sign << 63) | (exponent << 52) | (frac << 13));
 }
 
-// Rounds to the nearest 6-byte real. Returns false for values beyond its
-// range (about 1.7e38) or not a number; `out` then holds 0.
-inline bool DoubleToReal48(double value, uint8_t out[kReal48Size]) {
+inline double Real48ToDouble(const uint8_t in[kReal48Size]) { return Real48BitsToDouble(LoadReal48(in)); }
+
+// The nearest 6-byte real as one word (LoadReal48). `ok` becomes false for
+// values beyond its range (about 1.7e38) or not a number; the word is then 0.
+inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  bool ok = biased != 0x7FF;  // infinite or not a number
-  uint64_t real = 0;          // the six bytes, byte 0 lowest
+  *ok = biased != 0x7FF;  // infinite or not a number
+  uint64_t real = 0;
   // Biased 0 is 0, or far below the smallest 6-byte real.
-  if (ok && biased != 0) {
+  if (*ok && biased != 0) {
     // The 52-bit fraction rounded to 39 bits, halves away from zero.
     uint64_t frac = ((bits & ((uint64_t{1} << 52) - 1)) + (uint64_t{1} << 12)) >> 13;
     int exponent = biased - 1023 + 129;
@@ -42,13 +53,20 @@ inline bool DoubleToReal48(double value, uint8_t out[kReal48Size]) {
       ++exponent;
     }
     if (exponent > 255) {
-      ok = false;
+      *ok = false;
     } else if (exponent > 0) {  // else underflow: 0
       frac |= (bits >> 63) << 39;
       real = static_cast<uint64_t>(exponent) | frac << 8;
     }
   }
-  for (int i = 0; i < kReal48Size; ++i) out[i] = static_cast<uint8_t>(real >> (8 * i));
+  return real;
+}
+
+// Rounds to the nearest 6-byte real. Returns false for values beyond its
+// range or not a number; `out` then holds 0.
+inline bool DoubleToReal48(double value, uint8_t out[kReal48Size]) {
+  bool ok;
+  StoreReal48(DoubleToReal48Bits(value, &ok), out);
   return ok;
 }
 

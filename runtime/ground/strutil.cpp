@@ -35,21 +35,13 @@ std::string with_trimmed_name(std::string_view name) {
 }  // namespace
 
 std::string_view TrimRightView(std::string_view s, std::string_view blanks) {
-  if (blanks.size() == 1) {  // the usual one blank: no set search per character
-    size_t end = s.size();
-    while (end > 0 && s[end - 1] == blanks[0]) --end;
-    return s.substr(0, end);
-  }
+  if (blanks == " ") return TrimRightView(s);
   const size_t end = s.find_last_not_of(blanks);
   return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
 
 std::string_view TrimView(std::string_view s, std::string_view blanks) {
-  if (blanks.size() == 1) {
-    size_t begin = 0;
-    while (begin < s.size() && s[begin] == blanks[0]) ++begin;
-    return TrimRightView(s.substr(begin), blanks);
-  }
+  if (blanks == " ") return TrimView(s);
   const size_t begin = s.find_first_not_of(blanks);
   return begin == std::string_view::npos ? std::string_view() : TrimRightView(s.substr(begin), blanks);
 }

@@ -2,6 +2,9 @@
 // extension handling.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,10 +18,48 @@ inline constexpr size_t kMaxFileName = 79;
 std::string RTrim(std::string_view s);
 // The text without blanks at either end.
 std::string Trim(std::string_view s);
-// Views without `blanks` (spaces unless told otherwise) at the right end or
-// at both ends.
-std::string_view TrimRightView(std::string_view s, std::string_view blanks = " ");
-std::string_view TrimView(std::string_view s, std::string_view blanks = " ");
+// Views without blanks (spaces) at the right end or at both ends. Inline,
+// eight characters at a time: the DBF listing trims every field. A word's
+// bytes that are not blanks are its non-zero bytes once the blank is taken
+// off each.
+namespace detail {
+inline constexpr uint64_t kBlankWord = 0x2020202020202020u;
+inline uint64_t TextWord(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+}  // namespace detail
+
+inline std::string_view TrimRightView(std::string_view s) {
+  const char* p = s.data();
+  size_t end = s.size();
+  if (end == 0 || p[end - 1] != ' ') return s;  // the usual field text ends so
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end >= 8; end -= 8)
+      if (const uint64_t d = detail::TextWord(p + end - 8) ^ detail::kBlankWord; d != 0)
+        return s.substr(0, end - 8 + static_cast<size_t>(63 - std::countl_zero(d)) / 8 + 1);
+  }
+  while (end > 0 && p[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+inline std::string_view TrimView(std::string_view s) {
+  const char* p = s.data();
+  size_t begin = 0;
+  if (s.empty() || p[0] != ' ') return TrimRightView(s);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; begin + 8 <= s.size(); begin += 8)
+      if (const uint64_t d = detail::TextWord(p + begin) ^ detail::kBlankWord; d != 0)
+        return TrimRightView(s.substr(begin + static_cast<size_t>(std::countr_zero(d)) / 8));
+  }
+  while (begin < s.size() && p[begin] == ' ') ++begin;
+  return TrimRightView(s.substr(begin));
+}
+
+// The same without any of `blanks`.
+std::string_view TrimRightView(std::string_view s, std::string_view blanks);
+std::string_view TrimView(std::string_view s, std::string_view blanks);
 // ASCII letters upper-cased, every other byte kept (positions stay the same).
 // The country's upper-casing of code page 437 letters is CountryUpCase.
 char AsciiUpper(char c);

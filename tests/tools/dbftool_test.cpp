@@ -114,6 +114,8 @@ TEST_F(DbftoolTest, DeleteRecallPackSearchAndMemo) {
   people();
   ok({"delete", "people.dbf", "2"});
   EXPECT_NE(ok({"list", "people.dbf"}).find("*\tAnn"), std::string::npos);
+  const std::string csv = ok({"list", "--csv", "people.dbf"});
+  EXPECT_NE(csv.find("\r\n*,Ann,7,3.50,02/29/2024,N,\r\n,\"Bob"), std::string::npos) << csv;
   ok({"recall", "people.dbf", "2"});
   EXPECT_EQ(ok({"list", "people.dbf"}).find("*"), std::string::npos);
   ok({"delete", "people.dbf", "1"});

@@ -1,9 +1,13 @@
 #include "tools/dbftool/commands.h"
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -283,19 +287,94 @@ struct Column {
   int decimals;
 };
 
-// Appends `cp437` as a CSV field in UTF-8.
-void AppendCsv(std::string& out, std::string_view cp437) {
-  bool plain = true;
-  for (const char c : cp437) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') {
-      plain = false;
-      break;
+// True when `text` stands in a CSV as it is: no byte of 80h or above (those
+// become UTF-8), no comma, quote or line end. Eight bytes at a time.
+bool PlainCsvWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  if (w & kHigh) return false;
+  // With every byte below 80h, a byte equal to `c` is a zero byte of w ^ c.
+  for (const char c : {',', '"', '\r', '\n'})
+    if (const uint64_t t = w ^ (kOnes * static_cast<uint8_t>(c)); (t - kOnes) & ~t & kHigh) return false;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool PlainCsv(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (std::endian::native == std::endian::little && n >= 8) {
+    for (size_t i = 0;; i += 8) {
+      if (i + 8 > n) i = n - 8;  // the last word overlaps the one before
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!PlainCsvWord(w)) return false;
+      if (i + 8 == n) return true;
     }
   }
-  if (plain) out.append(cp437);
-  else out += CsvField(ToUtf8(cp437));
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') return false;
+  }
+  return true;
 }
+
+// The CSV listing's output: blocks of about 1 MiB, each written with one
+// call, filled field by field without a call for the usual short texts.
+class CsvOutput {
+ public:
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  [[gnu::always_inline]] void put(std::string_view s) {
+    const size_t n = s.size();
+    if (n > 16) return put_long(s);
+    char* to = room(n);
+    const char* from = s.data();
+    if (n >= 8) {
+      CopyWords<8>(to, from, n);
+    } else if (n >= 4) {
+      CopyWords<4>(to, from, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    used_ += n;
+  }
+  // Appends `cp437` as a CSV field in UTF-8.
+  void put_field(std::string_view cp437) {
+    if (PlainCsv(cp437)) put(cp437);
+    else put(CsvField(ToUtf8(cp437)));
+  }
+  char* end() { return buf_.data() + used_; }
+  void flush_full() {
+    if (used_ >= kBlock) flush();
+  }
+  void flush() {
+    std::fwrite(buf_.data(), 1, used_, stdout);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = (1 << 20) - 4096;
+  // n bytes (W to 2W) as two words that may overlap.
+  template <size_t W>
+  static void CopyWords(char* to, const char* from, size_t n) {
+    char a[W], b[W];
+    std::memcpy(a, from, W);
+    std::memcpy(b, from + n - W, W);
+    std::memcpy(to, a, W);
+    std::memcpy(to + n - W, b, W);
+  }
+  [[gnu::noinline]] void put_long(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+  }
+  char* room(size_t n) {
+    if (buf_.size() - used_ < n) buf_.resize(used_ + n + kBlock);
+    return buf_.data() + used_;
+  }
+  std::vector<char> buf_ = std::vector<char>(1 << 20);
+  size_t used_ = 0;
+};
 
 // A number field as the engine shows it, taken from the file's text when
 // that is already the engine's form: right-aligned digits with exactly the
@@ -303,7 +382,8 @@ void AppendCsv(std::string& out, std::string_view cp437) {
 std::string_view CanonicalNumber(std::string_view raw, int decimals) {
   const std::string_view t = zynex::TrimView(raw);
   if (t.empty()) return {};
-  if (t.find_first_not_of('*') == std::string_view::npos) return t.size() == raw.size() ? t : std::string_view();
+  if (t[0] == '*' && t.find_first_not_of('*') == std::string_view::npos)
+    return t.size() == raw.size() ? t : std::string_view();
   size_t i = t[0] == '-' ? 1 : 0;
   const size_t int_start = i;
   while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
@@ -322,6 +402,10 @@ std::string_view CanonicalNumber(std::string_view raw, int decimals) {
   return t;
 }
 
+bool HasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The CSV listing: one pass over the records, each field taken from the
 // record text where that gives what the engine shows, with no allocation
 // per field; output in large blocks.
@@ -335,65 +419,79 @@ int ListCsv(int fields) {
     offset += len;
   }
   const db::DbfSettings& s = db::Settings();
-  std::string out = "DELETED";
-  for (int n = 1; n <= fields; ++n) out += "," + CsvField(ToUtf8(db::Field(n)));
-  out += "\r\n";
-  out.reserve(1 << 20);
+  CsvOutput out;
+  out.put("DELETED");
+  for (int n = 1; n <= fields; ++n) {
+    out.put(',');
+    out.put(CsvField(ToUtf8(db::Field(n))));
+  }
+  out.put("\r\n");
   const int32_t count = db::RecCount();
+  // Every record in order, deleted ones too: SKIP 1 takes the next, unless
+  // navigation skips deleted records.
+  const bool skip_to_next = !s.skip_deleted;
   for (int32_t r = 1; r <= count; ++r) {
-    db::GO(r);
+    if (r > 1 && skip_to_next) db::SKIP(1);
+    else db::GO(r);
     if (failed()) return 0;
     const std::string_view rec = db::RecordText();
     if (rec.size() < offset) return 0;
-    if (rec[0] == '*') out.push_back('*');
-    for (int n = 1; n <= fields; ++n) {
-      const Column& c = cols[static_cast<size_t>(n - 1)];
+    if (rec[0] == '*') out.put('*');
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const Column& c = cols[k];
+      const int n = static_cast<int>(k + 1);
       const std::string_view raw = rec.substr(c.offset, c.length);
-      out.push_back(',');
+      out.put(',');
       switch (c.type) {
-        case 'C': AppendCsv(out, zynex::TrimView(raw)); break;
+        case 'C': {
+          const std::string_view t = zynex::TrimView(raw);
+          // The bytes around the text are blanks, which are plain: eight
+          // of them and the text are one word to check.
+          std::string_view around = t;
+          if (t.size() < 8 && raw.size() >= 8)
+            around = raw.substr(std::min<size_t>(static_cast<size_t>(t.data() - raw.data()), raw.size() - 8), 8);
+          if (PlainCsv(around)) out.put(t);
+          else out.put(CsvField(ToUtf8(t)));
+          break;
+        }
         case 'L': {
           const char v = raw.empty() ? 'F' : raw[0];
-          out.push_back(v == 'T' || v == 't' || v == 'Y' || v == 'y' ? s.answer_yes : s.answer_no);
+          out.put(v == 'T' || v == 't' || v == 'Y' || v == 'y' ? s.answer_yes : s.answer_no);
           break;
         }
         case 'D': {
           uint8_t date[16];
           const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
           const std::string_view text(reinterpret_cast<const char*>(date), len);
-          if (text.find_first_of("0123456789") != std::string_view::npos) out.append(zynex::TrimView(text));
+          if (HasDigit(text)) out.put(zynex::TrimView(text));
           break;
         }
         case 'M': {
           std::string value = MemoText(n);
           if (failed()) return 0;
           if (!value.empty() && value.back() == '\n') value.pop_back();
-          AppendCsv(out, value);
+          out.put_field(value);
           break;
         }
         default: {
           const std::string_view t = CanonicalNumber(raw, c.decimals);
           if (t.empty()) {
-            AppendCsv(out, zynex::Trim(ShownText(n, r)));
+            out.put_field(zynex::Trim(ShownText(n, r)));
             if (failed()) return 0;
           } else if (c.decimals > 0 && s.decimal_point != '.') {
-            const size_t at = out.size();
-            out.append(t);
-            out[at + t.find('.')] = s.decimal_point;
+            out.put(t);
+            out.end()[-static_cast<ptrdiff_t>(t.size() - t.find('.'))] = s.decimal_point;
           } else {
-            out.append(t);
+            out.put(t);
           }
           break;
         }
       }
     }
-    out += "\r\n";
-    if (out.size() >= (1 << 20) - 4096) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    out.put("\r\n");
+    out.flush_full();
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  out.flush();
   return 0;
 }
 

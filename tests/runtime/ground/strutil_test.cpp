@@ -13,6 +13,24 @@ TEST(StrUtil, RTrim) {
   EXPECT_EQ(RTrim("x\x01"), "x\x01");  // screen glyphs are not blanks
 }
 
+// Every place of the first and last non-blank in texts up to three words
+// long, against trimming one character at a time.
+TEST(StrUtil, TrimFindsTheEndsAtEveryPlace) {
+  for (size_t len = 0; len <= 24; ++len)
+    for (size_t first = 0; first <= len; ++first)
+      for (size_t last = first; last <= len; ++last) {
+        std::string text(len, ' ');
+        if (first < len) text[first] = 'a';
+        if (last < len) text[last] = '\xA0';  // a byte with its top bit set
+        size_t b = 0, e = len;
+        while (b < e && text[b] == ' ') ++b;
+        while (e > b && text[e - 1] == ' ') --e;
+        SCOPED_TRACE(testing::Message() << len << " " << first << " " << last);
+        EXPECT_EQ(TrimView(text), text.substr(b, e - b));
+        EXPECT_EQ(TrimRightView(text), text.substr(0, e > 0 && b < e ? e : 0));
+      }
+}
+
 TEST(StrUtil, TrimAndCase) {
   struct Case { const char* in; const char* trim; const char* trim_tabs; const char* upper; };
   const Case cases[] = {

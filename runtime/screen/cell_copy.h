@@ -16,7 +16,23 @@ inline void fill_cells(uint8_t* p, uint8_t ch, uint8_t attr, size_t n) {
   for (uint16_t& c : pattern) c = cell;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) std::memcpy(p + 2 * i, pattern, 16);
-  if (i < n) std::memcpy(p + 2 * i, pattern, 2 * (n - i));
+  if (i == n) return;
+  // The rest: the last sixteen bytes again (the same cells), or for a short
+  // run pieces of eight, four and two, with no call for a move of any length.
+  if (n >= 8) {
+    std::memcpy(p + 2 * n - 16, pattern, 16);
+    return;
+  }
+  uint8_t* q = p;
+  if (n & 4) {
+    std::memcpy(q, pattern, 8);
+    q += 8;
+  }
+  if (n & 2) {
+    std::memcpy(q, pattern, 4);
+    q += 4;
+  }
+  if (n & 1) std::memcpy(q, pattern, 2);
 }
 
 // Copies `n` cells sixteen bytes a move.

@@ -201,9 +201,10 @@ double median(std::vector<double> v) {
 }
 
 // One goal: `measure` and `baseline` run interleaved `rounds` times; the
-// counter `name` is the ratio of their medians.
+// counter `name` is the ratio of their medians. A shared machine slows
+// single runs by up to twice: fifteen rounds keep the medians steady.
 void goal(benchmark::State& state, const char* name, double (*measure)(const std::string&),
-          double (*baseline)(const std::string&), int rounds = 7) {
+          double (*baseline)(const std::string&), int rounds = 15) {
   data();  // the files are made before timing starts
   measure(data().people);  // warm the page cache and the program
   baseline(data().people);
@@ -225,7 +226,7 @@ BENCHMARK(BM_GoTopSkipReadingEveryField)->UseManualTime()->Iterations(1)->Unit(b
 void BM_DbftoolListCsv(benchmark::State& state) { goal(state, "x_scan", dbftool_csv, engine_scan); }
 BENCHMARK(BM_DbftoolListCsv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_DbftoolSearch(benchmark::State& state) { goal(state, "x_memmem", dbftool_search, memmem_file, 11); }
+void BM_DbftoolSearch(benchmark::State& state) { goal(state, "x_memmem", dbftool_search, memmem_file, 21); }
 BENCHMARK(BM_DbftoolSearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double grep_count(const std::string& path) {

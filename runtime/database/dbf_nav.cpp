@@ -295,18 +295,12 @@ void GoBottom() {
   }
 }
 
-void SKIP(int32_t n) {
-  ClearError();
+namespace {
+
+// SKIP other than one record forward through the map.
+[[gnu::noinline]] void SkipChecked(int32_t n) {
   WorkArea* wa = Current("SKIP");
   if (!wa) return;
-  // One record forward through the map, every move of a scan: what the
-  // loop below does for it, without its checks.
-  if (n == 1 && !wa->is_virtual && !wa->at_end && wa->recno >= 0 && wa->recno < wa->count &&
-      !Engine().settings.skip_deleted && ReadFromMap(*wa, wa->recno + 1)) [[likely]] {
-    wa->at_start = false;
-    UnpackRecord(*wa);
-    return;
-  }
   if (n == 0) {
     if (wa->count == 0 || wa->at_end) {
       ClearBuffer(*wa);
@@ -343,6 +337,22 @@ void SKIP(int32_t n) {
     if (!ReadAndUnpack(*wa, static_cast<int32_t>(next))) return;
     if (IsVisible(*wa)) ++moved;
   }
+}
+
+}  // namespace
+
+void SKIP(int32_t n) {
+  ClearError();
+  // One record forward through the map, every move of a scan: what
+  // SkipChecked does for it, without its checks and its stack frame.
+  WorkArea* wa = Selected();
+  if (wa && n == 1 && !wa->is_virtual && !wa->at_end && wa->recno >= 0 && wa->recno < wa->count &&
+      !Engine().settings.skip_deleted && ReadFromMap(*wa, wa->recno + 1)) [[likely]] {
+    wa->at_start = false;
+    UnpackRecord(*wa);
+    return;
+  }
+  SkipChecked(n);
 }
 
 void GO(int32_t n) {

@@ -144,14 +144,7 @@ constexpr Message kMessages[] = {
 
 constexpr size_t kMaxContext = 255;
 
-ErrorState& state() {
-  static ErrorState s = [] {
-    ErrorState e;
-    e.context.reserve(kMaxContext);
-    return e;
-  }();
-  return s;
-}
+ErrorState& state() { return Errors(); }
 
 bool g_halt_throws = false;
 
@@ -189,7 +182,11 @@ void write_all(int fd, const char* s, size_t n) {
 
 }  // namespace
 
-ErrorState& Errors() { return state(); }
+ErrorState NewErrorState() {
+  ErrorState e;
+  e.context.reserve(kMaxContext);
+  return e;
+}
 
 void ResetErrorState() {
   ErrorState& s = state();

@@ -22,8 +22,14 @@ struct ErrorState {
   std::string first_context;
 };
 
+// A fresh error state, with room for a context already taken.
+ErrorState NewErrorState();
 // The one error state of the library; ResetErrorState gives a fresh one.
-ErrorState& Errors();
+// Inline: every navigation step clears it.
+inline ErrorState& Errors() {
+  static ErrorState s = NewErrorState();
+  return s;
+}
 void ResetErrorState();
 
 // Stores number and context; with halting on, runs HaltOnError.

@@ -291,11 +291,13 @@ struct Column {
 // become UTF-8), no comma, quote or line end. Eight bytes at a time.
 bool PlainCsvWord(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  if (w & kHigh) return false;
-  // With every byte below 80h, a byte equal to `c` is a zero byte of w ^ c.
-  for (const char c : {',', '"', '\r', '\n'})
-    if (const uint64_t t = w ^ (kOnes * static_cast<uint8_t>(c)); (t - kOnes) & ~t & kHigh) return false;
-  return true;
+  // A byte equal to `c` is a zero byte of w ^ c; where some byte is zero,
+  // (t - 1) & ~t has a top bit set (exact for bytes below 80h).
+  auto has = [&](char c) {
+    const uint64_t t = w ^ (kOnes * static_cast<uint8_t>(c));
+    return (t - kOnes) & ~t;
+  };
+  return ((w | has(',') | has('"') | has('\r') | has('\n')) & kHigh) == 0;
 }
 
 [[gnu::always_inline]] inline bool PlainCsv(std::string_view text) {
@@ -318,39 +320,46 @@ bool PlainCsvWord(uint64_t w) {
 }
 
 // The CSV listing's output: blocks of about 1 MiB, each written with one
-// call, filled field by field without a call for the usual short texts.
+// call. Room for a record's usual text is made once per record; the text of
+// a field that is not plain makes its own.
 class CsvOutput {
  public:
-  void put(char c) {
-    *room(1) = c;
-    ++used_;
-  }
+  // `record` bytes hold any record whose fields are all plain.
+  explicit CsvOutput(size_t record) : record_(record) {}
+  // Makes room for a record.
+  void start_record() { reserve(record_); }
+  // Within the room made.
+  void put(char c) { *at_++ = c; }
   [[gnu::always_inline]] void put(std::string_view s) {
     const size_t n = s.size();
-    if (n > 16) return put_long(s);
-    char* to = room(n);
-    const char* from = s.data();
-    if (n >= 8) {
-      CopyWords<8>(to, from, n);
+    if (n > 16) {
+      std::memcpy(at_, s.data(), n);
+    } else if (n >= 8) {
+      CopyWords<8>(at_, s.data(), n);
     } else if (n >= 4) {
-      CopyWords<4>(to, from, n);
+      CopyWords<4>(at_, s.data(), n);
     } else {
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+      for (size_t i = 0; i < n; ++i) at_[i] = s[i];
     }
-    used_ += n;
+    at_ += n;
+  }
+  // Text of any length: room for it and still for a record after it.
+  void put_more(std::string_view s) {
+    reserve(s.size() + record_);
+    put(s);
   }
   // Appends `cp437` as a CSV field in UTF-8.
   void put_field(std::string_view cp437) {
-    if (PlainCsv(cp437)) put(cp437);
-    else put(CsvField(ToUtf8(cp437)));
+    if (PlainCsv(cp437)) put_more(cp437);
+    else put_more(CsvField(ToUtf8(cp437)));
   }
-  char* end() { return buf_.data() + used_; }
+  char* end() { return at_; }
   void flush_full() {
-    if (used_ >= kBlock) flush();
+    if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
   }
   void flush() {
-    std::fwrite(buf_.data(), 1, used_, stdout);
-    used_ = 0;
+    std::fwrite(buf_.data(), 1, static_cast<size_t>(at_ - buf_.data()), stdout);
+    at_ = buf_.data();
   }
 
  private:
@@ -364,16 +373,15 @@ class CsvOutput {
     std::memcpy(to, a, W);
     std::memcpy(to + n - W, b, W);
   }
-  [[gnu::noinline]] void put_long(std::string_view s) {
-    std::memcpy(room(s.size()), s.data(), s.size());
-    used_ += s.size();
+  void reserve(size_t n) {
+    if (static_cast<size_t>(buf_.data() + buf_.size() - at_) >= n) return;
+    const size_t used = static_cast<size_t>(at_ - buf_.data());
+    buf_.resize(used + n + kBlock);
+    at_ = buf_.data() + used;
   }
-  char* room(size_t n) {
-    if (buf_.size() - used_ < n) buf_.resize(used_ + n + kBlock);
-    return buf_.data() + used_;
-  }
+  size_t record_;
   std::vector<char> buf_ = std::vector<char>(1 << 20);
-  size_t used_ = 0;
+  char* at_ = buf_.data();
 };
 
 // A number field as the engine shows it, taken from the file's text when
@@ -419,13 +427,14 @@ int ListCsv(int fields) {
     offset += len;
   }
   const db::DbfSettings& s = db::Settings();
-  CsvOutput out;
-  out.put("DELETED");
-  for (int n = 1; n <= fields; ++n) {
-    out.put(',');
-    out.put(CsvField(ToUtf8(db::Field(n))));
-  }
-  out.put("\r\n");
+  // A plain record: the deletion mark, each field's text (a date's as long
+  // as the engine makes it) after its comma, the line end.
+  size_t record = 3;
+  for (const Column& c : cols) record += 1 + (c.type == 'D' ? 16 : c.length);
+  CsvOutput out(record);
+  out.put_more("DELETED");
+  for (int n = 1; n <= fields; ++n) out.put_more("," + CsvField(ToUtf8(db::Field(n))));
+  out.put_more("\r\n");
   const int32_t count = db::RecCount();
   // Every record in order, deleted ones too: SKIP 1 takes the next, unless
   // navigation skips deleted records.
@@ -436,6 +445,7 @@ int ListCsv(int fields) {
     if (failed()) return 0;
     const std::string_view rec = db::RecordText();
     if (rec.size() < offset) return 0;
+    out.start_record();
     if (rec[0] == '*') out.put('*');
     for (size_t k = 0; k < cols.size(); ++k) {
       const Column& c = cols[k];
@@ -451,7 +461,7 @@ int ListCsv(int fields) {
           if (t.size() < 8 && raw.size() >= 8)
             around = raw.substr(std::min<size_t>(static_cast<size_t>(t.data() - raw.data()), raw.size() - 8), 8);
           if (PlainCsv(around)) out.put(t);
-          else out.put(CsvField(ToUtf8(t)));
+          else out.put_more(CsvField(ToUtf8(t)));
           break;
         }
         case 'L': {

@@ -97,7 +97,7 @@ class Session {
   Designer* d_ = nullptr;
 };
 
-constexpr uint8_t kRightScan = 77, kDownScan = 80, kHomeScan = 71, kPgDnScan = 81;
+constexpr uint8_t kRightScan = 77, kDownScan = 80, kPgDnScan = 81;
 
 // The baseline: every cell of the 25- or 50-line screen sent again.
 void BM_FullRedraw(benchmark::State& state) {

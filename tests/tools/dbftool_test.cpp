@@ -85,6 +85,14 @@ TEST_F(DbftoolTest, ListShowsTheStarsOfANumberThatDidNotFit) {
   EXPECT_EQ(ok({"list", "--csv", "wide.dbf"}), "DELETED,AGE,PAY\r\n,***,******\r\n");
 }
 
+// A logical given as unknown is kept as "?" and lists as "?" both ways.
+TEST_F(DbftoolTest, AnUnknownLogicalListsAsAQuestionMark) {
+  ok({"create", "q.dbf", "OK:L"});
+  ok({"append", "q.dbf", "?"});
+  EXPECT_EQ(ok({"list", "q.dbf"}), " \t?\n");
+  EXPECT_EQ(ok({"list", "--csv", "q.dbf"}), "DELETED,OK\r\n,?\r\n");
+}
+
 TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
   ok({"create", "nul.dbf", "X:C:3", "Y:C:2"});
   ok({"append", "nul.dbf", "abc", "de"});

@@ -465,8 +465,11 @@ int ListCsv(int fields) {
           break;
         }
         case 'L': {
+          // A logical not yet known lists as "?", as in the plain listing.
           const char v = raw.empty() ? 'F' : raw[0];
-          out.put(v == 'T' || v == 't' || v == 'Y' || v == 'y' ? s.answer_yes : s.answer_no);
+          out.put(v == 'T' || v == 't' || v == 'Y' || v == 'y' ? s.answer_yes
+                  : v == '?' || v == ' '                       ? '?'
+                                                               : s.answer_no);
           break;
         }
         case 'D': {

@@ -589,7 +589,8 @@ std::vector<uint8_t> SmallFile() {
   std::memcpy(&b[64], "N", 1);
   b[64 + 11] = 'N', b[64 + 16] = 3;
   b[96] = 0x0D;
-  for (const char* r : {" abcd  1", " efgh 22"}) b.insert(b.end(), r, r + 8);
+  const std::string rows = " abcd  1 efgh 22";
+  b.insert(b.end(), rows.begin(), rows.end());
   b.push_back(0x1A);
   return b;
 }

@@ -62,4 +62,15 @@ std::string Cp437FromUtf8(std::string_view utf8) { return *Utf8ToCp437(utf8, Bad
 
 std::string Utf8FromCp437(std::string_view cp437) { return Cp437ToUtf8(cp437); }
 
+char32_t Cp437Glyph(uint8_t c) { return platform::cp437_to_unicode(c); }
+
+int Cp437OfGlyph(char32_t glyph) { return platform::unicode_to_cp437(glyph); }
+
+void AppendUtf8(std::string& out, char32_t cp) { platform::append_utf8(out, cp); }
+
+void AppendCp437AsUtf8(std::string& out, uint8_t c) { platform::append_cp437_as_utf8(out, c); }
+
+static_assert(kBadUtf8 == platform::kBadUtf8);
+size_t Utf8At(std::string_view s, size_t at, char32_t& cp) { return platform::utf8_at(s, at, cp); }
+
 }  // namespace zynex

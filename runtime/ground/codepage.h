@@ -3,6 +3,8 @@
 // conversion from UTF-8 names what it does with input it cannot take.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +46,18 @@ bool IsValidUtf8(std::string_view text);
 // its glyph.
 std::string Cp437FromUtf8(std::string_view utf8);
 std::string Utf8FromCp437(std::string_view cp437);
+
+// One character at a time. The PC glyph (a Unicode code point) of a code page
+// 437 byte, and the byte showing a glyph (-1 when code page 437 lacks it).
+char32_t Cp437Glyph(uint8_t c);
+int Cp437OfGlyph(char32_t glyph);
+// Appends a code point, or the glyph of a code page 437 byte, as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+void AppendCp437AsUtf8(std::string& out, uint8_t c);
+// Decodes the UTF-8 character at s[at] by the strict rule of Utf8ToCp437 and
+// returns its length, or 0 when the text ends inside it. A byte that starts
+// no valid character gives length 1 and cp = kBadUtf8.
+inline constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+size_t Utf8At(std::string_view s, size_t at, char32_t& cp);
 
 }  // namespace zynex

@@ -1,5 +1,6 @@
 #include "runtime/ground/keys.h"
 
+#include "platform/input_decoder.h"
 #include "platform/machine.h"
 #include "runtime/ground/mouse.h"
 
@@ -76,5 +77,7 @@ KeyMouseEvent WaitForKeyOrMouse() {
 bool WaitForInput(int32_t ticks) { return platform::machine().pump(ticks); }
 
 uint32_t TickCount() { return platform::machine().ticks(); }
+
+uint8_t ScanCodeOf(uint8_t c) { return platform::ascii_scan(c).scan; }
 
 }  // namespace zynex

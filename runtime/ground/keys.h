@@ -56,6 +56,11 @@ constexpr uint8_t OneByteKey(uint8_t ch, uint8_t scan) {
 // Waits for a key and returns its one-byte form.
 uint8_t ReadKeyByte();
 
+// The scan code (US layout) of the key that types the printable ASCII
+// character `c`, as Alt with a letter reports it; 0 when none has a key of
+// its own.
+uint8_t ScanCodeOf(uint8_t c);
+
 // The 8-byte key-or-mouse event.
 struct KeyMouseEvent {
   uint8_t mouse = 0;         // byte 0: 1 for a mouse event, 0 for a key

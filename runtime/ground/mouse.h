@@ -12,8 +12,10 @@
 
 namespace zynex {
 
-// Button transition bits (the driver's event-mask layout).
+// Button transition bits (the driver's event-mask layout), and the bit the
+// driver sets for a move.
 enum : uint8_t {
+  kMouseMoved = 0x01,
   kMouseLeftPressed = 0x02, kMouseLeftReleased = 0x04,
   kMouseRightPressed = 0x08, kMouseRightReleased = 0x10,
   kMouseMiddlePressed = 0x20, kMouseMiddleReleased = 0x40,

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/services.h"
 #include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/database/browse/structure.h"
@@ -41,7 +39,7 @@ class Terminal {
     return true;
   }
   ~Terminal() {
-    if (platform::has_machine()) platform::remove_machine();
+    zynex::Stop();
   }
 };
 

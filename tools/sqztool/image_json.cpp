@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/cp437.h"
 #include "runtime/ground/codepage.h"
 
 namespace sqztool {
@@ -235,7 +234,7 @@ Json dump_image(const DecodedImage& img, std::span<const uint8_t> data) {
     const uint8_t* first = img.cell(img.cells.left, row);
     cells.push(Json::string(hex(first, static_cast<size_t>(img.cells.width()) * 2)));
     std::string line;
-    for (int c = 0; c < img.cells.width(); ++c) zynex::platform::append_cp437_as_utf8(line, first[c * 2]);
+    for (int c = 0; c < img.cells.width(); ++c) zynex::AppendCp437AsUtf8(line, first[c * 2]);
     text.push(Json::string(std::move(line)));
   }
   j.set("cells", std::move(cells));
@@ -341,7 +340,7 @@ std::string ansi_image(const DecodedImage& img) {
         out += sgr;
         last = a;
       }
-      zynex::platform::append_cp437_as_utf8(out, c[0]);
+      zynex::AppendCp437AsUtf8(out, c[0]);
     }
     out += "\x1b[0m\n";
   }
@@ -354,7 +353,7 @@ std::string text_image(const DecodedImage& img) {
     std::string line;
     int end = img.cells.right;
     while (end >= img.cells.left && (img.cell(end, row)[0] == ' ' || img.cell(end, row)[0] == 0)) --end;
-    for (int col = img.cells.left; col <= end; ++col) zynex::platform::append_cp437_as_utf8(line, img.cell(col, row)[0]);
+    for (int col = img.cells.left; col <= end; ++col) zynex::AppendCp437AsUtf8(line, img.cell(col, row)[0]);
     out += line;
     out.push_back('\n');
   }

@@ -4,9 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/ansi_writer.h"
-#include "platform/cp437.h"
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/colours.h"
 #include "runtime/screen/sqz.h"
 
 namespace sqztool {
@@ -21,7 +20,7 @@ uint8_t nearest_dos_colour(int r, int g, int b) {
   uint8_t best = 0;
   long best_distance = -1;
   for (uint8_t c = 0; c < 16; ++c) {
-    const uint32_t rgb = zynex::platform::AnsiWriter::cga_rgb(c);
+    const uint32_t rgb = zynex::CgaRgb(c);
     const long dr = r - static_cast<long>(rgb >> 16), dg = g - static_cast<long>((rgb >> 8) & 0xFF),
                db = b - static_cast<long>(rgb & 0xFF);
     const long distance = dr * dr + dg * dg + db * db;
@@ -33,8 +32,8 @@ uint8_t nearest_dos_colour(int r, int g, int b) {
 // A colour of the 256-colour palette as a DOS colour: the first 16 are the
 // ANSI colours themselves, the cube and the grey ramp go to the nearest.
 uint8_t dos_colour_of_256(int n) {
-  if (n < 8) return zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(n));
-  if (n < 16) return static_cast<uint8_t>(8 | zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(n - 8)));
+  if (n < 8) return zynex::AnsiColour(static_cast<uint8_t>(n));
+  if (n < 16) return static_cast<uint8_t>(8 | zynex::AnsiColour(static_cast<uint8_t>(n - 8)));
   if (n < 232) {
     static constexpr std::array<int, 6> kLevel = {0, 95, 135, 175, 215, 255};
     n -= 16;
@@ -90,8 +89,8 @@ class Importer {
       uint8_t glyph = c;
       if (utf8_ && c >= 0x80) {
         char32_t cp = 0;
-        pos_ += zynex::platform::utf8_at(text_, pos_ - 1, cp) - 1;  // valid: the whole text was checked
-        const int mapped = zynex::platform::unicode_to_cp437(cp);
+        pos_ += zynex::Utf8At(text_, pos_ - 1, cp) - 1;  // valid: the whole text was checked
+        const int mapped = zynex::Cp437OfGlyph(cp);
         if (mapped < 0) return fail("a character code page 437 cannot show");
         glyph = static_cast<uint8_t>(mapped);
       }
@@ -169,13 +168,13 @@ class Importer {
       else if (p == 25) pen_.blink = false;
       else if (p == 7) pen_.reverse = true;
       else if (p == 27) pen_.reverse = false;
-      else if (p >= 30 && p <= 37) pen_.fg = zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(p - 30));
+      else if (p >= 30 && p <= 37) pen_.fg = zynex::AnsiColour(static_cast<uint8_t>(p - 30));
       else if (p == 39) pen_.fg = 7;
-      else if (p >= 40 && p <= 47) pen_.bg = zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(p - 40));
+      else if (p >= 40 && p <= 47) pen_.bg = zynex::AnsiColour(static_cast<uint8_t>(p - 40));
       else if (p == 49) pen_.bg = 0;
-      else if (p >= 90 && p <= 97) pen_.fg = 8 | zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(p - 90));
+      else if (p >= 90 && p <= 97) pen_.fg = 8 | zynex::AnsiColour(static_cast<uint8_t>(p - 90));
       else if (p >= 100 && p <= 107)
-        pen_.bg = 8 | zynex::platform::AnsiWriter::ansi_colour(static_cast<uint8_t>(p - 100));
+        pen_.bg = 8 | zynex::AnsiColour(static_cast<uint8_t>(p - 100));
       else if (p == 38 || p == 48) {
         uint8_t colour;
         if (i + 2 < params.size() && params[i + 1] == 5 && params[i + 2] >= 0 && params[i + 2] <= 255) {
@@ -241,7 +240,7 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
   const bool bright = img.info.blink == 9;
   auto rgb = [](int dos) {
     char s[8];
-    std::snprintf(s, sizeof s, "#%06x", static_cast<unsigned>(zynex::platform::AnsiWriter::cga_rgb(static_cast<uint8_t>(dos))));
+    std::snprintf(s, sizeof s, "#%06x", static_cast<unsigned>(zynex::CgaRgb(static_cast<uint8_t>(dos))));
     return std::string(s);
   };
   std::string page =
@@ -251,7 +250,7 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
     else if (cp == '>') out += "&gt;";
     else if (cp == '&') out += "&amp;";
     else if (cp == '"') out += "&quot;";
-    else zynex::platform::append_utf8(out, cp);
+    else zynex::AppendUtf8(out, cp);
   };
   // The title is a file name: UTF-8, or shown as code page 437 when it is not.
   for (const char ch : zynex::IsValidUtf8(title) ? std::string(title) : zynex::Cp437ToUtf8(title)) {
@@ -282,7 +281,7 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
                 (!bright && (a & 0x80) ? " b" : "") + "\">";
         open = a;
       }
-      escaped(page, zynex::platform::cp437_to_unicode(cell[0]));
+      escaped(page, zynex::Cp437Glyph(cell[0]));
     }
     if (open >= 0) page += "</span>";
     page += "\n";

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "runtime/ground/files.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/import.h"
 
 namespace sqztool {
 
 namespace {
-
-namespace dos = zynex::platform::dos;
 
 int fail(const std::string& what) {
   std::cerr << "sqztool: " << what << "\n";
@@ -34,7 +32,7 @@ bool read_input(const std::string& path, std::vector<uint8_t>& data, std::string
     error = "standard input cannot be read";
     return false;
   }
-  const int rc = dos::read_file(path, &data, 1u << 20);
+  const int rc = zynex::ReadWholeFile(path, &data, 1u << 20);
   if (rc == 0) return true;
   error = path + ": " + (rc == 2 || rc == 3 ? "no such file" : rc == 8 ? "larger than 1 MB" : "cannot be read (DOS error " + std::to_string(rc) + ")");
   return false;
@@ -95,7 +93,7 @@ int run_import(const std::vector<std::string>& args) {
   std::vector<uint8_t> file;
   if (!import_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), opts, file, error))
     return fail(input + ": " + error);
-  if (const int rc = dos::write_file_atomic(output, file.data(), file.size()))
+  if (const int rc = zynex::WriteFileAtomic(output, file.data(), file.size()))
     return fail(output + ": cannot be written (DOS error " + std::to_string(rc) + ")");
   return 0;
 }

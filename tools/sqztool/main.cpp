@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
-#include "platform/services.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/sqz.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/image_json.h"
@@ -53,21 +53,20 @@ constexpr size_t kMaxJsonFile = 16u << 20;
 // Memory held against the heap budget for the length of the command.
 struct Held {
   size_t bytes = 0;
-  ~Held() { if (bytes) zynex::platform::HeapBudget::instance().release(bytes); }
+  ~Held() { if (bytes) zynex::ReleaseHeap(bytes); }
 };
 
 bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error, Held& held) {
-  namespace dos = zynex::platform::dos;
-  const int rc = dos::read_file(path, &out, limit);
+  const int rc = zynex::ReadWholeFile(path, &out, limit);
   if (rc == 8) {
     error = path + ": more than " + std::to_string(limit) + " bytes, larger than any valid input";
     return false;
   }
-  if (rc != dos::kOk) {
+  if (rc != zynex::kDosOk) {
     error = path + ": " + zynex::ErrorMessage(rc);
     return false;
   }
-  if (!zynex::platform::HeapBudget::instance().reserve(out.size())) {
+  if (!zynex::ReserveHeap(out.size())) {
     error = path + ": not enough memory (heap budget)";
     return false;
   }
@@ -79,7 +78,7 @@ bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& out,
 // earlier file as it was, a symbolic link is written through, a FIFO or a
 // device is written directly.
 bool write_file(const std::string& path, const std::vector<uint8_t>& data, std::string& error) {
-  if (const int rc = zynex::platform::dos::write_file_atomic(path, data.data(), data.size())) {
+  if (const int rc = zynex::WriteFileAtomic(path, data.data(), data.size())) {
     error = path + ": " + zynex::ErrorMessage(rc);
     return false;
   }

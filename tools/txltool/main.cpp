@@ -14,17 +14,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dosfs.h"
-#include "platform/services.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
 #include "zynex/version.h"
 
 namespace {
 
-namespace dos = zynex::platform::dos;
 using zynex::ScreenLibrary;
 
 // The help text: on standard output with status 0 when asked for, else on
@@ -55,7 +54,7 @@ int Usage(bool asked = false) {
 
 // Text from a library file as the terminal may show it: every byte as its
 // code page 437 glyph, so control bytes cannot reach the terminal.
-std::string Shown(std::string_view raw) { return zynex::platform::cp437_to_utf8(raw); }
+std::string Shown(std::string_view raw) { return zynex::Cp437ToUtf8(raw); }
 
 // A name from the command line (UTF-8) with only its control bytes shown as
 // glyphs.
@@ -63,7 +62,7 @@ std::string Quoted(std::string_view arg) {
   std::string out;
   for (const char ch : arg) {
     const auto c = static_cast<uint8_t>(ch);
-    if (c < 0x20 || c == 0x7F) zynex::platform::append_cp437_as_utf8(out, c);
+    if (c < 0x20 || c == 0x7F) zynex::AppendCp437AsUtf8(out, c);
     else out.push_back(ch);
   }
   return out;
@@ -90,9 +89,9 @@ std::string ImageProblem(const std::vector<uint8_t>& image) {
 // Memory held against the heap budget while a library is in memory.
 class Held {
  public:
-  ~Held() { if (bytes_) zynex::platform::HeapBudget::instance().release(bytes_); }
+  ~Held() { if (bytes_) zynex::ReleaseHeap(bytes_); }
   bool take(size_t bytes) {
-    if (!zynex::platform::HeapBudget::instance().reserve(bytes)) return false;
+    if (!zynex::ReserveHeap(bytes)) return false;
     bytes_ += bytes;
     return true;
   }
@@ -103,11 +102,11 @@ class Held {
 int Open(ScreenLibrary& lib, const std::string& file, Held& held) {
   int64_t size = 0;
   {
-    dos::File f;
-    int rc = f.open(file, dos::Mode::Read, true);
-    if (rc == dos::kAccessDenied) return Fail(file, "not a regular file");
-    if (rc == dos::kOk) rc = f.size(&size);
-    if (rc != dos::kOk) return Fail(file, rc);
+    zynex::DosFile f;
+    int rc = f.open(file, zynex::DosFileMode::Read, true);
+    if (rc == zynex::kDosAccessDenied) return Fail(file, "not a regular file");
+    if (rc == zynex::kDosOk) rc = f.size(&size);
+    if (rc != zynex::kDosOk) return Fail(file, rc);
   }
   if (!held.take(static_cast<size_t>(size))) return Fail(file, "not enough memory (heap budget)");
   const int rc = lib.Open(file);
@@ -125,9 +124,9 @@ std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size) {
 }
 
 int64_t FileSize(const std::string& file) {
-  dos::File f;
+  zynex::DosFile f;
   int64_t size = 0;
-  if (f.open(file, dos::Mode::Read, true) != dos::kOk || f.size(&size) != dos::kOk) return 0;
+  if (f.open(file, zynex::DosFileMode::Read, true) != zynex::kDosOk || f.size(&size) != zynex::kDosOk) return 0;
   return size;
 }
 
@@ -153,7 +152,7 @@ int OpenSound(ScreenLibrary& lib, const std::string& file, Held& held) {
 std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
 
 int New(const std::string& file, bool force) {
-  if (!force && dos::exists(file)) return Fail(file, "file exists (use --force to replace it)");
+  if (!force && zynex::PathExists(file)) return Fail(file, "file exists (use --force to replace it)");
   ScreenLibrary lib;
   const int rc = lib.Create(file);
   return rc == zynex::kLibOk ? 0 : Fail(file, rc);
@@ -161,9 +160,9 @@ int New(const std::string& file, bool force) {
 
 // Why the screen file `s` cannot be added under `name`, or "" when it can.
 std::string ScreenProblem(const std::string& s, const std::string& name, std::vector<uint8_t>* image) {
-  if (const int rc = dos::read_file(s, image, 0xFFFF); rc == 8) {
+  if (const int rc = zynex::ReadWholeFile(s, image, 0xFFFF); rc == 8) {
     return "too large for a screen library (more than 65535 bytes)";
-  } else if (rc != dos::kOk) {
+  } else if (rc != zynex::kDosOk) {
     return zynex::LibraryResultText(rc);
   }
   if (std::string why = ImageProblem(*image); !why.empty()) return why;
@@ -176,7 +175,7 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
   Held held;
   if (int rc = OpenSound(lib, file, held)) return rc;
   std::vector<uint8_t> before;
-  if (const int rc = dos::read_file(file, &before, zynex::kLibMaxFileSize + 1); rc != dos::kOk)
+  if (const int rc = zynex::ReadWholeFile(file, &before, zynex::kLibMaxFileSize + 1); rc != zynex::kDosOk)
     return Fail(file, rc == 8 ? zynex::kLibTooLarge : rc);
   // Every file is checked before the first one is added, so a bad file in
   // the list leaves the library as it was.
@@ -218,7 +217,7 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
     Fail(todo[i].file, rc);
     // Only the disk can fail here; the screens added so far are taken out
     // again by putting the old file back.
-    if (i > 0 && dos::write_file_atomic(file, before.data(), before.size()) != dos::kOk) {
+    if (i > 0 && zynex::WriteFileAtomic(file, before.data(), before.size()) != zynex::kDosOk) {
       std::fprintf(stderr, "txltool: %s keeps the first %zu screen(s)\n", Quoted(file).c_str(), i);
     } else {
       std::fprintf(stderr, "txltool: nothing added to %s\n", Quoted(file).c_str());
@@ -288,14 +287,14 @@ int Salvage(const std::string& file, const std::string& out) {
   if (kept.empty()) return Fail(file, "no screen reads; nothing to salvage");
   // Built beside OUT and put in place in one step by the atomic-write path.
   ScreenLibrary fresh;
-  const std::string temp = dos::temp_name(dos::host_path(out));
+  const std::string temp = zynex::TempFileName(zynex::HostPath(out));
   int rc = fresh.Create(temp);
   for (size_t i = 0; rc == zynex::kLibOk && i < kept.size(); ++i) rc = fresh.Add(kept[i].first, kept[i].second);
   std::vector<uint8_t> bytes;
-  if (rc == zynex::kLibOk) rc = dos::read_file(temp, &bytes, zynex::kLibMaxFileSize + 1);
-  dos::erase(temp);
-  if (rc == dos::kOk) rc = dos::write_file_atomic(out, bytes.data(), bytes.size());
-  if (rc != dos::kOk) return Fail(out, rc);
+  if (rc == zynex::kLibOk) rc = zynex::ReadWholeFile(temp, &bytes, zynex::kLibMaxFileSize + 1);
+  zynex::RemoveFile(temp);
+  if (rc == zynex::kDosOk) rc = zynex::WriteFileAtomic(out, bytes.data(), bytes.size());
+  if (rc != zynex::kDosOk) return Fail(out, rc);
   std::printf("%s: %zu of %d screens salvaged, %d left out\n", Quoted(out).c_str(), kept.size(), lib.count(), lost);
   return 0;
 }
@@ -306,7 +305,7 @@ int Extract(const std::string& file, const std::string& name, const std::string&
   if (int rc = Open(lib, file, held)) return rc;
   std::vector<uint8_t> image;
   if (const int rc = lib.ReadImage(lib.Find(name), &image); rc != zynex::kLibOk) return Fail(name, rc);
-  if (const int rc = dos::write_file_atomic(out, image.data(), image.size()); rc != dos::kOk) return Fail(out, rc);
+  if (const int rc = zynex::WriteFileAtomic(out, image.data(), image.size()); rc != zynex::kDosOk) return Fail(out, rc);
   return 0;
 }
 

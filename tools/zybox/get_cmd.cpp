@@ -12,12 +12,13 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
-#include "runtime/interact/sayget.h"
-#include "tools/zybox/commands.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/interact/sayget.h"
+#include "runtime/screen/image.h"
+#include "tools/zybox/commands.h"
 
 namespace {
 
@@ -349,9 +350,9 @@ int zybox_get(int argc, char** argv) {
   }
 
   if (!zybox::OpenTerminal()) return zybox::kFailureStatus;
-  auto& d = zynex::platform::machine().display;
+  auto& d = zynex::Video();
   for (int r = 0; r < d.rows; ++r)
-    for (int c = 0; c < zynex::platform::kCols; ++c) {
+    for (int c = 0; c < zynex::kScreenCols; ++c) {
       d.cell(c, r)[0] = ' ';
       d.cell(c, r)[1] = 0x07;
     }

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/services.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/ground/errors.h"
@@ -51,7 +49,7 @@ bool OpenTerminal() {
 }
 
 void CloseTerminal() {
-  if (zynex::platform::has_machine()) zynex::platform::remove_machine();
+  zynex::Stop();
 }
 
 std::optional<int> CollectWords(int argc, char** argv, const char* help, std::vector<std::string>& words,

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "libmanager/screen_io.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "runtime/ground/bios.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/interact/dialog.h"
@@ -23,7 +23,6 @@
 
 namespace pellora {
 
-namespace dos = zynex::platform::dos;
 
 constexpr uint8_t kScanF1 = 0x3B;
 
@@ -134,7 +133,7 @@ bool ShowImage(std::span<const uint8_t> image, bool status_top) {
   return ok;
 }
 
-void Tone(int, int) { zynex::platform::machine().beep(); }
+void Tone(int, int) { zynex::Beep(); }
 
 // --- The manager -------------------------------------------------------------
 
@@ -174,8 +173,8 @@ bool LibManager::OpenLibrary(const std::string& file) {
   // directory is refused here rather than half-shown.
   int64_t size = 0;
   {
-    dos::File f;
-    if (f.open(file, dos::Mode::Read) == dos::kOk) f.size(&size);
+    zynex::DosFile f;
+    if (f.open(file, zynex::DosFileMode::Read) == zynex::kDosOk) f.size(&size);
   }
   for (const zynex::LibraryEntry& e : library_.entries()) {
     const auto off = e.offset();
@@ -225,7 +224,7 @@ bool LibManager::Check(int result, std::string_view file) {
 void LibManager::Run() {
   if (!options_.library.empty()) {
     const std::string file = LibraryPath(options_.library, options_.extension);
-    if (dos::exists(file) && OpenLibrary(file)) Browse();
+    if (zynex::PathExists(file) && OpenLibrary(file)) Browse();
   }
   for (;;) {
     ClearDisplay();
@@ -250,7 +249,7 @@ void LibManager::Run() {
         if (file.empty()) continue;
       }
       file = LibraryPath(file, options_.extension);
-      if (!dos::exists(file)) {
+      if (!zynex::PathExists(file)) {
         Notice(file + " not found!");
         continue;
       }

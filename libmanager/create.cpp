@@ -3,7 +3,7 @@
 
 #include "libmanager/app.h"
 #include "libmanager/screen_io.h"
-#include "platform/dosfs.h"
+#include "runtime/ground/files.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/keys.h"
@@ -13,7 +13,6 @@
 
 namespace pellora {
 
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -22,10 +21,10 @@ const std::string_view kOpen(kLeaveOpen, 1);
 
 std::vector<std::string> ScreenFiles(const std::string& dir) {
   std::vector<std::string> names;
-  dos::Finder finder;
-  dos::FindData fd;
+  zynex::FileFinder finder;
+  zynex::FoundFile fd;
   const std::string mask = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + "*.sqz";
-  for (int rc = finder.first(mask, 0, &fd); rc == dos::kOk; rc = finder.next(&fd)) names.push_back(fd.name);
+  for (int rc = finder.first(mask, 0, &fd); rc == zynex::kDosOk; rc = finder.next(&fd)) names.push_back(fd.name);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -35,9 +34,9 @@ std::vector<std::string> ScreenFiles(const std::string& dir) {
 void LibManager::CreateLibrary() {
   ClearDisplay();
   ShowLinked("create", false);
-  const auto dir = AskPath("Choose directory for screens:                ;", 40, dos::getcwd());
+  const auto dir = AskPath("Choose directory for screens:                ;", 40, zynex::CurrentDirectory());
   if (!dir || dir->empty()) return;
-  if (!dos::is_directory(*dir)) {
+  if (!zynex::IsDirectory(*dir)) {
     Notice("Invalid drive, directory, or filename.");
     return;
   }
@@ -75,7 +74,7 @@ void LibManager::CreateLibrary() {
     return;
   }
   const std::string file = LibraryPath(*name, options_.extension);
-  const bool existed = dos::exists(file);
+  const bool existed = zynex::PathExists(file);
   if (existed && Ask(" File: " + zynex::Cp437FromUtf8(file) + " already exists.", "Overwrite Cancel") != 'O') return;
 
   // Every chosen file is read and checked before the library is written, so
@@ -84,7 +83,7 @@ void LibManager::CreateLibrary() {
   for (int n : marked) {
     const std::string path = (dir->back() == '/' ? *dir : *dir + "/") + files[static_cast<size_t>(n - 1)];
     std::vector<uint8_t> image;
-    if (dos::read_file(path, &image, 0x10000) != dos::kOk || image.size() < 2 ||
+    if (zynex::ReadWholeFile(path, &image, 0x10000) != zynex::kDosOk || image.size() < 2 ||
         (image[1] != 3 && image[1] != 4)) {
       Notice(" File: " + files[static_cast<size_t>(n - 1)] + " is NOT a valid TESSORA image file.");
       continue;
@@ -103,7 +102,7 @@ void LibManager::CreateLibrary() {
     if (AppendImage(path, image, false)) ++added;
   if (added == 0) {
     CloseLibrary();
-    if (!existed) dos::erase(file);
+    if (!existed) zynex::RemoveFile(file);
     return;
   }
   current_ = 0;

@@ -4,15 +4,14 @@
 
 #include "libmanager/app.h"
 #include "libmanager/screen_io.h"
-#include "platform/dosfs.h"
-#include "platform/services.h"
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/swapexec.h"
 
 namespace pellora {
 
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -26,7 +25,7 @@ struct FileStamp {
 FileStamp StampOf(const std::string& file) {
   FileStamp s;
   struct stat st {};
-  if (stat(dos::host_path(file).c_str(), &st) != 0) return s;
+  if (stat(zynex::HostPath(file).c_str(), &st) != 0) return s;
   s.exists = true;
   s.sec = st.st_mtim.tv_sec;
   s.nsec = st.st_mtim.tv_nsec;
@@ -40,14 +39,14 @@ bool LibManager::RunProgram(const std::string& program, const std::string& args)
   zynex::SwapExecOptions opts;
   opts.swap_file = SwapFile(options_);
   opts.use_ems = options_.use_ems;
-  const std::string dir = dos::getcwd();
+  const std::string dir = zynex::CurrentDirectory();
   if (program.empty() && args.empty()) {
     opts.banner = "Type: EXIT  to return to PELLORA.";
     opts.mark = zynex::InterAppMark{zynex::kInterAppHandBack, "QM", "   "};
   }
   const zynex::SwapExecResult r = zynex::SwapExec(program, args, opts);
-  if (program.empty() && args.empty()) dos::chdir(dir);
-  std::string command = program.empty() ? zynex::platform::command_interpreter() : program;
+  if (program.empty() && args.empty()) zynex::ChangeDirectory(dir);
+  std::string command = program.empty() ? zynex::CommandInterpreter() : program;
   if (!args.empty()) command += " " + args;
   switch (r.code) {
     case zynex::kExecOk: break;
@@ -83,7 +82,7 @@ void LibManager::UpdateCurrent() {
   }
   // Taking the screen back rewrites the library beside itself.
   const auto size = library_.header().size();
-  if (dos::disk_free(library_.file()) < (size ? *size : 0)) {
+  if (zynex::DiskFree(library_.file()) < (size ? *size : 0)) {
     Notice("Insufficient disk space available to update screen.");
     return;
   }
@@ -103,7 +102,7 @@ void LibManager::UpdateCurrent() {
     // Appending with confirmation leads to the replace question.
     kept_edit = !AppendFile(file, true);
   }
-  if (!handed_back.empty() && dos::host_path(handed_back) != dos::host_path(file) &&
+  if (!handed_back.empty() && zynex::HostPath(handed_back) != zynex::HostPath(file) &&
       Ask("Do you want to add " + handed_back + " to the library?", "Yes No") == 'Y')
     AppendFile(handed_back, false);
   if (before_extract.exists) return;
@@ -112,7 +111,7 @@ void LibManager::UpdateCurrent() {
     Notice("The edited screen is kept in " + file + ".");
     return;
   }
-  dos::erase(file);
+  zynex::RemoveFile(file);
 }
 
 }  // namespace pellora

@@ -5,9 +5,10 @@
 
 #include "libmanager/app.h"
 #include "libmanager/screen_io.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "runtime/database/browse/start.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/window.h"
 
@@ -18,8 +19,8 @@ namespace {
 void OnHalt() {
   const int number = zynex::ErrorNumber();
   ShowFatalPanel(number);
-  zynex::platform::machine().console().set_keep_screen_on_exit(true);
-  zynex::platform::remove_machine();
+  zynex::KeepScreenOnExit();
+  zynex::Stop();
   std::fprintf(stderr, "pellora: error %d: %s\n", number, zynex::Errors().context.c_str());
   std::exit(number & 0xFF ? number & 0xFF : 1);
 }
@@ -27,7 +28,7 @@ void OnHalt() {
 }  // namespace
 
 void ShowFatalPanel(int number) {
-  if (!zynex::platform::has_machine()) return;
+  if (!zynex::MachineRunning()) return;
   zynex::ErrorState& err = zynex::Errors();
   // The panel itself must not halt again.
   auto* hook = err.hook;
@@ -42,13 +43,13 @@ void ShowFatalPanel(int number) {
   PutText(30, 10, "Pellora System Error ", kYellowOnRed);
   PutText(34, 11, std::string("Version ") + kVersion, kYellowOnRed);
   PutText(24, 12, "Error number     = " + std::to_string(number), kYellowOnRed);
-  const size_t free_bytes = zynex::platform::HeapBudget::instance().free_bytes();
+  const size_t free_bytes = zynex::HeapFree();
   PutText(24, 14, "Memory Available = " + std::to_string(free_bytes) + " bytes", kYellowOnRed);
   PutText(27, 16, "Please notify Halvern Inc.", kYellowOnRed);
-  auto& d = zynex::platform::machine().display;
+  auto& d = zynex::Video();
   d.cursor_col = 0;
   d.cursor_row = std::min(17, d.rows - 1);
-  zynex::platform::machine().refresh();
+  zynex::ShowVideo();
 }
 
 void InstallFatalExit() { zynex::Errors().hook = OnHalt; }

@@ -12,10 +12,9 @@
 #include "libmanager/app.h"
 #include "libmanager/options.h"
 #include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/services.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/database/output.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
@@ -61,11 +60,11 @@ int main(int argc, char** argv) {
     manager.Run();
   } catch (const std::exception& e) {
     pellora::ShowFatalPanel(255);
-    platform::machine().console().set_keep_screen_on_exit(true);
-    platform::remove_machine();
+    zynex::KeepScreenOnExit();
+    zynex::Stop();
     std::fprintf(stderr, "pellora: %s\n", e.what());
     return 255;
   }
-  platform::remove_machine();
+  zynex::Stop();
   return 0;
 }

@@ -6,8 +6,8 @@
 
 #include "libmanager/app.h"
 #include "libmanager/screen_io.h"
-#include "platform/dosfs.h"
-#include "platform/services.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/keys.h"
@@ -19,7 +19,6 @@
 
 namespace pellora {
 
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -27,7 +26,7 @@ const char kInvalidPath[] = "Invalid drive, directory, or filename.";
 constexpr char kLeaveOpen[] = {'\1'};
 const std::string_view kOpen(kLeaveOpen, 1);
 
-std::string CurrentDir() { return dos::getcwd(); }
+std::string CurrentDir() { return zynex::CurrentDirectory(); }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -43,12 +42,12 @@ std::string BaseName(const std::string& path) {
 bool DirectoryOf(const std::string& file) {
   const size_t sep = file.find_last_of("\\/");
   if (sep == std::string::npos) return true;
-  return dos::is_directory(sep == 0 ? "/" : file.substr(0, sep));
+  return zynex::IsDirectory(sep == 0 ? "/" : file.substr(0, sep));
 }
 
 // Asks before an existing file is overwritten; true to go on.
 bool MayWrite(const std::string& file, const std::string& question) {
-  if (!dos::exists(file)) return true;
+  if (!zynex::PathExists(file)) return true;
   return Ask(question, "Overwrite Cancel") == 'O';
 }
 
@@ -88,8 +87,8 @@ bool LibManager::ExtractTo(int index, const std::string& file, bool ask_overwrit
     Notice("ERROR reading screen library: " + library_.file());
     return false;
   }
-  const int rc = dos::write_file_atomic(file, image.data(), image.size());
-  if (rc != dos::kOk) {
+  const int rc = zynex::WriteFileAtomic(file, image.data(), image.size());
+  if (rc != zynex::kDosOk) {
     Notice("Cannot extract screen: " + name + ";" + FileErrorText(rc, file));
     return false;
   }
@@ -103,7 +102,7 @@ void LibManager::Extract(bool ask_one_or_all) {
     const auto file =
         AskPath("Extract to filename:                   ;", 40, JoinPath(CurrentDir(), zynex::Utf8FromCp437(name) + ".SQZ"));
     if (!file || file->empty()) return;
-    if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || dos::is_directory(*file)) {
+    if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || zynex::IsDirectory(*file)) {
       Notice(kInvalidPath);
       return;
     }
@@ -120,7 +119,7 @@ void LibManager::Extract(bool ask_one_or_all) {
   }
   const auto dir = AskPath("Drive/directory to extract to:               ;", 40, CurrentDir());
   if (!dir || dir->empty()) return;
-  if (dir->find_first_of("*?") != std::string::npos || !dos::is_directory(*dir)) {
+  if (dir->find_first_of("*?") != std::string::npos || !zynex::IsDirectory(*dir)) {
     Notice(kInvalidPath);
     return;
   }
@@ -136,20 +135,20 @@ bool LibManager::AppendFile(const std::string& path, bool confirm) {
   if (!open_) return false;
   const std::string name = BaseName(path);
   std::vector<uint8_t> image;
-  const int rc = dos::read_file(path, &image, 0x10000);
+  const int rc = zynex::ReadWholeFile(path, &image, 0x10000);
   if (rc == 8) {
     Notice("Insufficient memory to load screen library data.");
     return false;
   }
-  if (rc != dos::kOk) {
+  if (rc != zynex::kDosOk) {
     Notice("Error loading SQZ data from " + name);
     return false;
   }
-  if (!zynex::platform::HeapBudget::instance().reserve(image.size())) {
+  if (!zynex::ReserveHeap(image.size())) {
     Notice("Insufficient memory to load screen library data.");
     return false;
   }
-  zynex::platform::HeapBudget::instance().release(image.size());
+  zynex::ReleaseHeap(image.size());
   return AppendImage(path, image, confirm);
 }
 
@@ -256,7 +255,7 @@ void LibManager::Pack() {
 void LibManager::WriteNameList() {
   const auto file = AskPath("Filename for list:                      ;", 40, "");
   if (!file || file->empty()) return;
-  if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || dos::is_directory(*file)) {
+  if (file->find_first_of("*?") != std::string::npos || !DirectoryOf(*file) || zynex::IsDirectory(*file)) {
     Notice(kInvalidPath);
     return;
   }
@@ -273,8 +272,8 @@ void LibManager::WriteNameList() {
     text += zynex::Utf8FromCp437(e.name) + "\n";
     ++written;
   }
-  const int rc = dos::write_file_atomic(*file, text.data(), text.size());
-  if (rc != dos::kOk) {
+  const int rc = zynex::WriteFileAtomic(*file, text.data(), text.size());
+  if (rc != zynex::kDosOk) {
     ShowFileError(rc, *file);
     return;
   }
@@ -309,8 +308,8 @@ void LibManager::WriteTextFiles() {
     for (int r = 1; r <= DisplayRows(); ++r) text += zynex::Utf8FromCp437(RowText(r)) + "\n";
     const std::string file = e.name + "." + *ext;
     if (!MayWrite(file, file + " already exists.")) continue;
-    const int rc = dos::write_file_atomic(file, text.data(), text.size());
-    if (rc != dos::kOk) ShowFileError(rc, file);
+    const int rc = zynex::WriteFileAtomic(file, text.data(), text.size());
+    if (rc != zynex::kDosOk) ShowFileError(rc, file);
   }
   current_ = keep;
 }
@@ -320,7 +319,8 @@ void LibManager::WriteTextFiles() {
 void LibManager::ChangeDirectory() {
   const auto dir = AskPath("New drive and/or directory:                  ;", 40, CurrentDir());
   if (!dir || dir->empty()) return;
-  if (dir->find_first_of("*?") != std::string::npos || dos::chdir(*dir) != dos::kOk) Notice(kInvalidPath);
+  if (dir->find_first_of("*?") != std::string::npos || zynex::ChangeDirectory(*dir) != zynex::kDosOk)
+    Notice(kInvalidPath);
 }
 
 // --- Library information -------------------------------------------------------

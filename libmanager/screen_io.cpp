@@ -1,20 +1,19 @@
 #include "libmanager/screen_io.h"
 
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/screen/image.h"
 
 namespace pellora {
 
-namespace platform = zynex::platform;
-
 void PutText(int col, int row, std::string_view text, uint8_t attr) {
-  auto& d = platform::machine().display;
+  auto& d = zynex::Video();
   if (row < 1 || row > d.rows) return;
   zynex::HideMouse();
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (c < 1) continue;
-    if (c > platform::kCols) break;
+    if (c > zynex::kScreenCols) break;
     uint8_t* cell = d.cell(c - 1, row - 1);
     cell[0] = static_cast<uint8_t>(text[i]);
     cell[1] = attr;
@@ -23,10 +22,10 @@ void PutText(int col, int row, std::string_view text, uint8_t attr) {
 }
 
 void ClearDisplay(uint8_t attr) {
-  auto& d = platform::machine().display;
+  auto& d = zynex::Video();
   zynex::HideMouse();
   for (int r = 0; r < d.rows; ++r)
-    for (int c = 0; c < platform::kCols; ++c) {
+    for (int c = 0; c < zynex::kScreenCols; ++c) {
       d.cell(c, r)[0] = ' ';
       d.cell(c, r)[1] = attr;
     }
@@ -36,13 +35,13 @@ void ClearDisplay(uint8_t attr) {
 }
 
 std::string RowText(int row) {
-  const auto& d = platform::machine().display;
+  const auto& d = zynex::Video();
   std::string s;
   if (row < 1 || row > d.rows) return s;
-  for (int c = 0; c < platform::kCols; ++c) s.push_back(static_cast<char>(d.cell(c, row - 1)[0]));
+  for (int c = 0; c < zynex::kScreenCols; ++c) s.push_back(static_cast<char>(d.cell(c, row - 1)[0]));
   return s;
 }
 
-int DisplayRows() { return platform::machine().display.rows; }
+int DisplayRows() { return zynex::Video().rows; }
 
 }  // namespace pellora

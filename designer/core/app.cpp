@@ -17,9 +17,9 @@
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "runtime/ground/bios.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/database/output.h"
@@ -45,8 +45,6 @@ namespace tessora {
 
 namespace {
 
-namespace platform = zynex::platform;
-
 bool IsSwitch(const std::string& a) {
   if (a.size() < 1 || (a[0] != '/' && a[0] != '-')) return false;
   // A path such as /home/me/MAIN.SQZ is a file name, never a switch.
@@ -66,10 +64,9 @@ int SizeStateForRows(int rows) {
 
 // Sets up the working state; false when memory is short.
 bool SetUpWorkingState(Designer& d) {
-  auto& heap = platform::HeapBudget::instance();
   // Two screen buffers, the undo copies and the two data-field tables.
   constexpr size_t kNeeded = 4 * kScreenBytes + 2 * zynex::kMaxFields * zynex::kFieldRecordSize;
-  if (heap.largest_block() < kNeeded) {
+  if (zynex::HeapLargestBlock() < kNeeded) {
     Notice(d, "There is not enough memory to run Tessora. CENTERTEXT");
     return false;
   }
@@ -79,7 +76,7 @@ bool SetUpWorkingState(Designer& d) {
   d.current.template_name = d.settings.template_name();
   d.current.mono_colors = d.options.mono || !zynex::IsColorDisplay();
   SetDesignerDialogColors(d.current.mono_colors);
-  auto& disp = platform::machine().display;
+  auto& disp = zynex::Video();
   d.screen.rows = std::min(disp.rows, kMaxRows);
   d.screen.size_state = SizeStateForRows(d.screen.rows);
   if (d.screen.status_row > 1) d.screen.status_row = d.screen.rows;
@@ -190,8 +187,7 @@ std::vector<std::string> AlreadyActiveLines() {
 void StartRuntimeUnits() { zynex::StartUnits(kRuntimeUnits); }
 
 void StartDesigner(Designer& d) {
-  auto& m = platform::machine();
-  auto& disp = m.display;
+  auto& disp = zynex::Video();
   // 1. Hide the cursor (the switches are in d.options already). Started by
   //    the library manager, the hand-back name starts empty, so that a run
   //    without a save hands nothing back.
@@ -339,8 +335,7 @@ bool ExitCommand(Designer& d, uint8_t code) {
 }
 
 void EndDesigner(Designer& d) {
-  auto& m = platform::machine();
-  auto& disp = m.display;
+  auto& disp = zynex::Video();
   disp.border = 0;
   if (d.mouse.enabled) zynex::HideMouse();
   zynex::ShutdownKeyboardLayer();
@@ -357,7 +352,7 @@ void EndDesigner(Designer& d) {
     d.dos.pushed = false;
   }
   disp.cursor_shape = d.dos.cursor_shape;
-  m.refresh();
+  zynex::ShowVideo();
 }
 
 void RegisterCoreCommands(Designer& d) {

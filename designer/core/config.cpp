@@ -15,9 +15,9 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "runtime/ground/bios.h"
+#include "runtime/ground/files.h"
+#include "runtime/ground/system.h"
 
 namespace tessora {
 
@@ -34,7 +34,7 @@ void ApplyConfiguration(Designer& d) {
   d.screen.attr = s.initial_attr();
   d.current.save_format = s.save_format();
   d.current.border = s.border();
-  if (zynex::platform::has_machine()) zynex::platform::machine().display.border = d.current.border;
+  if (zynex::MachineRunning()) zynex::Video().border = d.current.border;
   d.current.line_style = s.line_style();
   d.current.coord_system = s.coord_system();
   const int row = s.status_row();
@@ -66,7 +66,7 @@ std::string ProgramFile() {
 AreaLocation LocateArea(const std::string& program) {
   AreaLocation loc;
   std::vector<uint8_t> bytes;
-  if (program.empty() || zynex::platform::dos::read_file(program, &bytes, kMaxProgramBytes) != 0) {
+  if (program.empty() || zynex::ReadWholeFile(program, &bytes, kMaxProgramBytes) != 0) {
     loc.error = program + " not found or set Read/Only";
     return loc;
   }
@@ -92,14 +92,14 @@ std::string WriteArea(const std::string& program, uint32_t offset, const AreaByt
   std::vector<uint8_t> bytes;
   struct stat st{};
   if (::stat(program.c_str(), &st) != 0) return error;
-  if (zynex::platform::dos::read_file(program, &bytes, kMaxProgramBytes) != 0) return error;
+  if (zynex::ReadWholeFile(program, &bytes, kMaxProgramBytes) != 0) return error;
   // A cached offset of another build of the program must never patch it.
   if (offset + kAreaSize > bytes.size() || !IsArea({bytes.data() + offset, kAreaSize}))
     return "Installation data area not found in " + program;
   std::copy(area.begin(), area.end(), bytes.begin() + offset);
   // A running program's file cannot be opened for writing: the patched copy
   // is renamed over it, keeping its mode and time.
-  if (zynex::platform::dos::write_file_atomic(program, bytes.data(), bytes.size()) != 0) return error;
+  if (zynex::WriteFileAtomic(program, bytes.data(), bytes.size()) != 0) return error;
   ::chmod(program.c_str(), st.st_mode & 07777);
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   ::utimensat(AT_FDCWD, program.c_str(), times, 0);
@@ -128,7 +128,7 @@ std::string SaveArea(Designer& d) {
   const std::string path = SettingsFilePath();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (zynex::platform::dos::write_file_atomic(path, s.bytes().data(), s.bytes().size()) != 0)
+  if (zynex::WriteFileAtomic(path, s.bytes().data(), s.bytes().size()) != 0)
     return "Error writing to " + path;
   return "The settings were saved in " + path;
 }

@@ -9,8 +9,8 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
-#include "platform/machine.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/interact/dialog.h"
@@ -19,8 +19,6 @@
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 // The expert-mode switch has no byte of its own in the area: the first of
 // the unused bytes holds it.
@@ -186,12 +184,11 @@ void DrawForm(const AreaBytes& a, int current, bool choice_help) {
 
 // A line typed on the help row; false when left with Esc.
 bool ReadLine(std::string& text, size_t max) {
-  auto& m = platform::machine();
   for (;;) {
     std::string shown = " " + text + "_";
     shown.resize(kScreenWidth - 2, ' ');
     video::Write(2, 23, shown, 0x70);
-    const platform::KeyStroke k = m.read_key();
+    const zynex::BiosKey k = zynex::ReadBiosKey();
     if (k.ch == 13) return true;
     if (k.ch == 27) return false;
     if (k.ch == 8) {
@@ -244,12 +241,11 @@ void Change(Designer& d, AreaBytes& a, const Def& def) {
         break;
       }
       // The next key is the character (two for the delimiters).
-      auto& m = platform::machine();
       video::Write(2, 23, " Press the character to use" + std::string(kScreenWidth - 29, ' '), 0x70);
-      const uint8_t first = m.read_key().ch;
+      const uint8_t first = zynex::ReadBiosKey().ch;
       if (first < 32) break;
       if (def.offset == kOffBeginDelim) {
-        const uint8_t second = m.read_key().ch;
+        const uint8_t second = zynex::ReadBiosKey().ch;
         if (second < 32) break;
         a[kOffEndDelim] = second;
       }
@@ -302,7 +298,7 @@ std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   if (changed(kOffInitialFg) || changed(kOffInitialBg)) d.screen.attr = s.initial_attr();
   if (changed(kOffBorder)) {
     d.current.border = s.border();
-    platform::machine().display.border = d.current.border;
+    zynex::Video().border = d.current.border;
   }
   if (changed(kOffLineStyle)) d.current.line_style = s.line_style();
   if (changed(kOffDoubleClick)) zynex::Mouse().double_click_ticks = s.double_click_ticks();

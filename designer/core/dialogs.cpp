@@ -8,7 +8,7 @@
 #include "runtime/ground/mouse.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/sayget.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 
 namespace tessora {
 
@@ -43,7 +43,7 @@ bool AskLine(Designer&, std::string_view message, std::string& text, int width, 
   zynex::MessageBox(message, open_box);
   const zynex::MessageLayout box =
       zynex::LayoutMessage(zynex::ParseMessage(message), zynex::ParseOptions(open_box),
-                           zynex::platform::machine().display.rows, zynex::Dialogs().box.top_row,
+                           zynex::Video().rows, zynex::Dialogs().box.top_row,
                            zynex::Dialogs().box.button_shadows);
   std::string entry = text;
   entry.resize(static_cast<size_t>(width), ' ');

@@ -6,22 +6,20 @@
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
-#include "platform/services.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/window.h"
 
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 constexpr const char* kColorNames[16] = {
     "Black",    "Blue",       "Green",       "Cyan",       "Red",       "Magenta",       "Brown",  "Light Gray",
@@ -136,18 +134,16 @@ std::vector<std::pair<std::string, std::string>> StatusValues(const Designer& d)
 std::vector<std::pair<int, std::pair<std::string, std::string>>> MiscInfoValues(const Designer& d) {
   std::vector<std::pair<int, std::pair<std::string, std::string>>> v;
   const zynex::HardwareInfo& hw = zynex::Hardware();
-  const platform::HardwareFacts facts = platform::hardware_facts();
-  auto& heap = platform::HeapBudget::instance();
-  const uint64_t disk = platform::dos::disk_free(".");
+  const uint64_t disk = zynex::DiskFree(".");
   v.push_back({3, {"Current Date............ ", zynex::Today()}});
   v.push_back({4, {"Current Time............ ", zynex::TimeNow()}});
   v.push_back({5, {"Dos Version............. ", hw.dos_version}});
-  v.push_back({7, {"Parallel Ports.......... ", Number(static_cast<uint64_t>(facts.printers))}});
-  v.push_back({8, {"Serial Ports............ ", Number(static_cast<uint64_t>(facts.serial_ports))}});
-  v.push_back({9, {"Floppy Drives........... ", Number(static_cast<uint64_t>(facts.diskette_drives))}});
-  v.push_back({10, {"Total Memory............ ", Number(static_cast<uint64_t>(facts.memory_kb)) + " K"}});
-  v.push_back({11, {"Available Memory........ ", Number(heap.free_bytes())}});
-  v.push_back({12, {"Biggest Available Piece. ", Number(heap.largest_block())}});
+  v.push_back({7, {"Parallel Ports.......... ", Number(static_cast<uint64_t>(hw.printers))}});
+  v.push_back({8, {"Serial Ports............ ", Number(static_cast<uint64_t>(hw.serial_ports))}});
+  v.push_back({9, {"Floppy Drives........... ", Number(static_cast<uint64_t>(hw.diskette_drives))}});
+  v.push_back({10, {"Total Memory............ ", Number(static_cast<uint64_t>(hw.memory_kb)) + " K"}});
+  v.push_back({11, {"Available Memory........ ", Number(zynex::HeapFree())}});
+  v.push_back({12, {"Biggest Available Piece. ", Number(zynex::HeapLargestBlock())}});
   v.push_back({13, {"Available Disk Space.... ", Number(disk)}});
   const bool mouse = zynex::MouseInstalled();
   v.push_back({15, {"Mouse Driver Installed.. ", mouse ? "Yes" : "No"}});
@@ -173,10 +169,10 @@ std::vector<std::pair<int, std::pair<std::string, std::string>>> MiscInfoValues(
     const std::string update = zynex::db::LUpdate();
     const int32_t count = zynex::db::RecCount();
     zynex::ClearError();
-    platform::dos::FindData fd;
-    platform::dos::Finder finder;
+    zynex::FoundFile fd;
+    zynex::FileFinder finder;
     uint64_t size = 0;
-    if (finder.first(d.current.database, 0, &fd) == platform::dos::kOk) size = fd.size;
+    if (finder.first(d.current.database, 0, &fd) == zynex::kDosOk) size = fd.size;
     v.push_back({21, {"           Last Update.. ", update}});
     v.push_back({22, {"           Record Count. ", Number(static_cast<uint64_t>(std::max(count, 0)))}});
     v.push_back({23, {"           File Size.... ", Number(size)}});

@@ -9,14 +9,12 @@
 #include "designer/core/infoscreens.h"
 #include "designer/core/menus.h"
 #include "designer/core/state.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 constexpr uint8_t kScanF10 = 68;
 constexpr uint8_t kScanIns = 82, kScanDel = 83;
@@ -24,8 +22,7 @@ constexpr uint8_t kScanIns = 82, kScanDel = 83;
 constexpr int kNeededCols = 80, kNeededRows = 25;
 
 bool TerminalTooSmall() {
-  auto& con = platform::machine().console();
-  return con.cols() < kNeededCols || con.rows() < kNeededRows;
+  return zynex::TerminalCols() < kNeededCols || zynex::TerminalRows() < kNeededRows;
 }
 
 // A terminal smaller than the screen shows a notice in its visible corner
@@ -37,14 +34,13 @@ void WaitForRoom(Designer& d) {
     return;
   }
   if (d.loop.small_terminal_accepted) return;
-  auto& m = platform::machine();
-  std::vector<uint8_t> saved(m.display.mem.begin(), m.display.mem.end());
-  const uint16_t shape = m.display.cursor_shape;
-  m.display.cursor_shape = platform::kCursorHidden;
+  zynex::VideoDisplay& video = zynex::Video();
+  std::vector<uint8_t> saved(video.mem.begin(), video.mem.end());
+  const uint16_t shape = video.cursor_shape;
+  video.cursor_shape = zynex::kCursorOff;
   while (TerminalTooSmall()) {
-    auto& con = m.console();
-    const int cols = con.cols(), rows = con.rows();
-    const std::string size = std::to_string(con.cols()) + "x" + std::to_string(con.rows());
+    const int cols = zynex::TerminalCols(), rows = zynex::TerminalRows();
+    const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
     const std::string lines[] = {"Tessora needs a terminal of at least 80x25;",
                                  "this one is " + size + ".",
                                  "Make it larger, or press a key",
@@ -53,49 +49,47 @@ void WaitForRoom(Designer& d) {
       std::string text = lines[r];
       text.resize(44, ' ');
       for (int c = 0; c < 44; ++c) {
-        uint8_t* cell = m.display.cell(c, r);
+        uint8_t* cell = video.cell(c, r);
         cell[0] = static_cast<uint8_t>(text[static_cast<size_t>(c)]);
         cell[1] = 0x4F;
       }
     }
-    if (m.key_available()) {
-      m.read_key();
+    if (zynex::BiosKeyAvailable()) {
+      zynex::ReadBiosKey();
       d.loop.small_terminal_accepted = true;
       break;
     }
     // The poll for a key may have let a resize in: show the new size.
-    if (con.cols() != cols || con.rows() != rows) continue;
-    m.pump(-1, true);
+    if (zynex::TerminalCols() != cols || zynex::TerminalRows() != rows) continue;
+    zynex::WaitForInputOrResize(-1);
   }
-  std::copy(saved.begin(), saved.end(), m.display.mem.begin());
-  m.display.cursor_shape = shape;
+  std::copy(saved.begin(), saved.end(), video.mem.begin());
+  video.cursor_shape = shape;
 }
 
 // Waits until a key is available or the mouse handler recorded an event.
 void WaitForKeyOrMouse(Designer& d) {
-  auto& m = platform::machine();
   for (;;) {
     // Also after a resize in the wait: a terminal made too small shows the
     // notice, not a cut screen.
     WaitForRoom(d);
     if (d.mouse.events != 0) return;
-    if (m.key_available()) return;
+    if (zynex::BiosKeyAvailable()) return;
     // key_available may have let a mouse event or a resize in.
     if (d.mouse.events != 0) return;
     if (TerminalTooSmall() && !d.loop.small_terminal_accepted) continue;
-    m.pump(-1, true);
+    zynex::WaitForInputOrResize(-1);
   }
 }
 
 // Waits up to `ms` milliseconds for a key; true when one is waiting.
 bool KeyWithin(int ms) {
-  auto& m = platform::machine();
-  if (m.key_available()) return true;
-  const uint64_t end = m.console().now_ms() + static_cast<uint64_t>(ms);
-  while (m.console().now_ms() < end) {
+  if (zynex::BiosKeyAvailable()) return true;
+  const uint64_t end = zynex::ClockMs() + static_cast<uint64_t>(ms);
+  while (zynex::ClockMs() < end) {
     // One tick is about 55 ms; the BIOS clock is the only timer there is.
-    m.pump(1);
-    if (m.key_available()) return true;
+    zynex::WaitForInput(1);
+    if (zynex::BiosKeyAvailable()) return true;
   }
   return false;
 }
@@ -112,20 +106,20 @@ void NoteLeftRelease(MouseModeState& m) {
   m.double_click = zynex::NoteRelease(m.last_release);
 }
 
-bool ShiftHeld() { return (platform::machine().shift_flags & (platform::kShiftLeft | platform::kShiftRight)) != 0; }
+bool ShiftHeld() { return (zynex::ShiftFlags() & (zynex::kShiftFlagLeft | zynex::kShiftFlagRight)) != 0; }
 
 }  // namespace
 
 uint8_t PlainMouseTranslation(Designer& d, uint16_t events, int col, int row) {
-  if (events & platform::kRightPressed) {
+  if (events & zynex::kMouseRightPressed) {
     if (d.loop.help_on_display) return kEscape;
     return RunF10Menu(d);
   }
-  if (events & platform::kLeftPressed) {
+  if (events & zynex::kMouseLeftPressed) {
     MoveCursorTo(d, col, row);
     return kMouseClick;
   }
-  if (events & (platform::kMouseMoved | platform::kLeftReleased)) return kMouseClick;
+  if (events & (zynex::kMouseMoved | zynex::kMouseLeftReleased)) return kMouseClick;
   return kNoCommand;
 }
 
@@ -221,39 +215,36 @@ uint8_t ShiftVariant(uint8_t code) {
 void ArmMouseHandler(Designer& d) {
   if (!d.mouse.enabled) return;
   Designer* dp = &d;
-  platform::machine().mouse_set_handler(0x7F, [dp](uint16_t events, uint8_t, int x, int y) {
+  zynex::SetMouseDriverHook(0x7F, [dp](uint16_t events, uint8_t, int x, int y) {
     uint16_t e = events;
     if (dp->settings.left_handed()) {
       // The two buttons exchange their roles.
-      const uint16_t left = e & (platform::kLeftPressed | platform::kLeftReleased);
-      const uint16_t right = e & (platform::kRightPressed | platform::kRightReleased);
+      const uint16_t left = e & (zynex::kMouseLeftPressed | zynex::kMouseLeftReleased);
+      const uint16_t right = e & (zynex::kMouseRightPressed | zynex::kMouseRightReleased);
       e = static_cast<uint16_t>((e & ~(left | right)) | (left << 2) | (right >> 2));
     }
     dp->mouse.events |= e;
     dp->mouse.col = x / 8 + 1;
     dp->mouse.row = y / 8 + 1;
-    if (e & platform::kLeftReleased) NoteLeftRelease(dp->mouse);
+    if (e & zynex::kMouseLeftReleased) NoteLeftRelease(dp->mouse);
   });
 }
 
 void WaitForKeyOrButton() {
-  auto& m = platform::machine();
   uint16_t pressed = 0;
-  auto prev = m.mouse.handler;
-  const uint16_t prev_mask = m.mouse.handler_mask;
-  m.mouse_set_handler(platform::kLeftPressed | platform::kRightPressed,
+  zynex::MouseDriverHook prev = zynex::GetMouseDriverHook();
+  zynex::SetMouseDriverHook(zynex::kMouseLeftPressed | zynex::kMouseRightPressed,
                       [&pressed](uint16_t e, uint8_t, int, int) { pressed |= e; });
-  while (!m.key_available() && pressed == 0) m.pump(-1);
-  if (pressed == 0) m.read_key();
-  m.mouse_set_handler(prev_mask, std::move(prev));
+  while (!zynex::BiosKeyAvailable() && pressed == 0) zynex::WaitForInput(-1);
+  if (pressed == 0) zynex::ReadBiosKey();
+  zynex::SetMouseDriverHook(std::move(prev));
 }
 
 void DisarmMouseHandler() {
-  if (platform::has_machine()) platform::machine().mouse_set_handler(0, nullptr);
+  if (zynex::MachineRunning()) zynex::SetMouseDriverHook(0, nullptr);
 }
 
 uint8_t NextCommand(Designer& d) {
-  auto& m = platform::machine();
   uint8_t code = kNoCommand;
   bool shift = false;
   do {
@@ -273,7 +264,7 @@ uint8_t NextCommand(Designer& d) {
       // A recorded mouse event came first; asking for a key again would let
       // the next event in with the handler off.
       if (d.mouse.events == 0) {
-        const platform::KeyStroke k = m.read_key();
+        const zynex::BiosKey k = zynex::ReadBiosKey();
         ch = k.ch;
         scan = k.scan;
         have_key = true;
@@ -289,7 +280,7 @@ uint8_t NextCommand(Designer& d) {
         if (d.loop.text_mode_active) return kNoCommand;
         const uint8_t delay = d.settings.type_ahead_ms();
         if (delay != 0 && !from_pending && KeyWithin(delay)) {
-          const platform::KeyStroke k = m.read_key();
+          const zynex::BiosKey k = zynex::ReadBiosKey();
           d.keys.pending = true;
           d.keys.pending_ch = k.ch;
           d.keys.pending_scan = k.scan;

@@ -7,9 +7,9 @@
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
-#include "platform/input_decoder.h"
-#include "platform/services.h"
+#include "runtime/ground/keys.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/system.h"
 
 namespace tessora {
 
@@ -218,7 +218,7 @@ const Numbered& Numbering() {
 
 constexpr uint8_t Ext(int scan) { return static_cast<uint8_t>(128 + scan); }
 
-uint8_t AltScan(char letter) { return zynex::platform::ascii_scan(static_cast<uint8_t>(letter)).scan; }
+uint8_t AltScan(char letter) { return zynex::ScanCodeOf(static_cast<uint8_t>(letter)); }
 
 }  // namespace
 
@@ -323,7 +323,7 @@ PullDownMenus BuildMenus(const Designer& d) {
 void SetupMenus(Designer& d) {
   // The menus need a few kilobytes; the heap budget says whether they fit.
   constexpr size_t kMenuBytes = 8192;
-  if (zynex::platform::HeapBudget::instance().largest_block() < kMenuBytes) {
+  if (zynex::HeapLargestBlock() < kMenuBytes) {
     d.loop.menus_built = false;
     Notice(d,
            "There is not enough memory to setup the Tessora?! Menu System.;No menus will appear when you press the "

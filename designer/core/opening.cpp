@@ -6,8 +6,8 @@
 
 #include "designer/core/state.h"
 #include "designer/core/video.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "runtime/ground/bios.h"
+#include "runtime/ground/system.h"
 #include "runtime/screen/sqz.h"
 
 namespace tessora {
@@ -21,8 +21,6 @@ extern const size_t opening_mono_size;
 
 namespace {
 
-namespace platform = zynex::platform;
-
 constexpr int kCells = 2000;
 constexpr size_t kNeededBytes = 4000;
 // The dissolve takes about half a second: ten steps of one BIOS tick.
@@ -31,10 +29,9 @@ constexpr int kStayTicks = 91;  // five seconds
 
 // True when a key or a mouse button arrived within `ticks`.
 bool Interrupted(int ticks, uint16_t& buttons) {
-  auto& m = platform::machine();
-  if (m.key_available() || buttons) return true;
-  m.pump(ticks);
-  return m.key_available() || buttons != 0;
+  if (zynex::BiosKeyAvailable() || buttons) return true;
+  zynex::WaitForInput(ticks);
+  return zynex::BiosKeyAvailable() || buttons != 0;
 }
 
 // Copies `from` onto the display cell by cell in random order; false when
@@ -69,8 +66,7 @@ int NextUncopied(const bool* copied, int cells, int drawn) {
 }
 
 void ShowOpeningScreen(Designer& d) {
-  auto& m = platform::machine();
-  if (platform::HeapBudget::instance().largest_block() >= kNeededBytes) {
+  if (zynex::HeapLargestBlock() >= kNeededBytes) {
     std::vector<uint8_t> image(kCells * 2);
     for (size_t i = 0; i < image.size(); i += 2) {
       image[i] = ' ';
@@ -82,9 +78,8 @@ void ShowOpeningScreen(Designer& d) {
         zynex::DecodeSqzCells(sqz, img, 1, 1, {image.data(), 25}, nullptr)) {
       // Button presses count like keys; the handler only records them.
       uint16_t buttons = 0;
-      auto prev = m.mouse.handler;
-      const uint16_t prev_mask = m.mouse.handler_mask;
-      m.mouse_set_handler(platform::kLeftPressed | platform::kRightPressed | platform::kMiddlePressed,
+      zynex::MouseDriverHook prev = zynex::GetMouseDriverHook();
+      zynex::SetMouseDriverHook(zynex::kMouseLeftPressed | zynex::kMouseRightPressed | zynex::kMouseMiddlePressed,
                           [&buttons](uint16_t e, uint8_t, int, int) { buttons |= e; });
       std::mt19937 rng(std::random_device{}());
       const std::vector<uint8_t> blank(kCells * 2, 0);
@@ -93,10 +88,10 @@ void ShowOpeningScreen(Designer& d) {
         for (int t = 0; t < kStayTicks && !pressed; ++t) pressed = Interrupted(1, buttons);
         if (!pressed) Dissolve(blank, rng, buttons);
       }
-      m.mouse_set_handler(prev_mask, std::move(prev));
+      zynex::SetMouseDriverHook(std::move(prev));
     }
   }
-  m.flush_keys();
+  zynex::FlushBiosKeys();
   video::Fill(1, 1, kScreenWidth, d.screen.rows, ' ', 0x07);
 }
 

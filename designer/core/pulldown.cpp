@@ -4,13 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
+#include "runtime/screen/image.h"
 
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 constexpr uint8_t kEnterKey = 13, kEscKey = 27;
 constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanF10 = 68;
@@ -25,38 +24,36 @@ struct Input {
 // Reads one key or mouse event with a handler of our own armed; the
 // handler that was there before comes back.
 Input ReadInput(bool left_handed) {
-  auto& m = platform::machine();
   Input in;
-  auto prev = m.mouse.handler;
-  const uint16_t prev_mask = m.mouse.handler_mask;
-  m.mouse_set_handler(0x7F, [&in](uint16_t e, uint8_t, int x, int y) {
+  zynex::MouseDriverHook prev = zynex::GetMouseDriverHook();
+  zynex::SetMouseDriverHook(0x7F, [&in](uint16_t e, uint8_t, int x, int y) {
     in.events |= e;
     in.col = x / 8 + 1;
     in.row = y / 8 + 1;
   });
   // key_available lets one event in, which may be a mouse event: each is
   // read on its own, never two merged.
-  while (in.events == 0 && !m.key_available() && in.events == 0) m.pump(-1);
-  m.mouse_set_handler(prev_mask, std::move(prev));
+  while (in.events == 0 && !zynex::BiosKeyAvailable() && in.events == 0) zynex::WaitForInput(-1);
+  zynex::SetMouseDriverHook(std::move(prev));
   if (in.events == 0) {
     // A key is waiting (asking again would let the next event in).
-    const platform::KeyStroke k = m.read_key();
+    const zynex::BiosKey k = zynex::ReadBiosKey();
     in.key = true;
     in.ch = k.ch;
     in.scan = k.scan;
     return in;
   }
   if (left_handed) {
-    const uint16_t l = in.events & (platform::kLeftPressed | platform::kLeftReleased);
-    const uint16_t r = in.events & (platform::kRightPressed | platform::kRightReleased);
+    const uint16_t l = in.events & (zynex::kMouseLeftPressed | zynex::kMouseLeftReleased);
+    const uint16_t r = in.events & (zynex::kMouseRightPressed | zynex::kMouseRightReleased);
     in.events = static_cast<uint16_t>((in.events & ~(l | r)) | (l << 2) | (r >> 2));
   }
   return in;
 }
 
 void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  auto& d = platform::machine().display;
-  if (col < 1 || col > platform::kCols || row < 1 || row > d.rows) return;
+  auto& d = zynex::Video();
+  if (col < 1 || col > zynex::kScreenCols || row < 1 || row > d.rows) return;
   uint8_t* c = d.cell(col - 1, row - 1);
   c[0] = ch;
   c[1] = attr;
@@ -78,7 +75,7 @@ struct Box {
 Box BoxFor(const PullMenu& m, int left, int top) {
   Box b;
   const int width = m.width + 4;  // frame and a blank on each side
-  b.left = std::clamp(left, 1, platform::kCols - width + 1);
+  b.left = std::clamp(left, 1, zynex::kScreenCols - width + 1);
   b.right = b.left + width - 1;
   b.top = top;
   b.bottom = top + static_cast<int>(m.items.size()) + 1;
@@ -125,13 +122,13 @@ int PullDownMenus::HotKeyOwner(uint8_t key) const {
 PullResult PullDownMenus::Run(int start) {
   PullResult none;
   if (menus.empty()) return none;
-  auto& d = platform::machine().display;
+  auto& d = zynex::Video();
   Cursor c;
   c.menu = std::clamp(start, 0, static_cast<int>(menus.size()) - 1);
-  const size_t bytes = static_cast<size_t>(d.rows) * platform::kCols * 2;
+  const size_t bytes = static_cast<size_t>(d.rows) * zynex::kScreenCols * 2;
   c.saved.assign(d.mem.begin(), d.mem.begin() + static_cast<std::ptrdiff_t>(bytes));
   const uint16_t shape = d.cursor_shape;
-  d.cursor_shape = platform::kCursorHidden;
+  d.cursor_shape = zynex::kCursorOff;
   PullResult r = Loop(c);
   std::memcpy(d.mem.data(), c.saved.data(), bytes);
   d.cursor_shape = shape;
@@ -139,12 +136,12 @@ PullResult PullDownMenus::Run(int start) {
 }
 
 PullResult PullDownMenus::Loop(Cursor& c) {
-  auto& d = platform::machine().display;
+  auto& d = zynex::Video();
   const int rows = d.rows;
   for (;;) {
     // Draw: the saved screen, the bar, the open lists and the help row.
     std::memcpy(d.mem.data(), c.saved.data(), c.saved.size());
-    FillRow(bar_row, 1, platform::kCols, colors.normal);
+    FillRow(bar_row, 1, zynex::kScreenCols, colors.normal);
     for (size_t i = 0; i < menus.size(); ++i) {
       const PullMenu& m = menus[i];
       const bool on = static_cast<int>(i) == c.menu;
@@ -183,15 +180,15 @@ PullResult PullDownMenus::Loop(Cursor& c) {
         const PullMenu& sm = submenus[static_cast<size_t>(c.sub)];
         const int width = sm.width + 4;
         int left = c.box.right - 1;
-        if (left + width - 1 > platform::kCols) left = std::max(1, c.box.left - width);
+        if (left + width - 1 > zynex::kScreenCols) left = std::max(1, c.box.left - width);
         int top = c.box.top + 1 + c.item;
         top = std::min(top, std::max(bar_row + 1, rows - static_cast<int>(sm.items.size()) - 2));
         c.sub_box = BoxFor(sm, left, top);
         draw_list(sm, c.sub_box, c.sub_item);
       }
     }
-    FillRow(help_row, 1, platform::kCols, colors.help);
-    Write(2, help_row, help.substr(0, platform::kCols - 2), colors.help);
+    FillRow(help_row, 1, zynex::kScreenCols, colors.help);
+    Write(2, help_row, help.substr(0, zynex::kScreenCols - 2), colors.help);
 
     const Input in = ReadInput(left_handed);
     PullMenu* list = c.sub >= 0 ? &submenus[static_cast<size_t>(c.sub)] : c.dropped ? &menus[static_cast<size_t>(c.menu)] : nullptr;
@@ -257,9 +254,9 @@ PullResult PullDownMenus::Loop(Cursor& c) {
       continue;
     }
     // Mouse.
-    if (in.events & platform::kRightPressed) return {};
-    if (!(in.events & (platform::kLeftPressed | platform::kLeftReleased))) continue;
-    const bool release = (in.events & platform::kLeftReleased) != 0;
+    if (in.events & zynex::kMouseRightPressed) return {};
+    if (!(in.events & (zynex::kMouseLeftPressed | zynex::kMouseLeftReleased))) continue;
+    const bool release = (in.events & zynex::kMouseLeftReleased) != 0;
     if (in.row == bar_row) {
       for (int i = 0; i < n_menus; ++i) {
         const PullMenu& m = menus[static_cast<size_t>(i)];

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/dosfs.h"
 #include "runtime/ground/bytes.h"
+#include "runtime/ground/files.h"
 
 namespace tessora {
 
@@ -80,7 +80,7 @@ std::string SettingsFilePath() {
 
 bool Settings::LoadFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (zynex::platform::dos::read_file(path, &bytes, kAreaSize + 1) != zynex::platform::dos::kOk) return false;
+  if (zynex::ReadWholeFile(path, &bytes, kAreaSize + 1) != zynex::kDosOk) return false;
   if (!IsArea(bytes)) return false;
   std::copy(bytes.begin(), bytes.end(), area_.begin());
   return true;

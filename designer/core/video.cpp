@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
+#include "runtime/screen/image.h"
 
 namespace tessora::video {
 
 namespace {
 
-namespace platform = zynex::platform;
-
 bool OnScreen(int col, int row) {
-  return col >= 1 && col <= platform::kCols && row >= 1 && row <= platform::kMaxRows;
+  return col >= 1 && col <= zynex::kScreenCols && row >= 1 && row <= zynex::kMaxScreenRows;
 }
 
 // A shape that keeps the cursor visible, used when the cursor is shown
@@ -21,26 +20,26 @@ uint16_t g_shown_shape = kUnderline;
 
 }  // namespace
 
-int Rows() { return platform::machine().display.rows; }
+int Rows() { return zynex::Video().rows; }
 
-uint8_t Char(int col, int row) { return OnScreen(col, row) ? platform::machine().display.cell(col - 1, row - 1)[0] : 0; }
-uint8_t Attr(int col, int row) { return OnScreen(col, row) ? platform::machine().display.cell(col - 1, row - 1)[1] : 0; }
+uint8_t Char(int col, int row) { return OnScreen(col, row) ? zynex::Video().cell(col - 1, row - 1)[0] : 0; }
+uint8_t Attr(int col, int row) { return OnScreen(col, row) ? zynex::Video().cell(col - 1, row - 1)[1] : 0; }
 
 uint8_t* CellBytes(int col, int row) {
-  col = std::clamp(col, 1, platform::kCols);
-  row = std::clamp(row, 1, platform::kMaxRows);
-  return platform::machine().display.cell(col - 1, row - 1);
+  col = std::clamp(col, 1, zynex::kScreenCols);
+  row = std::clamp(row, 1, zynex::kMaxScreenRows);
+  return zynex::Video().cell(col - 1, row - 1);
 }
 
 void Put(int col, int row, uint8_t ch, uint8_t attr) {
   if (!OnScreen(col, row)) return;
-  uint8_t* c = platform::machine().display.cell(col - 1, row - 1);
+  uint8_t* c = zynex::Video().cell(col - 1, row - 1);
   c[0] = ch;
   c[1] = attr;
 }
 
 void PutAttr(int col, int row, uint8_t attr) {
-  if (OnScreen(col, row)) platform::machine().display.cell(col - 1, row - 1)[1] = attr;
+  if (OnScreen(col, row)) zynex::Video().cell(col - 1, row - 1)[1] = attr;
 }
 
 void Write(int col, int row, std::string_view text, uint8_t attr) {
@@ -53,24 +52,24 @@ void Fill(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr) {
 }
 
 void SetCursor(int col, int row) {
-  auto& d = platform::machine().display;
-  d.cursor_col = std::clamp(col, 1, platform::kCols) - 1;
-  d.cursor_row = std::clamp(row, 1, platform::kMaxRows) - 1;
+  auto& d = zynex::Video();
+  d.cursor_col = std::clamp(col, 1, zynex::kScreenCols) - 1;
+  d.cursor_row = std::clamp(row, 1, zynex::kMaxScreenRows) - 1;
 }
 
-int CursorCol() { return platform::machine().display.cursor_col + 1; }
-int CursorRow() { return platform::machine().display.cursor_row + 1; }
+int CursorCol() { return zynex::Video().cursor_col + 1; }
+int CursorRow() { return zynex::Video().cursor_row + 1; }
 
 void HideCursor() {
-  auto& d = platform::machine().display;
-  if (d.cursor_shape != platform::kCursorHidden) g_shown_shape = d.cursor_shape;
-  d.cursor_shape = platform::kCursorHidden;
+  auto& d = zynex::Video();
+  if (d.cursor_shape != zynex::kCursorOff) g_shown_shape = d.cursor_shape;
+  d.cursor_shape = zynex::kCursorOff;
 }
 
-void ShowCursor() { platform::machine().display.cursor_shape = g_shown_shape; }
+void ShowCursor() { zynex::Video().cursor_shape = g_shown_shape; }
 
-bool CursorHidden() { return platform::machine().display.cursor_shape == platform::kCursorHidden; }
+bool CursorHidden() { return zynex::Video().cursor_shape == zynex::kCursorOff; }
 
-void Refresh() { platform::machine().refresh(); }
+void Refresh() { zynex::ShowVideo(); }
 
 }  // namespace tessora::video

@@ -9,8 +9,8 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
-#include "platform/services.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/system.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/window.h"
@@ -104,7 +104,7 @@ void Undo(Designer& d) {
 }
 
 void SwapScreens(Designer& d) {
-  if (!zynex::platform::HeapBudget::instance().reserve(kScreenBytes)) {
+  if (!zynex::ReserveHeap(kScreenBytes)) {
     Notice(d, "There is not enough memory to swap screens.");
     return;
   }
@@ -118,7 +118,7 @@ void SwapScreens(Designer& d) {
   d.on_display = d.on_display == 1 ? 2 : 1;
   d.screen.data_shown_filled = false;
   ShowDesign(d, incoming);
-  zynex::platform::HeapBudget::instance().release(kScreenBytes);
+  zynex::ReleaseHeap(kScreenBytes);
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
 }
 

@@ -9,10 +9,10 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/database/register.h"
-#include "platform/machine.h"
 #include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/structure.h"
 #include "runtime/database/dbf.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
@@ -31,7 +31,7 @@ bool g_changed = false;
 
 using HaltOff = zynex::HaltOff;
 
-int DisplayRows() { return zynex::platform::machine().display.rows; }
+int DisplayRows() { return zynex::Video().rows; }
 
 void CouldNotOpen(const std::string& name) {
   zynex::MessageBox("Could not open the database named: " + zynex::Cp437FromUtf8(name) + " CENTERTEXT");

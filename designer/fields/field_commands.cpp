@@ -18,7 +18,7 @@
 #include "designer/fields/field_model.h"
 #include "designer/fields/fields.h"
 #include "designer/fields/register.h"
-#include "platform/services.h"
+#include "runtime/ground/system.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/pick.h"
 
@@ -221,8 +221,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
   st.reorder_choice = choice;
   // The new order is built in a second table of 64 records.
   constexpr size_t kTable = zynex::kMaxFields * zynex::kFieldRecordSize;
-  auto& heap = zynex::platform::HeapBudget::instance();
-  if (!heap.reserve(kTable)) {
+  if (!zynex::ReserveHeap(kTable)) {
     ShowPendingText(d, "");
     Notice(d, "There is not enough memory to Reorder the Data Fields.");
     return;
@@ -237,7 +236,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
     s.fields = std::move(reordered);
     d.MarkModified();
   }
-  heap.release(kTable);
+  zynex::ReleaseHeap(kTable);
   ShowPendingText(d, "");
   MoveCursorTo(d, choice == 1 ? s.cursor_col : col, choice == 1 ? s.cursor_row : row);
 }

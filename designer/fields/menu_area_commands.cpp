@@ -16,7 +16,7 @@
 #include "designer/fields/register.h"
 #include "designer/tools/area.h"
 #include "designer/tools/tools.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/screen/menu.h"
@@ -25,8 +25,6 @@
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 constexpr int kDefineRoom = 6, kReportRoom = 8;
 constexpr int kQuizStepMs = 100;
@@ -49,10 +47,9 @@ void ReverseArea(const zynex::ImageRect& r) {
 
 // Waits `ms` milliseconds; keys and clicks that arrive meanwhile stay queued.
 void Pause(int ms) {
-  auto& m = platform::machine();
-  const uint64_t until = m.console().now_ms() + static_cast<uint64_t>(ms);
-  m.refresh();
-  while (m.console().now_ms() < until) m.pump(1);
+  const uint64_t until = zynex::ClockMs() + static_cast<uint64_t>(ms);
+  zynex::ShowVideo();
+  while (zynex::ClockMs() < until) zynex::WaitForInput(1);
 }
 
 // Sets the message box's top row for the questions asked while it lives; the

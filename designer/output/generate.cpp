@@ -12,17 +12,16 @@
 #include "designer/output/dos_names.h"
 #include "designer/output/run_writer.h"
 #include "designer/output/template_text.h"
-#include "platform/dosfs.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora::output {
 
-namespace dos = zynex::platform::dos;
 using zynex::FieldRecord;
 using zynex::Trim;
 
@@ -733,16 +732,16 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
     return result;
   }
   std::string name = zynex::AddExtension(Trim(settings.template_name), "TQT");
-  if (!dos::exists(name) && name.find_first_of("/\\:") == std::string::npos) {
+  if (!zynex::PathExists(name) && name.find_first_of("/\\:") == std::string::npos) {
     for (const std::string& dir : settings.template_dirs) {
       const std::string there = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
-      if (dos::exists(there)) {
+      if (zynex::PathExists(there)) {
         name = there;
         break;
       }
     }
   }
-  if (!dos::exists(name)) {
+  if (!zynex::PathExists(name)) {
     show("Template File named: " + name + " does not exist!" + ";" +
              "(Template File name is assigned on the \"I\"nstallation screen.)" + ";" +
              "Cannot create a .RUN file without a Template file." + " CENTERTEXT",
@@ -751,7 +750,7 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
     return result;
   }
   std::vector<uint8_t> bytes;
-  if (const int err = dos::read_file(name, &bytes, kMaxTemplateBytes)) {
+  if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes)) {
     show("Could not open the file named: " + name + ";" + "because" + OpenFailureReason(err) + " CENTERTEXT", true);
     result.status = GenerateStatus::kTemplateMissing;
     return result;

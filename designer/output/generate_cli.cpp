@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "designer/output/load.h"
-#include "platform/dosfs.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
 #include "runtime/ground/country.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -69,9 +67,9 @@ std::string ProgramDir() {
 
 std::string ReadFailure(int err) {
   switch (err) {
-    case dos::kFileNotFound: return "file not found";
-    case dos::kPathNotFound: return "path not found";
-    case dos::kAccessDenied: return "file access denied";
+    case zynex::kDosFileNotFound: return "file not found";
+    case zynex::kDosPathNotFound: return "path not found";
+    case zynex::kDosAccessDenied: return "file access denied";
     case 8: return "file too large for a screen";
     default: return "cannot be read (DOS error " + std::to_string(err) + ")";
   }

@@ -3,12 +3,10 @@
 #include <span>
 
 #include "designer/output/generate.h"
-#include "platform/dosfs.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -19,7 +17,7 @@ constexpr size_t kMaxScreenFile = 1u << 20;
 LoadedScreen ReadScreenFile(const std::string& name) {
   LoadedScreen out;
   std::vector<uint8_t> data;
-  if (const int err = dos::read_file(name, &data, kMaxScreenFile)) {
+  if (const int err = zynex::ReadWholeFile(name, &data, kMaxScreenFile)) {
     out.status = err == 8 ? LoadStatus::kTooLarge : LoadStatus::kOpenFailed;
     out.dos_error = err;
     return out;
@@ -59,9 +57,9 @@ LoadedScreen ReadScreenFile(const std::string& name) {
     return out;
   }
   const std::string get = zynex::ForceExtension(name, "GET");
-  if (!dos::exists(get)) return out;
+  if (!zynex::PathExists(get)) return out;
   std::vector<uint8_t> old;
-  if (const int err = dos::read_file(get, &old, kMaxScreenFile)) {
+  if (const int err = zynex::ReadWholeFile(get, &old, kMaxScreenFile)) {
     out.status = LoadStatus::kGetReadFailed;
     out.dos_error = err;
     return out;

@@ -12,17 +12,15 @@
 #include "designer/output/file_commands.h"
 #include "designer/output/load.h"
 #include "designer/tools/float.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/interact/pick.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -116,7 +114,7 @@ bool LoadOne(Designer& d, const std::string& given) {
   const zynex::ImageRect& r = loaded.rect;
   d.current.border = img.border;
   d.current.bright_backgrounds = img.bright != 0;
-  auto& display = zynex::platform::machine().display;
+  auto& display = zynex::Video();
   display.border = img.border;
   display.blink = img.bright == 0;
   if (landing.full) {
@@ -206,15 +204,15 @@ void ChangeDirectory(Designer& d) {
   const std::string text =
       "Continue to select directories (using the ENTER key);until you reach the desired destination directory.;"
       "Press  ESCape  and you will be in the new directory.;The current directory is:;;" +
-      zynex::Cp437FromUtf8(dos::getcwd()) + "; CENTERTEXT";
+      zynex::Cp437FromUtf8(zynex::CurrentDirectory()) + "; CENTERTEXT";
   HeadedNotice(" Change Directory Instructions: ", text);
   auto& window = zynex::Picks().window;
   const std::string heading = window.heading;
   for (;;) {
-    window.heading = zynex::Cp437FromUtf8(dos::getcwd()).substr(0, 78);
+    window.heading = zynex::Cp437FromUtf8(zynex::CurrentDirectory()).substr(0, 78);
     const std::string picked = zynex::PickFile("*.* DIRECTORY");
     if (picked.empty()) break;
-    if ((zynex::PickedFile().attr & dos::kAttrDirectory) != 0 && dos::chdir(picked) == 0) continue;
+    if ((zynex::PickedFile().attr & zynex::kFileAttrDirectory) != 0 && zynex::ChangeDirectory(picked) == 0) continue;
     Notice(d, "Directories are listed with square brackets [around] them.;Please choose a directory.");
   }
   window.heading = heading;

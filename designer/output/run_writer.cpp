@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include "designer/output/generate.h"
-#include "platform/dosfs.h"
+#include "runtime/ground/files.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -15,15 +13,15 @@ namespace {
 // file itself is written whole when it is closed, through a temporary and a
 // rename, so a run that is cut short leaves any earlier file as it was.
 int CheckWritable(const std::string& name) {
-  const std::string host = dos::host_path(name);
-  if (host.empty() || host.back() == '/') return dos::kPathNotFound;
-  if (dos::is_directory(name)) return dos::kAccessDenied;
+  const std::string host = zynex::HostPath(name);
+  if (host.empty() || host.back() == '/') return zynex::kDosPathNotFound;
+  if (zynex::IsDirectory(name)) return zynex::kDosAccessDenied;
   const size_t slash = host.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  if (!dos::is_directory(dir)) return dos::kPathNotFound;
-  if (::access(dir.c_str(), W_OK) != 0) return dos::kAccessDenied;
-  if (dos::exists(name) && ::access(host.c_str(), W_OK) != 0) return dos::kAccessDenied;
-  return dos::kOk;
+  if (!zynex::IsDirectory(dir)) return zynex::kDosPathNotFound;
+  if (::access(dir.c_str(), W_OK) != 0) return zynex::kDosAccessDenied;
+  if (zynex::PathExists(name) && ::access(host.c_str(), W_OK) != 0) return zynex::kDosAccessDenied;
+  return zynex::kDosOk;
 }
 
 std::string OpenFailure(const std::string& name, int error) {
@@ -37,16 +35,16 @@ RunWriter::RunWriter(std::string stem, std::string eol, std::string& report)
 
 bool RunWriter::Open() {
   const std::string name = OutputName();
-  if (!backup_.empty() && dos::exists(name)) {
+  if (!backup_.empty() && zynex::PathExists(name)) {
     const std::string backup = stem_ + "." + backup_;
-    if (dos::exists(backup)) {
-      if (const int err = dos::erase(backup)) {
+    if (zynex::PathExists(backup)) {
+      if (const int err = zynex::RemoveFile(backup)) {
         failure = OpenFailure(backup, err);
         return false;
       }
       report_ += ";Erased " + backup;
     }
-    if (const int err = dos::rename(name, backup)) {
+    if (const int err = zynex::RenamePath(name, backup)) {
       failure = OpenFailure(name, err);
       return false;
     }
@@ -97,7 +95,7 @@ bool RunWriter::Close() {
   Flush();
   opened_ = false;
   const std::string name = OutputName();
-  if (const int err = dos::write_file_atomic(name, content_.data(), content_.size())) {
+  if (const int err = zynex::WriteFileAtomic(name, content_.data(), content_.size())) {
     failure = OpenFailure(name, err);
     content_.clear();
     return false;

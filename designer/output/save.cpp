@@ -2,12 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/dosfs.h"
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/files.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -58,23 +56,23 @@ SaveOutcome SaveScreen(const SaveRequest& r, const ShowMessage& show) {
   try {
     bytes = zynex::BuildSqzFile(r.screen, r.rect, r.size_type, r.fields, r.options);
   } catch (const std::invalid_argument&) {
-    out.dos_error = dos::kGeneralFailure;
+    out.dos_error = zynex::kDosGeneralFailure;
     return out;
   }
-  if (r.backup && dos::exists(sqz)) {
+  if (r.backup && zynex::PathExists(sqz)) {
     const std::string bak = stem + ".BAK";
-    if (dos::exists(bak)) {
-      if ((out.dos_error = dos::erase(bak)) != 0) return out;
+    if (zynex::PathExists(bak)) {
+      if ((out.dos_error = zynex::RemoveFile(bak)) != 0) return out;
       out.report += ";Erased " + bak;
     }
     // The old file is copied rather than renamed, so that the name always
     // holds a whole screen: the old one until the new one replaces it.
     std::vector<uint8_t> old;
-    if ((out.dos_error = dos::read_file(sqz, &old)) != 0) return out;
-    if ((out.dos_error = dos::write_file_atomic(bak, old.data(), old.size())) != 0) return out;
+    if ((out.dos_error = zynex::ReadWholeFile(sqz, &old)) != 0) return out;
+    if ((out.dos_error = zynex::WriteFileAtomic(bak, old.data(), old.size())) != 0) return out;
     out.report += ";Renamed " + sqz + " to " + bak;
   }
-  if ((out.dos_error = dos::write_file_atomic(sqz, bytes.data(), bytes.size())) != 0) return out;
+  if ((out.dos_error = zynex::WriteFileAtomic(sqz, bytes.data(), bytes.size())) != 0) return out;
   out.saved = true;
 
   const int rows = zynex::ScreenTypeLines(r.size_type);
@@ -89,7 +87,7 @@ SaveOutcome SaveScreen(const SaveRequest& r, const ShowMessage& show) {
   if (r.format == 'T') {
     const std::string txt = stem + ".TXT";
     const std::string text = TextCopy(r.screen, r.rect, r.first_row, last_row);
-    if ((out.dos_error = dos::write_file_atomic(txt, text.data(), text.size())) != 0) return out;
+    if ((out.dos_error = zynex::WriteFileAtomic(txt, text.data(), text.size())) != 0) return out;
     out.report += ";Saved the screen as TEXT  to " + txt;
     return out;
   }

@@ -15,10 +15,10 @@
 #include "designer/output/generate_cli.h"
 #include "designer/output/save.h"
 #include "designer/tools/area.h"
-#include "platform/dosfs.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/ground/strutil.h"
@@ -27,8 +27,6 @@
 #include "runtime/screen/window.h"
 
 namespace tessora::output {
-
-namespace dos = zynex::platform::dos;
 
 namespace {
 
@@ -47,9 +45,9 @@ std::string TypedBase(std::string typed) {
 // The first bytes of an existing file, as far as it has them.
 std::vector<uint8_t> FileHead(const std::string& name) {
   std::vector<uint8_t> head(zynex::kSqzHeaderSize);
-  dos::File f;
+  zynex::DosFile f;
   size_t got = 0;
-  if (f.open(name, dos::Mode::Read, true) != 0 || f.read(head.data(), head.size(), &got) != 0) got = 0;
+  if (f.open(name, zynex::DosFileMode::Read, true) != 0 || f.read(head.data(), head.size(), &got) != 0) got = 0;
   head.resize(got);
   return head;
 }
@@ -81,7 +79,7 @@ bool NewFilename(Designer& d) {
     }
     // A new name names a file in the current directory.
     const std::string sqz = name + ".SQZ";
-    if (dos::exists(sqz) &&
+    if (zynex::PathExists(sqz) &&
         Ask(d, typed + ".SQZ already exists as a " + ";" + ExistingFileDescription(FileHead(sqz)) + " CENTERTEXT",
             "BUTTONS= No   Yes") != 'Y') {
       entry = typed;
@@ -119,8 +117,8 @@ class SaveMessages {
 
 std::string WriteFailure(int dos_error) {
   switch (dos_error) {
-    case dos::kDiskFull: return " - the disk is full";
-    case dos::kGeneralFailure: return " - the screen does not fit the save area";
+    case zynex::kDosDiskFull: return " - the disk is full";
+    case zynex::kDosGeneralFailure: return " - the screen does not fit the save area";
     default: return OpenFailureReason(dos_error);
   }
 }

@@ -11,7 +11,7 @@
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/window.h"
@@ -19,8 +19,6 @@
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 // The chart's cells: rows 10 to 18, every third column from column 7; the
 // left group in columns 7 to 55, the right group from column 58 on, column
@@ -101,7 +99,6 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
         row = r;
         found = true;
       }
-  auto& m = platform::machine();
   const int cursor_col = d.screen.cursor_col, cursor_row = d.screen.cursor_row;
   zynex::HideMouse();
   zynex::PushWindow(1, 1, kScreenWidth, video::Rows());
@@ -156,7 +153,7 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
       r += dr;
     }
     if (c < 0 || c >= cells || r < kTopRow || r > kBottomRow) {
-      m.beep();  // the short tone (a 1000 Hz, 10 ms beep on the PC)
+      zynex::Beep();  // the short tone (a 1000 Hz, 10 ms beep on the PC)
       continue;
     }
     select(c, r);

@@ -11,7 +11,7 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
-#include "platform/machine.h"
+#include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/interact/dialog.h"
@@ -21,8 +21,6 @@
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 constexpr uint8_t kBrightFg = 0x08, kBlinkBit = 0x80;
 
@@ -121,7 +119,7 @@ uint8_t BorderRowAttr(uint8_t border) {
 
 void SetBorderColor(Designer& d, uint8_t border) {
   d.current.border = border & 15;
-  platform::machine().display.border = d.current.border;
+  zynex::Video().border = d.current.border;
   if (d.screen.size_state == 1) {
     // The reserved row: what the status line's own row holds under it.
     const uint8_t attr = BorderRowAttr(d.current.border);
@@ -185,7 +183,7 @@ void ForegroundBrightDim(Designer& d) {
   const uint8_t next = d.screen.attr ^ kBrightFg;
   // Dimming dark grey on black would give black on black: refused with the tone.
   if (BlackOnBlack(next & 15, (next >> 4) & 7))
-    platform::machine().beep();
+    zynex::Beep();
   else
     d.screen.attr = next;
   DrawStatusLine(d);
@@ -193,7 +191,7 @@ void ForegroundBrightDim(Designer& d) {
 
 void BrightOrBlinkMode(Designer& d) {
   d.current.bright_backgrounds = !d.current.bright_backgrounds;
-  platform::machine().display.blink = !d.current.bright_backgrounds;
+  zynex::Video().blink = !d.current.bright_backgrounds;
   DrawStatusLine(d);
 }
 

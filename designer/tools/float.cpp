@@ -16,8 +16,8 @@
 #include "designer/tools/mouse_modes.h"
 #include "designer/tools/symbols.h"
 #include "designer/tools/tools.h"
-#include "platform/services.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/system.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/screen/sqz.h"
 
@@ -243,8 +243,7 @@ void TakeCarriedFields(Designer& d, Floater& f) {
                   std::to_string(zynex::kMaxFields) + ";" + FieldDetails(d, moved) + "; CENTERTEXT");
   }
   if (!all_kept || f.kind() == Kind::kCopyMove || f.kind() == Kind::kReplicate) return;
-  auto& budget = zynex::platform::HeapBudget::instance();
-  if (!budget.reserve(kWorkArrayBytes)) {
+  if (!zynex::ReserveHeap(kWorkArrayBytes)) {
     Notice(d, "There is not enough memory to remove Data Fields from the other screen.");
     return;
   }
@@ -261,7 +260,7 @@ void TakeCarriedFields(Designer& d, Floater& f) {
     kept.push_back(from[i]);
   }
   from = std::move(kept);
-  budget.release(kWorkArrayBytes);
+  zynex::ReleaseHeap(kWorkArrayBytes);
 }
 
 // Deletes the fields whose position lies off the working screen, and
@@ -453,8 +452,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
 // Sets up the block for a marked rectangle and floats it; afterwards the
 // fields, the cursor and the menu area follow the drop.
 BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScreenBlock* sub, bool by_drag) {
-  auto& budget = zynex::platform::HeapBudget::instance();
-  if (!budget.reserve(kWorkArrayBytes)) {
+  if (!zynex::ReserveHeap(kWorkArrayBytes)) {
     Notice(d, "There is not enough memory to Move the area.");
     return {};
   }
@@ -543,7 +541,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   const Rect w = Work(d);
   MoveCursorTo(d, std::clamp(f.left(), w.left, w.right), std::clamp(f.top(), w.top, w.bottom));
   FollowMenu(d, f, sub);
-  budget.release(kWorkArrayBytes);
+  zynex::ReleaseHeap(kWorkArrayBytes);
   {
     HiddenPointer off(d);
     RedrawFieldSymbols(d);

@@ -4,15 +4,12 @@
 #include "designer/core/cursor.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
-#include "platform/machine.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
 
 namespace tessora {
 
 namespace {
-
-namespace platform = zynex::platform;
 
 // The pointer keeps the cell's attribute and shows the letter in it; the
 // attribute is flipped by 77h, or by F7h so that the letter blinks.
@@ -108,8 +105,8 @@ void ArmMouseModeFromMenu(Designer& d, uint8_t code, bool one_shot) {
 }
 
 uint8_t TranslateMouseEvent(Designer& d, uint16_t events, int col, int row) {
-  if (events & platform::kRightPressed) return PlainMouseTranslation(d, events, col, row);
-  if (events & platform::kLeftPressed) {
+  if (events & zynex::kMouseRightPressed) return PlainMouseTranslation(d, events, col, row);
+  if (events & zynex::kMouseLeftPressed) {
     if (d.loop.idle && d.mouse.mode != kNoCommand && !d.loop.help_on_display) {
       // The mode's command runs at the pointer with the button held: its
       // area follows the drag.
@@ -120,11 +117,11 @@ uint8_t TranslateMouseEvent(Designer& d, uint16_t events, int col, int row) {
     }
     return PlainMouseTranslation(d, events, col, row);
   }
-  if (events & platform::kLeftReleased) {
+  if (events & zynex::kMouseLeftReleased) {
     d.mouse.dragging = false;
     return kMouseClick;
   }
-  if (events & platform::kMouseMoved) {
+  if (events & zynex::kMouseMoved) {
     if (d.loop.idle && zynex::LeftButtonDown()) MoveCursorTo(d, col, row);
     return kMouseClick;
   }

@@ -1,0 +1,2 @@
+#include "platform/dosfs.h"
+#include "runtime/ground/files.h"

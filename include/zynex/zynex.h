@@ -31,15 +31,20 @@
 #pragma once
 
 #include "zynex/version.h"  // zynex::kVersion
-// Ground floor: error state, keys, mouse, country, text and number rules.
+// Ground floor: error state, keys, mouse, country, text and number rules;
+// files, heap budget, the PC below the key reader and its colours.
+#include "runtime/ground/bios.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/codepage_tables.h"
+#include "runtime/ground/colours.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/files.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/ground/real48.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/system.h"
 // Screens: images and SQZ files, windows, moving-bar menus, libraries.
 #include "runtime/screen/display.h"
 #include "runtime/screen/image.h"

@@ -156,6 +156,23 @@ TEST_F(SqzToolTest, BuildFromNamedFieldsAndText) {
   EXPECT_NE(ansi.out.find("\x1b[0m\n"), std::string::npos);
 }
 
+TEST_F(SqzToolTest, JsonEscapesInFieldTextsBecomeTheirPcGlyphs) {
+  // \u escapes of one, two and three UTF-8 bytes.
+  write_text(dir.file("e.json"), R"({
+    "top": 1, "left": 1, "bottom": 1, "right": 4, "type": 0, "lines": 25, "bar": 7, "menu": null,
+    "cells": ["4107420743074407"],
+    "fields": [{"col": 1, "row": 1, "name": "N\u00c4ME", "get": 1, "length": 4, "type": "C",
+                "valid": "x\u003e\u2500\u2560"}]
+  })");
+  ASSERT_EQ(run("build " + dir.file("e.json") + " " + dir.file("e.sqz"), dir).code, 0);
+  const auto file = read(dir.file("e.sqz"));
+  SqzImage img;
+  ASSERT_EQ(ParseSqz(file, img), SqzStatus::kOk);
+  const FieldRecord f = DecodeField(std::span<const uint8_t, 183>(file.data() + img.fields_offset, 183));
+  EXPECT_EQ(f.name, "N\x8E" "ME");
+  EXPECT_EQ(f.valid, "x>\xC4\xCC");
+}
+
 TEST_F(SqzToolTest, BadInputExitsNonZeroWithTheLibraryText) {
   write(dir.file("bad.sqz"), {'S', 9, 1, 2, 3});
   Outcome r = run("dump " + dir.file("bad.sqz"), dir);

@@ -65,7 +65,7 @@ constexpr const char* kListHintText = " Press F10 or Double Click to Pick from a
 constexpr const char* kHelpText =
     "Data Field Form;;Up, Down, Enter: move between the entries;Ctrl-End or PgDn: keep the field;"
     "Esc or ^Q: leave (asks when something changed);F10: pick a database field (first three entries),;"
-    "the type list (Field Type) or switch Y/N;";
+    "the type list (Field Type) or switch Y/N;Double click: as F10, but no Y/N switch;";
 
 struct Colors {
   uint8_t frame, label, get, hint;

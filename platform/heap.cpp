@@ -4,6 +4,7 @@
 #include <sys/sysinfo.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 
@@ -42,10 +43,20 @@ void HeapBudget::release(size_t bytes) { used_ -= bytes < used_ ? bytes : used_;
 
 size_t HeapBudget::free_bytes() const {
   if (limit_) return used_ >= *limit_ ? 0 : *limit_ - used_;
+  constexpr int64_t kFreshMs = 50;
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  if (system_free_at_ms_ >= 0 && now - system_free_at_ms_ < kFreshMs) return system_free_;
   struct sysinfo si {};
-  if (sysinfo(&si) != 0) return std::numeric_limits<uint32_t>::max();
-  unsigned long long avail = (static_cast<unsigned long long>(si.freeram) + si.bufferram) * si.mem_unit;
-  return static_cast<size_t>(avail);
+  if (sysinfo(&si) != 0) {
+    system_free_ = std::numeric_limits<uint32_t>::max();
+  } else {
+    const unsigned long long avail = (static_cast<unsigned long long>(si.freeram) + si.bufferram) * si.mem_unit;
+    system_free_ = static_cast<size_t>(avail);
+  }
+  system_free_at_ms_ = now;
+  return system_free_;
 }
 
 size_t HeapBudget::largest_block() const { return free_bytes(); }
@@ -53,6 +64,7 @@ size_t HeapBudget::largest_block() const { return free_bytes(); }
 void HeapBudget::reset() {
   limit_.reset();
   used_ = 0;
+  system_free_at_ms_ = -1;
 }
 
 }  // namespace zynex::platform

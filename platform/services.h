@@ -15,6 +15,8 @@ namespace zynex::platform {
 // Heap budget: "free memory" and "largest free block" as the runtime reports
 // them. Unlimited by default (the system's available memory is reported);
 // ZYNEX_HEAP_LIMIT or a test sets a limit so shortage paths can be driven.
+// The system's figure is asked for at most every 50 ms: every window and
+// screen pop checks the free memory first.
 class HeapBudget {
  public:
   static HeapBudget& instance();
@@ -29,6 +31,8 @@ class HeapBudget {
  private:
   std::optional<size_t> limit_;
   size_t used_ = 0;
+  mutable size_t system_free_ = 0;
+  mutable int64_t system_free_at_ms_ = -1;  // steady clock; -1 not asked yet
 };
 
 // DOS country code from the locale's territory (US 1, FR 33, ES 34, IT 39,

@@ -10,14 +10,14 @@
 #include "designer/core/menus.h"
 #include "designer/core/state.h"
 #include "runtime/ground/bios.h"
+#include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora {
 
 namespace {
 
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanIns = 82, kScanDel = 83;
+using zynex::kScanDel, zynex::kScanF10, zynex::kScanIns;
 
 constexpr int kNeededCols = 80, kNeededRows = 25;
 

@@ -2,11 +2,9 @@
 // conversions between a field's text and its variable, and the checks made
 // when a field is left.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "runtime/ground/country.h"
 #include "runtime/ground/country_upcase.h"
@@ -267,8 +265,7 @@ std::optional<double> ParseReal(std::string_view text, char dp) {
   }
   if (!any) return 0.0;
   double v = 0.0;
-  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
+  if (!DecimalTextToDouble(digits, &v)) return std::nullopt;
   return negative ? -v : v;
 }
 

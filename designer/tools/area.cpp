@@ -13,6 +13,7 @@
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/tools/mouse_modes.h"
+#include "runtime/screen/pointer_hidden.h"
 #include "designer/tools/tools.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/interact/dialog.h"
@@ -44,8 +45,8 @@ Rect Hull(const Rect& a, const Rect& b) {
 // cells, redrawn by changing only the cells whose marking changes.
 class AreaDisplay {
  public:
-  AreaDisplay(const Designer& d, bool reverse) : reverse_(reverse) {
-    const HiddenPointer off(d);
+  explicit AreaDisplay(bool reverse) : reverse_(reverse) {
+    const zynex::PointerHidden off;
     const int rows = video::Rows();
     saved_.resize(static_cast<size_t>(rows) * kScreenWidth * 2);
     for (int r = 1; r <= rows; ++r) std::copy_n(video::CellBytes(1, r), kScreenWidth * 2, Row(r));
@@ -190,13 +191,13 @@ Point MousePoint(const Designer& d, Point keep) {
 uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point& anchor, bool drag) {
   uint8_t ch = 0, attr = 0;
   auto mark = [&] {
-    const HiddenPointer off(d);
+    const zynex::PointerHidden off;
     ch = video::Char(anchor.col, anchor.row);
     attr = video::Attr(anchor.col, anchor.row);
     video::Put(anchor.col, anchor.row, kMarkerChar, kMarkerAttr);
   };
   auto unmark = [&] {
-    const HiddenPointer off(d);
+    const zynex::PointerHidden off;
     video::Put(anchor.col, anchor.row, ch, attr);
   };
   mark();
@@ -267,9 +268,9 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
     return res;
   }
 
-  AreaDisplay display(d, d.settings.area_method() == kReverse && !req.outline);
+  AreaDisplay display(d.settings.area_method() == kReverse && !req.outline);
   {
-    const HiddenPointer off(d);
+    const zynex::PointerHidden off;
     display.Show(res.rect());
   }
   MoveCursorTo(d, res.free.col, res.free.row);
@@ -362,7 +363,7 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
     else
       f = Clamp(w, f);
     {
-      const HiddenPointer off(d);
+      const zynex::PointerHidden off;
       display.Update(res.rect(), Normalise(a, f));
     }
     res.anchor = a;
@@ -371,7 +372,7 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
   }
   const Point at = res.escaped() ? res.anchor : res.free;
   MoveCursorTo(d, at.col, at.row);
-  const HiddenPointer off(d);
+  const zynex::PointerHidden off;
   display.Erase(res.rect());
   return res;
 }

@@ -14,6 +14,7 @@
 #include "designer/core/video.h"
 #include "designer/core/working.h"
 #include "designer/tools/mouse_modes.h"
+#include "runtime/screen/pointer_hidden.h"
 #include "designer/tools/symbols.h"
 #include "designer/tools/tools.h"
 #include "runtime/ground/mouse.h"
@@ -119,7 +120,7 @@ class Floater {
   // Moves the block to a new top-left corner and redraws what changed.
   void MoveTo(int left, int top) {
     if (left == left_ && top == top_) return;
-    HiddenPointer off(d_);
+    zynex::PointerHidden off;
     const Rect was = rect();
     left_ = left;
     top_ = top;
@@ -408,7 +409,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
       }
       case kSwapScreens: {
         {
-          HiddenPointer off(d);
+          zynex::PointerHidden off;
           if (f.kind() == Kind::kMove || f.kind() == Kind::kSubScreen) f.PutBackground(b);
           RedrawFieldSymbols(d);
           BlankMovingSymbols(d, f);
@@ -417,7 +418,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
         d.MarkModified();
         SwapScreens(d);
         {
-          HiddenPointer off(d);
+          zynex::PointerHidden off;
           TakeSnapshot(d);
           if (d.hooks.data_areas) d.hooks.data_areas(d, false);
           BlankMovingSymbols(d, f);
@@ -430,7 +431,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
       }
       case kReplicate: case kCopyMove:
         if (f.kind() == Kind::kReplicate || f.kind() == Kind::kCopyMove) {
-          HiddenPointer off(d);
+          zynex::PointerHidden off;
           f.TakeBackground();
           d.MarkModified();
         }
@@ -467,7 +468,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   const uint8_t delay = d.settings.type_ahead_ms();
   d.settings.set_byte(kOffTypeAhead, 0);
   {
-    HiddenPointer off(d);
+    zynex::PointerHidden off;
     std::vector<bool>& moving = f.moving();
     moving.assign(d.screen.fields.size(), false);
     if (kind == Kind::kMove || kind == Kind::kCopyMove) {
@@ -525,7 +526,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   res.at = f.rect();
   res.other_screen = f.carried();
   {
-    HiddenPointer off(d);
+    zynex::PointerHidden off;
     if (f.carried()) {
       TakeCarriedFields(d, f);
     } else {
@@ -543,7 +544,7 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   FollowMenu(d, f, sub);
   zynex::ReleaseHeap(kWorkArrayBytes);
   {
-    HiddenPointer off(d);
+    zynex::PointerHidden off;
     RedrawFieldSymbols(d);
   }
   ClearPending(d, t);
@@ -562,7 +563,7 @@ void MarkAndFloat(Designer& d, Tools& t, Kind kind, uint8_t own, std::string_vie
     return;
   }
   {
-    HiddenPointer off(d);
+    zynex::PointerHidden off;
     TakeSnapshot(d);
   }
   const DataAreasOff areas(d);

@@ -128,14 +128,6 @@ uint8_t TranslateMouseEvent(Designer& d, uint16_t events, int col, int row) {
   return kNoCommand;
 }
 
-HiddenPointer::HiddenPointer(const Designer& d) : on_(d.mouse.enabled) {
-  if (on_) zynex::HideMouse();
-}
-
-HiddenPointer::~HiddenPointer() {
-  if (on_) zynex::ShowMouse();
-}
-
 void InstallMouseModes(Designer& d) {
   d.hooks.mouse_mode = SetMouseMode;
   d.hooks.arm_mouse_mode = ArmMouseModeFromMenu;

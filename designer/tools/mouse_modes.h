@@ -32,18 +32,4 @@ void ShowModePointer(Designer& d);
 // Installs the three hooks above on the designer.
 void InstallMouseModes(Designer& d);
 
-// Hides the pointer for its lifetime. The pointer lives in video memory
-// while it shows: cells read, lifted or copied with it there would carry
-// its letter into the design.
-class HiddenPointer {
- public:
-  explicit HiddenPointer(const Designer& d);
-  ~HiddenPointer();
-  HiddenPointer(const HiddenPointer&) = delete;
-  HiddenPointer& operator=(const HiddenPointer&) = delete;
-
- private:
-  bool on_;
-};
-
 }  // namespace tessora

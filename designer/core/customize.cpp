@@ -313,38 +313,22 @@ std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   return SaveArea(d);
 }
 
-void Customize(Designer& d) {
-  AreaBytes copy = d.settings.bytes();
-  const int col = d.screen.cursor_col, row = d.screen.cursor_row;
-  HideStatusLine(d);
-  zynex::HideMouse();
-  zynex::PushWindow(1, 1, kScreenWidth, std::max(25, d.screen.rows));
-  const bool pushed = zynex::ErrorNumber() == 0;
-  zynex::ClearError();
-  video::HideCursor();
+namespace {
+
+// Runs the form over the working copy until it is left; true when the user
+// chose Save.
+bool EditForm(Designer& d, AreaBytes& copy) {
   const auto& defs = Defs();
   const int n = static_cast<int>(defs.size());
   int current = 0;
-  bool save = false;
-  // Parks the caller's mouse state (or, during a change, the form's zones);
-  // true when it did.
-  const auto push_mouse = [] {
-    const size_t depth = zynex::Mouse().stack.size();
-    zynex::PushMouse();
-    return zynex::Mouse().stack.size() > depth;
-  };
-  const auto pop_mouse = [] {
-    zynex::DeactivateZones();
-    zynex::PopMouse();
-  };
-  const bool mouse_pushed = push_mouse();
+  // The caller's mouse state rests while the form's value zones are in use.
+  zynex::ZoneScope form_zones;
   AddValueZones();
   // The form's zones rest while a setting is changed: the chart and the
   // typed lines read the mouse their own way.
   const auto change = [&](const Def& def) {
-    const bool parked = push_mouse();
+    zynex::ZoneScope parked;
     Change(d, copy, def);
-    if (parked) pop_mouse();
   };
   for (;;) {
     const Def& def = defs[static_cast<size_t>(current)];
@@ -369,12 +353,25 @@ void Customize(Designer& d) {
           Notice(d, refusal);
           continue;
         }
-        save = true;
+        return true;
       }
-      break;
+      return false;
     }
   }
-  if (mouse_pushed) pop_mouse();
+}
+
+}  // namespace
+
+void Customize(Designer& d) {
+  AreaBytes copy = d.settings.bytes();
+  const int col = d.screen.cursor_col, row = d.screen.cursor_row;
+  HideStatusLine(d);
+  zynex::HideMouse();
+  zynex::PushWindow(1, 1, kScreenWidth, std::max(25, d.screen.rows));
+  const bool pushed = zynex::ErrorNumber() == 0;
+  zynex::ClearError();
+  video::HideCursor();
+  const bool save = EditForm(d, copy);
   if (pushed) zynex::PopWindow();
   zynex::ClearError();
   if (save) {

@@ -93,6 +93,18 @@ bool NoteRelease(ReleaseTime& last) {
   return twice;
 }
 
+ZoneScope::ZoneScope() {
+  const size_t depth = g_mouse.stack.size();
+  PushMouse();
+  parked_ = g_mouse.stack.size() > depth;
+}
+
+ZoneScope::~ZoneScope() {
+  if (!parked_ || !platform::has_machine()) return;
+  DeactivateZones();
+  PopMouse();
+}
+
 MouseState& Mouse() { return g_mouse; }
 void ResetMouseState() { g_mouse = MouseState{}; }
 

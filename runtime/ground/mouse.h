@@ -106,6 +106,21 @@ void PushMouse();
 // deactivate their own zones first.
 void PopMouse();
 
+// Parks the caller's mouse state and zones for its lifetime; the owner adds
+// its own zones and activates them. Only a state it could park is taken
+// back (PushMouse fails when memory is short).
+class ZoneScope {
+ public:
+  ZoneScope();
+  ~ZoneScope();
+  void Activate() { ActivateZones(); }
+  ZoneScope(const ZoneScope&) = delete;
+  ZoneScope& operator=(const ZoneScope&) = delete;
+
+ private:
+  bool parked_ = false;
+};
+
 // The pending zone event (code 0: none) and clearing it.
 bool MouseEventPending();
 const KeyMouseEvent& PendingMouseEvent();

@@ -111,16 +111,6 @@ void CursorKeeper::Restore() {
   d.cursor_row = row_;
 }
 
-ZoneScope::ZoneScope() { PushMouse(); }
-
-ZoneScope::~ZoneScope() {
-  if (!platform::has_machine()) return;
-  DeactivateZones();
-  PopMouse();
-}
-
-void ZoneScope::Activate() { ActivateZones(); }
-
 HelpScope::HelpScope(uint8_t context) : saved_(Dialogs().help_context) { Dialogs().help_context = context; }
 HelpScope::~HelpScope() { Dialogs().help_context = saved_; }
 

@@ -40,17 +40,6 @@ class CursorKeeper {
   bool done_ = false;
 };
 
-// Parks the caller's mouse zones for the life of a dialog; the dialog adds
-// its own and calls Activate.
-class ZoneScope {
- public:
-  ZoneScope();
-  ~ZoneScope();
-  void Activate();
-  ZoneScope(const ZoneScope&) = delete;
-  ZoneScope& operator=(const ZoneScope&) = delete;
-};
-
 // Sets the help context for the life of a wait.
 class HelpScope {
  public:

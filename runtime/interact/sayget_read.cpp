@@ -24,13 +24,9 @@ void RunProcedure(const GetProc& proc, int get_number, uint8_t type, std::string
   st.vars.edit_text = text;
   st.vars.end_read = false;
   st.vars.skip = false;
-  const size_t depth = Mouse().stack.size();
-  PushMouse();
-  const bool pushed = Mouse().stack.size() > depth;
-  if (proc) proc();
-  if (pushed) {
-    DeactivateZones();
-    PopMouse();
+  {
+    ZoneScope parked;
+    if (proc) proc();
   }
   while (st.level > level) CloseGetLevel();
   text = st.vars.edit_text;

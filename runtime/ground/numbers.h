@@ -63,6 +63,19 @@ bool DecimalTextToDouble(std::string_view text, double* out);
 inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
   const char* p = text.data();
   const char* end = p + text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Right-aligned field text leads with blanks: eight at a time.
+    while (end - p >= 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      x ^= 0x2020202020202020u;
+      if (x != 0) {
+        p += std::countr_zero(x) / 8;
+        break;
+      }
+      p += 8;
+    }
+  }
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
   *negative = p < end && *p == '-';

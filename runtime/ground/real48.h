@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zynex {
 
@@ -20,7 +21,11 @@ inline uint64_t LoadReal48(const uint8_t in[kReal48Size]) {
          uint64_t{in[4]} << 32 | uint64_t{in[5]} << 40;
 }
 inline void StoreReal48(uint64_t real, uint8_t out[kReal48Size]) {
-  for (int i = 0; i < kReal48Size; ++i) out[i] = static_cast<uint8_t>(real >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &real, kReal48Size);  // two stores instead of six
+  } else {
+    for (int i = 0; i < kReal48Size; ++i) out[i] = static_cast<uint8_t>(real >> (8 * i));
+  }
 }
 
 // The value of a 6-byte real held as one word (LoadReal48).

@@ -446,13 +446,7 @@ namespace {
 // file open with its buffer, n in range); nullptr otherwise.
 inline WorkArea* Readable(int n) {
   WorkArea* wa = Selected();
-  if (!wa || !wa->buffer || wa->is_virtual) return nullptr;
-  // n against the end of the field table as addresses: no division by the
-  // size of an entry.
-  const size_t i = static_cast<size_t>(n) - 1;
-  const auto begin = reinterpret_cast<uintptr_t>(wa->fields.data());
-  const auto end = reinterpret_cast<uintptr_t>(wa->fields.data() + wa->fields.size());
-  return i < static_cast<size_t>(kMaxFields) && begin + i * sizeof(FieldEntry) < end ? wa : nullptr;
+  return wa && static_cast<uint32_t>(n) - 1 < wa->readable_fields ? wa : nullptr;
 }
 
 // The field's place in the selected buffer, decoded first, or nullptr after

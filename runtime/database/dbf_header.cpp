@@ -340,6 +340,7 @@ bool CloseDbf(WorkArea& wa) {
   wa.fresh.reset();
   wa.pinned.reset();
   wa.pin_all = false;
+  wa.readable_fields = 0;
   wa.fields.clear();
   wa.heap.release();
   return ok;

@@ -98,6 +98,10 @@ struct WorkArea {
   platform::dos::File file;
   bool is_virtual = false;
   uint8_t* buffer = nullptr;          // the application buffer
+  // The fields the typed reads may take straight from the image and the
+  // buffer: all of a file's once its buffer is attached, none before that,
+  // after CloseDbf, or in a virtual file.
+  uint32_t readable_fields = 0;
   uint16_t buffer_size = 0;
   bool buffer_owned = false;
   std::vector<uint8_t> owned_buffer;

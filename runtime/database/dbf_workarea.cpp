@@ -304,6 +304,7 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
     return;
   }
 
+  wa->readable_fields = static_cast<uint32_t>(std::min<size_t>(wa->fields.size(), kMaxFields));
   WorkArea& area = InstallSelected(std::move(wa));
   if (area.count == 0) {
     std::fill(area.buffer, area.buffer + area.buffer_size, 0);

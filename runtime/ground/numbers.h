@@ -47,6 +47,36 @@ inline bool WindowWithPoint(const char* last8, uint32_t* value, int* fraction) {
   *fraction = 7 - k;
   return true;
 }
+// The bytes before a text's last eight, right-aligned in one word with
+// blanks before them (`n` the text's length, 9 to 16), in reading order.
+inline uint64_t HeadWord(const char* text, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  uint64_t first;
+  std::memcpy(&first, text, 8);
+  const unsigned shift = 8 * static_cast<unsigned>(16 - n);  // the head moves up to the word's end
+  return shift == 0 ? first : (first << shift) | (kBlanks >> (64 - shift));
+}
+// A head word as blanks, an optional sign and digits: their value and sign.
+// False for anything else.
+inline bool HeadDigits(uint64_t head, uint64_t* value, bool* negative) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  const uint64_t nonblank = head ^ (kOnes * ' ');
+  *negative = false;
+  *value = 0;
+  if (nonblank == 0) return true;
+  int start = std::countr_zero(nonblank) / 8;
+  const auto first = static_cast<uint8_t>(head >> (8 * start));
+  if (first == '-' || first == '+') {
+    *negative = first == '-';
+    ++start;
+  }
+  // The bytes before the digits count as "0".
+  const uint64_t before = start == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * start)) - 1;
+  const uint64_t x = (head & ~before) | (kOnes * '0' & before);
+  if ((x & (kOnes * 0xF0)) != kOnes * '0' || ((x + kOnes * 6) & (kOnes * 0xF0)) != kOnes * '0') return false;
+  *value = EightDigitsValue(x);
+  return true;
+}
 // Powers of ten that are exact doubles.
 inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15};
@@ -90,13 +120,29 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
 inline bool ShortDecimalToDouble(std::string_view text, double* out) {
   // The digits as one integer below 2^53 and a power of ten up to 10^15 are
   // both exact doubles, so one division rounds correctly, as from_chars does.
+  if constexpr (std::endian::native == std::endian::little) {
+    // A field's usual text, 8 to 16 bytes with the point among the last
+    // eight and blanks, a sign and digits before them: a word for each part.
+    const size_t n = text.size();
+    uint32_t window;
+    int fraction;
+    if (n >= 8 && n <= 16 && detail::WindowWithPoint(text.data() + n - 8, &window, &fraction)) {
+      uint64_t lead = 0;
+      bool negative = false;
+      if (n == 8 || detail::HeadDigits(detail::HeadWord(text.data(), n), &lead, &negative)) {
+        const double v = static_cast<double>(lead * 10000000 + window) / detail::kExactPow10[fraction];
+        *out = negative ? -v : v;
+        return true;
+      }
+    }
+  }
   bool negative;
   const std::string_view digits_text = UnsignedPart(text, &negative);
   const char* p = digits_text.data();
   const char* end = p + digits_text.size();
   if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes or more with the point among the last eight (money, as
-    // fields hold it): those eight at once, the digits before them one by one.
+    // Wider text, or with blanks after it: the same once trimmed, the digits
+    // before the last eight one by one.
     uint32_t window;
     int fraction;
     if (end - p >= 8 && end - p <= 16 && detail::WindowWithPoint(end - 8, &window, &fraction)) {

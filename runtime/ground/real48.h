@@ -45,26 +45,21 @@ inline double Real48ToDouble(const uint8_t in[kReal48Size]) { return Real48BitsT
 // values beyond its range (about 1.7e38) or not a number; the word is then 0.
 inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t biased = (bits >> 52) & 0x7FF;
   *ok = biased != 0x7FF;  // infinite or not a number
-  uint64_t real = 0;
   // Biased 0 is 0, or far below the smallest 6-byte real.
-  if (*ok && biased != 0) {
-    // The 52-bit fraction rounded to 39 bits, halves away from zero.
-    uint64_t frac = ((bits & ((uint64_t{1} << 52) - 1)) + (uint64_t{1} << 12)) >> 13;
-    int exponent = biased - 1023 + 129;
-    if (frac >> 39) {  // rounding carried into the hidden bit
-      frac = 0;
-      ++exponent;
-    }
-    if (exponent > 255) {
-      *ok = false;
-    } else if (exponent > 0) {  // else underflow: 0
-      frac |= (bits >> 63) << 39;
-      real = static_cast<uint64_t>(exponent) | frac << 8;
-    }
+  if (!*ok || biased == 0) return 0;
+  // The 52-bit fraction rounded to 39 bits, halves away from zero; a carry
+  // out of the fraction raises the exponent, as it should.
+  const uint64_t rounded = bits + (uint64_t{1} << 12);
+  const int exponent = static_cast<int>((rounded >> 52) & 0x7FF) - 1023 + 129;
+  if (exponent > 255) {
+    *ok = false;
+    return 0;
   }
-  return real;
+  if (exponent <= 0) return 0;  // underflow: 0
+  const uint64_t frac = (rounded >> 13) & ((uint64_t{1} << 39) - 1);
+  return static_cast<uint64_t>(exponent) | (frac | (bits >> 63) << 39) << 8;
 }
 
 // Rounds to the nearest 6-byte real. Returns false for values beyond its

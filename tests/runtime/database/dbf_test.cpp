@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -737,6 +738,33 @@ TEST_F(DbfTest, Real48Conversion) {
   EXPECT_FALSE(DoubleToReal48(1e39, r));
   EXPECT_FALSE(DoubleToReal48(std::nan(""), r));
   DoubleToReal48(1e-40, r);  // below the range: 0
+  EXPECT_EQ(Real48ToDouble(r), 0);
+
+  // Every value in range becomes the nearest one with a 40-bit significand,
+  // halves away from zero, including the carries into the next power of two.
+  auto nearest = [](double v) {
+    int e = 0;
+    const double m = std::frexp(v, &e);  // 0.5 <= |m| < 1
+    return std::ldexp(std::round(std::ldexp(m, 40)), e - 40);
+  };
+  uint64_t seed = 99;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t bits = next();
+    // Exponents inside the 6-byte range, with fractions near a carry often.
+    bits = (bits & 0x800FFFFFFFFFFFFFu) | (static_cast<uint64_t>(1023 - 127 + static_cast<int>(next() % 252)) << 52);
+    if (i % 4 == 0) bits |= 0x000FFFFFFFFFF000u;
+    const double v = std::bit_cast<double>(bits);
+    ASSERT_TRUE(DoubleToReal48(v, r)) << v;
+    ASSERT_EQ(Real48ToDouble(r), nearest(v)) << std::hexfloat << v;
+  }
+  const double largest = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
+  EXPECT_TRUE(DoubleToReal48(largest, r));
+  EXPECT_EQ(Real48ToDouble(r), largest);
+  EXPECT_FALSE(DoubleToReal48(std::nextafter(std::ldexp(2.0, 126), 0.0), r));  // rounds up past the top
+  EXPECT_TRUE(DoubleToReal48(std::ldexp(1.0, -128), r));                        // the smallest
+  EXPECT_EQ(Real48ToDouble(r), std::ldexp(1.0, -128));
+  DoubleToReal48(std::ldexp(1.0, -129), r);
   EXPECT_EQ(Real48ToDouble(r), 0);
 }
 

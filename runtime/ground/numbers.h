@@ -117,7 +117,7 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
 // a sign, at most 15 digits with at most one "." among them, blanks. False
 // for any other text, which takes the general route. Inline because every
 // numeric field read of a DBF scan takes it.
-inline bool ShortDecimalToDouble(std::string_view text, double* out) {
+[[gnu::always_inline]] inline bool ShortDecimalToDouble(std::string_view text, double* out) {
   // The digits as one integer below 2^53 and a power of ten up to 10^15 are
   // both exact doubles, so one division rounds correctly, as from_chars does.
   if constexpr (std::endian::native == std::endian::little) {

@@ -169,12 +169,12 @@ inline void DecodeInteger(std::string_view raw, uint8_t* out) { StoreLong(out, L
 // The short decimal decoder also gives the value it stored, from the word
 // it stored rather than loaded back from the six bytes just written.
 inline bool DecodeDecimalValue(std::string_view raw, uint8_t* out, double* value) {
-  double v = 0;
-  if (!ShortDecimalToDouble(raw, &v)) return false;
+  DecimalDigits d;
+  if (!ShortDecimalDigits(raw, &d)) return false;
   bool ok;
-  const uint64_t real = DoubleToReal48Bits(v, &ok);  // 0 when out of the 6-byte range
+  uint64_t real;
+  *value = DecimalDigitsToReal48(d, &real, &ok);  // 0 when out of the 6-byte range
   StoreReal48(real, out);
-  *value = Real48BitsToDouble(real);
   return true;
 }
 inline void DecodeDecimal(std::string_view raw, uint8_t* out) {

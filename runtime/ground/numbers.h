@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ground/real48.h"
+
 namespace zynex {
 
 // `value` with `decimals` digits after the point (0 to 255), right-aligned in
@@ -77,9 +79,12 @@ inline bool HeadDigits(uint64_t head, uint64_t* value, bool* negative) {
   *value = EightDigitsValue(x);
   return true;
 }
-// Powers of ten that are exact doubles.
+// Powers of ten that are exact doubles, and the nearest doubles to their
+// inverses.
 inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15};
+inline constexpr double kInversePow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                           1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
 }  // namespace detail
 
 // Decimal text as the nearest double (as std::from_chars rounds it): blanks,
@@ -113,13 +118,19 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
   return std::string_view(p, static_cast<size_t>(end - p));
 }
 
+// Decimal text as its digits: one integer below 10^15, the count of them
+// after the point, the sign.
+struct DecimalDigits {
+  uint64_t mantissa = 0;
+  int fraction = 0;
+  bool negative = false;
+};
+
 // The short route of DecimalTextToDouble, for the usual field text: blanks,
 // a sign, at most 15 digits with at most one "." among them, blanks. False
 // for any other text, which takes the general route. Inline because every
 // numeric field read of a DBF scan takes it.
-[[gnu::always_inline]] inline bool ShortDecimalToDouble(std::string_view text, double* out) {
-  // The digits as one integer below 2^53 and a power of ten up to 10^15 are
-  // both exact doubles, so one division rounds correctly, as from_chars does.
+[[gnu::always_inline]] inline bool ShortDecimalDigits(std::string_view text, DecimalDigits* out) {
   if constexpr (std::endian::native == std::endian::little) {
     // A field's usual text, 8 to 16 bytes with the point among the last
     // eight and blanks, a sign and digits before them: a word for each part.
@@ -130,8 +141,7 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
       uint64_t lead = 0;
       bool negative = false;
       if (n == 8 || detail::HeadDigits(detail::HeadWord(text.data(), n), &lead, &negative)) {
-        const double v = static_cast<double>(lead * 10000000 + window) / detail::kExactPow10[fraction];
-        *out = negative ? -v : v;
+        *out = {lead * 10000000 + window, fraction, negative};
         return true;
       }
     }
@@ -150,8 +160,7 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
       const char* q = p;
       for (; q < end - 8 && static_cast<unsigned>(*q - '0') <= 9; ++q) lead = lead * 10 + static_cast<unsigned>(*q - '0');
       if (q == end - 8) {
-        const double v = static_cast<double>(lead * 10000000 + window) / detail::kExactPow10[fraction];
-        *out = negative ? -v : v;
+        *out = {lead * 10000000 + window, fraction, negative};
         return true;
       }
     }
@@ -168,8 +177,36 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
     digits += fraction;
   }
   if (p != end || digits == 0 || digits > 15) return false;
-  const double v = static_cast<double>(mantissa) / detail::kExactPow10[fraction];
-  *out = negative ? -v : v;
+  *out = {mantissa, static_cast<int>(fraction), negative};
+  return true;
+}
+
+// The digits as one integer below 2^53 and a power of ten up to 10^15 are
+// both exact doubles, so one division rounds correctly, as from_chars does.
+inline double DecimalDigitsValue(const DecimalDigits& d) {
+  const double v = static_cast<double>(d.mantissa) / detail::kExactPow10[d.fraction];
+  return d.negative ? -v : v;
+}
+
+// The 6-byte real DoubleToReal48Bits makes of DecimalDigitsValue(d), and
+// its value. The quotient comes from a product with the power's inverse,
+// which is at most three doubles off the exact division; that moves the
+// 39-bit rounding only when the product lies within three doubles of a
+// rounding half, and there it divides.
+inline double DecimalDigitsToReal48(const DecimalDigits& d, uint64_t* real, bool* ok) {
+  const double m = static_cast<double>(d.mantissa);
+  double q = m * detail::kInversePow10[d.fraction];
+  if (((std::bit_cast<uint64_t>(q) & 0x1FFF) - (0x1000 - 16)) < 32) [[unlikely]]
+    q = m / detail::kExactPow10[d.fraction];
+  if (d.negative) q = -q;
+  *real = DoubleToReal48Bits(q, ok);
+  return Real48Value(q, *real);
+}
+
+[[gnu::always_inline]] inline bool ShortDecimalToDouble(std::string_view text, double* out) {
+  DecimalDigits d;
+  if (!ShortDecimalDigits(text, &d)) return false;
+  *out = DecimalDigitsValue(d);
   return true;
 }
 

@@ -62,6 +62,14 @@ inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
   return static_cast<uint64_t>(exponent) | (frac | (bits >> 63) << 39) << 8;
 }
 
+// The value of `real`, the word DoubleToReal48Bits made of `value`, from the
+// double's own bits: Real48BitsToDouble(real) without waiting for the word.
+inline double Real48Value(double value, uint64_t real) {
+  if (real == 0) [[unlikely]]
+    return 0.0;
+  return std::bit_cast<double>((std::bit_cast<uint64_t>(value) + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1));
+}
+
 // Rounds to the nearest 6-byte real. Returns false for values beyond its
 // range or not a number; `out` then holds 0.
 inline bool DoubleToReal48(double value, uint8_t out[kReal48Size]) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +119,45 @@ TEST(DecimalText, RandomTextsReadAsFromCharsDoes) {
       ASSERT_TRUE(SameBits(got, *want)) << '"' << text << '"';
     }
   }
+}
+
+// A field's digits become a 6-byte real by a product with the power's
+// inverse; it must give the real the exact division gives, bit for bit, also
+// where the quotient lies next to a rounding half.
+TEST(DecimalDigits, SixByteRealAsTheExactQuotientGives) {
+  auto check = [](const DecimalDigits& d) {
+    bool ok = false, want_ok = false;
+    uint64_t real = 0;
+    const double value = DecimalDigitsToReal48(d, &real, &ok);
+    const uint64_t want = DoubleToReal48Bits(DecimalDigitsValue(d), &want_ok);
+    ASSERT_EQ(real, want) << d.mantissa << " / 10^" << d.fraction;
+    ASSERT_EQ(ok, want_ok);
+    ASSERT_TRUE(SameBits(value, Real48BitsToDouble(want))) << d.mantissa << " / 10^" << d.fraction;
+  };
+  uint64_t seed = 0x2545F4914F6CDD1Du;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  constexpr uint64_t kLimit = 1000000000000000u;  // fifteen digits
+  double pow10[16] = {1};
+  for (int k = 1; k < 16; ++k) pow10[k] = pow10[k - 1] * 10;  // exact
+  int near_half = 0;
+  for (int i = 0; i < 200000; ++i) {
+    DecimalDigits d{(next() >> 11) % kLimit, static_cast<int>((next() >> 33) % 16), (next() >> 63) != 0};
+    check(d);
+    if (d.fraction == 0 || d.mantissa == 0) continue;
+    // The mantissas whose quotient lies next to the rounding half nearest it.
+    const double q = static_cast<double>(d.mantissa) / pow10[d.fraction];
+    const double half = std::bit_cast<double>((std::bit_cast<uint64_t>(q) & ~uint64_t{0x1FFF}) | 0x1000);
+    const long double target = static_cast<long double>(half) * pow10[d.fraction];
+    const long long centre = std::llroundl(target);
+    for (long long m = centre - 3; m <= centre + 3; ++m) {
+      if (m <= 0 || static_cast<uint64_t>(m) >= kLimit) continue;
+      DecimalDigits e{static_cast<uint64_t>(m), d.fraction, d.negative};
+      check(e);
+      const double p = static_cast<double>(m) / pow10[d.fraction];
+      near_half += ((std::bit_cast<uint64_t>(p) & 0x1FFF) - 0x1000 + 4) < 8;
+    }
+  }
+  EXPECT_GT(near_half, 1000);  // the cases next to a half were reached
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex {
 namespace {
@@ -41,14 +42,7 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// The eight bytes at `p` are all digits: every byte's high half is 3 and
-// adding 6 leaves it 3 (no byte can carry into the next).
-bool EightDigits(const char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
-  return (x & kHigh) == kThrees && ((x + 0x0606060606060606u) & kHigh) == kThrees;
-}
+bool EightDigits(const char* p) { return detail::AllDigitsWord(detail::TextWord(p)); }
 
 std::string_view Part(std::string_view text, size_t pos, size_t len) {
   if (pos >= text.size()) return {};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/ground/real48.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex {
 
@@ -33,8 +34,7 @@ inline uint32_t EightDigitsValue(uint64_t x) {
 // ".": the value of the seven digits and the count of those after the point.
 // False for anything else. Little-endian machines only.
 inline bool WindowWithPoint(const char* last8, uint32_t* value, int* fraction) {
-  uint64_t x;
-  std::memcpy(&x, last8, 8);
+  uint64_t x = TextWord(last8);
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const uint64_t t = x ^ (kOnes * '.');
   const uint64_t points = (t - kOnes) & ~t & kHigh;  // exact up to the first "."
@@ -42,7 +42,7 @@ inline bool WindowWithPoint(const char* last8, uint32_t* value, int* fraction) {
   const int k = std::countr_zero(points) / 8;        // the first ".", as the text reads
   const uint64_t at = uint64_t{0xFF} << (8 * k), before = at - 1;
   x ^= (at & (kOnes * ('.' ^ '0')));                 // the point as a digit, to check them all
-  if ((x & (kOnes * 0xF0)) != kOnes * '0' || ((x + kOnes * 6) & (kOnes * 0xF0)) != kOnes * '0') return false;
+  if (!AllDigitsWord(x)) return false;
   // The digits before the point move up over it; a "0" leads.
   x = ((x & before) << 8) | (x & ~(before | at)) | '0';
   *value = EightDigitsValue(x);
@@ -52,17 +52,15 @@ inline bool WindowWithPoint(const char* last8, uint32_t* value, int* fraction) {
 // The bytes before a text's last eight, right-aligned in one word with
 // blanks before them (`n` the text's length, 9 to 16), in reading order.
 inline uint64_t HeadWord(const char* text, size_t n) {
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
-  uint64_t first;
-  std::memcpy(&first, text, 8);
+  const uint64_t first = TextWord(text);
   const unsigned shift = 8 * static_cast<unsigned>(16 - n);  // the head moves up to the word's end
-  return shift == 0 ? first : (first << shift) | (kBlanks >> (64 - shift));
+  return shift == 0 ? first : (first << shift) | (kBlankWord >> (64 - shift));
 }
 // A head word as blanks, an optional sign and digits: their value and sign.
 // False for anything else.
 inline bool HeadDigits(uint64_t head, uint64_t* value, bool* negative) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
-  const uint64_t nonblank = head ^ (kOnes * ' ');
+  const uint64_t nonblank = head ^ kBlankWord;
   *negative = false;
   *value = 0;
   if (nonblank == 0) return true;
@@ -75,7 +73,7 @@ inline bool HeadDigits(uint64_t head, uint64_t* value, bool* negative) {
   // The bytes before the digits count as "0".
   const uint64_t before = start == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * start)) - 1;
   const uint64_t x = (head & ~before) | (kOnes * '0' & before);
-  if ((x & (kOnes * 0xF0)) != kOnes * '0' || ((x + kOnes * 6) & (kOnes * 0xF0)) != kOnes * '0') return false;
+  if (!AllDigitsWord(x)) return false;
   *value = EightDigitsValue(x);
   return true;
 }
@@ -101,11 +99,8 @@ inline std::string_view UnsignedPart(std::string_view text, bool* negative) {
   if constexpr (std::endian::native == std::endian::little) {
     // Right-aligned field text leads with blanks: eight at a time.
     while (end - p >= 8) {
-      uint64_t x;
-      std::memcpy(&x, p, 8);
-      x ^= 0x2020202020202020u;
-      if (x != 0) {
-        p += std::countr_zero(x) / 8;
+      if (const uint64_t d = detail::TextWord(p) ^ detail::kBlankWord; d != 0) {
+        p += std::countr_zero(d) / 8;
         break;
       }
       p += 8;

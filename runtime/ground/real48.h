@@ -41,6 +41,11 @@ inline double Real48BitsToDouble(uint64_t real) {
 
 inline double Real48ToDouble(const uint8_t in[kReal48Size]) { return Real48BitsToDouble(LoadReal48(in)); }
 
+// The bits of a double with its fraction rounded to the 6-byte real's 39
+// bits, halves away from zero, the 13 bits below still to be dropped; a
+// carry out of the fraction raises the exponent, as it should.
+inline uint64_t RoundedToReal48(uint64_t bits) { return bits + (uint64_t{1} << 12); }
+
 // The nearest 6-byte real as one word (LoadReal48). `ok` becomes false for
 // values beyond its range (about 1.7e38) or not a number; the word is then 0.
 inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
@@ -49,9 +54,7 @@ inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
   *ok = biased != 0x7FF;  // infinite or not a number
   // Biased 0 is 0, or far below the smallest 6-byte real.
   if (!*ok || biased == 0) return 0;
-  // The 52-bit fraction rounded to 39 bits, halves away from zero; a carry
-  // out of the fraction raises the exponent, as it should.
-  const uint64_t rounded = bits + (uint64_t{1} << 12);
+  const uint64_t rounded = RoundedToReal48(bits);
   const int exponent = static_cast<int>((rounded >> 52) & 0x7FF) - 1023 + 129;
   if (exponent > 255) {
     *ok = false;
@@ -67,7 +70,7 @@ inline uint64_t DoubleToReal48Bits(double value, bool* ok) {
 inline double Real48Value(double value, uint64_t real) {
   if (real == 0) [[unlikely]]
     return 0.0;
-  return std::bit_cast<double>((std::bit_cast<uint64_t>(value) + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1));
+  return std::bit_cast<double>(RoundedToReal48(std::bit_cast<uint64_t>(value)) & ~((uint64_t{1} << 13) - 1));
 }
 
 // Rounds to the nearest 6-byte real. Returns false for values beyond its

@@ -29,6 +29,12 @@ inline uint64_t TextWord(const char* p) {
   std::memcpy(&w, p, 8);
   return w;
 }
+// The eight bytes of `w` are all digits: every byte's high half is 3 and
+// adding 6 leaves it 3 (no byte can carry into the next).
+inline bool AllDigitsWord(uint64_t w) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  return (w & kHigh) == kThrees && ((w + 0x0606060606060606u) & kHigh) == kThrees;
+}
 }  // namespace detail
 
 inline std::string_view TrimRightView(std::string_view s) {

@@ -2,7 +2,7 @@
 // fork to its exit, so the start-up scripts measure the program and not the
 // cost of starting their own interpreter's child.
 //
-//   pty_run [--cwd DIR] [--env NAME=VALUE]... [--ready TEXT] [--out FILE] -- PROGRAM [ARG]...
+//   pty_run [--cwd DIR] [--env NAME=VALUE]... [--ready TEXT] -- PROGRAM [ARG]...
 //
 // With --ready, Enter is sent once TEXT has appeared and the output has
 // paused for 2 ms (menu-ready). Prints three figures on one line: seconds
@@ -28,15 +28,14 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 }
 
 int Usage() {
-  std::fputs("usage: pty_run [--cwd DIR] [--env NAME=VALUE]... [--ready TEXT] [--out FILE]"
-             " -- PROGRAM [ARG]...\n", stderr);
+  std::fputs("usage: pty_run [--cwd DIR] [--env NAME=VALUE]... [--ready TEXT] -- PROGRAM [ARG]...\n", stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cwd, ready, out_path;
+  std::string cwd, ready;
   std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8"};
   int at = 1;
   for (; at < argc; ++at) {
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
     if (arg == "--cwd") cwd = argv[++at];
     else if (arg == "--env") env.emplace_back(argv[++at]);
     else if (arg == "--ready") ready = argv[++at];
-    else if (arg == "--out") out_path = argv[++at];
     else return Usage();
   }
   if (at >= argc) return Usage();
@@ -91,12 +89,6 @@ int main(int argc, char** argv) {
   waitpid(pid, &status, 0);
   const double total = Seconds(start);
   close(fd);
-  if (!out_path.empty()) {
-    if (FILE* f = std::fopen(out_path.c_str(), "wb")) {
-      std::fwrite(output.data(), 1, output.size(), f);
-      std::fclose(f);
-    }
-  }
   std::printf("%.6f %zu %.6f\n", total, output.size(), ready_at >= 0 ? ready_at : total);
   return WIFEXITED(status) && WEXITSTATUS(status) < 126 ? 0 : 1;
 }

@@ -18,6 +18,12 @@ class CommandsTest : public FieldsTest {
     const char* names[] = {"a", "b", "c", "d", "e"};
     for (int i = 0; i < 5; ++i) Field(10 + 10 * i, 6, 3, names[i]);
   }
+  // Three fields a, b, c on row 6 at columns 10, 20 and 30.
+  void ThreeFields() {
+    Field(10, 6, 0, "a");
+    Field(20, 6, 0, "b");
+    Field(30, 6, 0, "c");
+  }
   std::string Names() const {
     std::string all;
     for (size_t i = 0; i < designer.screen.fields.size(); ++i) all += Name(i);
@@ -73,9 +79,7 @@ TEST_F(CommandsTest, ClearRemovesEveryFieldAndUndoBringsThemBack) {
 }
 
 TEST_F(CommandsTest, TheEnterMethodPlacesFieldsInTheOrderPicked) {
-  Field(10, 6, 0, "a");
-  Field(20, 6, 0, "b");
-  Field(30, 6, 0, "c");
+  ThreeFields();
   At(30, 6);
   Enter();  // the Enter method
   Enter();
@@ -91,9 +95,7 @@ TEST_F(CommandsTest, TheEnterMethodPlacesFieldsInTheOrderPicked) {
 }
 
 TEST_F(CommandsTest, ADoubleClickOnABlinkingSymbolPlacesItAsEnterDoes) {
-  Field(10, 6, 0, "a");
-  Field(20, 6, 0, "b");
-  Field(30, 6, 0, "c");
+  ThreeFields();
   At(30, 6);
   Enter();                  // the Enter method
   console().click(19, 5);   // one click on b only moves the cursor there
@@ -111,9 +113,7 @@ TEST_F(CommandsTest, ADoubleClickOnABlinkingSymbolPlacesItAsEnterDoes) {
 }
 
 TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
-  Field(10, 6, 0, "a");
-  Field(20, 6, 0, "b");
-  Field(30, 6, 0, "c");
+  ThreeFields();
   At(30, 6);
   Enter();
   Enter();
@@ -126,9 +126,7 @@ TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
 }
 
 TEST_F(CommandsTest, TheTagListOrderIsTheOrderOfTagging) {
-  Field(10, 6, 0, "a");
-  Field(20, 6, 0, "b");
-  Field(30, 6, 0, "c");
+  ThreeFields();
   console().text("T");
   console().ext(80);      // bar to b
   console().key(' ');     // b, bar to c

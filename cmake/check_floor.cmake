@@ -13,6 +13,8 @@ foreach(file ${files})
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" inc "${line}")
+    # <zynex/runtime/...> is the installed name of runtime/...
+    string(REGEX REPLACE "^zynex/((runtime|platform)/)" "\\1" inc "${inc}")
     string(REGEX MATCH "^[^/]*" top "${inc}")
     get_filename_component(dir "${inc}" DIRECTORY)
     if(inc MATCHES "(^|/)\\.\\.(/|$)")

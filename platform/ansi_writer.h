@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include <zynex/platform/charset.h>
 
 namespace zynex::platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include <zynex/platform/clock.h>
 
 namespace zynex::platform {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/charset.h"
-#include "platform/console.h"
+#include <zynex/platform/charset.h>
+#include <zynex/platform/console.h>
 
 namespace zynex::platform {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include <zynex/platform/console.h>
 
 namespace zynex::platform {
 

@@ -30,41 +30,41 @@
 // operations and test ErrorNumber() afterwards.
 #pragma once
 
-#include "zynex/version.h"  // zynex::kVersion
+#include <zynex/version.h>  // zynex::kVersion
 // Ground floor: error state, keys, mouse, country, text and number rules;
 // files, heap budget, the PC below the key reader and its colours.
-#include "runtime/ground/bios.h"
-#include "runtime/ground/codepage.h"
-#include "runtime/ground/codepage_tables.h"
-#include "runtime/ground/colours.h"
-#include "runtime/ground/country.h"
-#include "runtime/ground/errors.h"
-#include "runtime/ground/files.h"
-#include "runtime/ground/keys.h"
-#include "runtime/ground/mouse.h"
-#include "runtime/ground/real48.h"
-#include "runtime/ground/strutil.h"
-#include "runtime/ground/system.h"
+#include <zynex/runtime/ground/bios.h>
+#include <zynex/runtime/ground/codepage.h>
+#include <zynex/runtime/ground/codepage_tables.h>
+#include <zynex/runtime/ground/colours.h>
+#include <zynex/runtime/ground/country.h>
+#include <zynex/runtime/ground/errors.h>
+#include <zynex/runtime/ground/files.h>
+#include <zynex/runtime/ground/keys.h>
+#include <zynex/runtime/ground/mouse.h>
+#include <zynex/runtime/ground/real48.h>
+#include <zynex/runtime/ground/strutil.h>
+#include <zynex/runtime/ground/system.h>
 // Screens: images and SQZ files, windows, moving-bar menus, libraries.
-#include "runtime/screen/display.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/library.h"
-#include "runtime/screen/menu.h"
-#include "runtime/screen/sqz.h"
-#include "runtime/screen/window.h"
+#include <zynex/runtime/screen/display.h>
+#include <zynex/runtime/screen/image.h>
+#include <zynex/runtime/screen/library.h>
+#include <zynex/runtime/screen/menu.h>
+#include <zynex/runtime/screen/sqz.h>
+#include <zynex/runtime/screen/window.h>
 // Interaction: message boxes, string menus, pick lists, GET/READ.
-#include "runtime/interact/dialog.h"
-#include "runtime/interact/pick.h"
-#include "runtime/interact/sayget.h"
+#include <zynex/runtime/interact/dialog.h>
+#include <zynex/runtime/interact/pick.h>
+#include <zynex/runtime/interact/sayget.h>
 // Databases: DBF, DBT memo and virtual files, dates, output, bulk operations.
-#include "runtime/database/bulk.h"
-#include "runtime/database/datetime.h"
-#include "runtime/database/dbf.h"
-#include "runtime/database/memo.h"
-#include "runtime/database/output.h"
-#include "runtime/database/vfile.h"
+#include <zynex/runtime/database/bulk.h>
+#include <zynex/runtime/database/datetime.h>
+#include <zynex/runtime/database/dbf.h>
+#include <zynex/runtime/database/memo.h>
+#include <zynex/runtime/database/output.h>
+#include <zynex/runtime/database/vfile.h>
 // Browse and the structure editor.
-#include "runtime/database/browse/browse.h"
-#include "runtime/database/browse/structure.h"
+#include <zynex/runtime/database/browse/browse.h>
+#include <zynex/runtime/database/browse/structure.h>
 // Start-up and stop of the runtime.
-#include "runtime/database/browse/start.h"
+#include <zynex/runtime/database/browse/start.h>

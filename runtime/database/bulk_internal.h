@@ -1,7 +1,7 @@
 // Helpers shared by the bulk operations' files. Internal to the database unit.
 #pragma once
 
-#include "runtime/ground/errors.h"
+#include <zynex/runtime/ground/errors.h>
 
 namespace zynex::db {
 

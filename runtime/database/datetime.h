@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "runtime/ground/dates.h"
-#include "runtime/ground/keys.h"
+#include <zynex/platform/clock.h>
+#include <zynex/runtime/ground/dates.h>
+#include <zynex/runtime/ground/keys.h>
 
 namespace zynex {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dosfs.h"
-#include "runtime/database/dbf.h"
-#include "runtime/ground/bytes.h"
+#include <zynex/platform/dosfs.h>
+#include <zynex/runtime/database/dbf.h>
+#include <zynex/runtime/ground/bytes.h>
 
 namespace zynex::db {
 

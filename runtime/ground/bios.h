@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/machine.h"
-#include "runtime/ground/mouse.h"
+#include <zynex/platform/machine.h>
+#include <zynex/runtime/ground/mouse.h>
 
 namespace zynex {
 

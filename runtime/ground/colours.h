@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/ansi_writer.h"
+#include <zynex/platform/ansi_writer.h>
 
 namespace zynex {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include <zynex/platform/dosfs.h>
 
 namespace zynex {
 

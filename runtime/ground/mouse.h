@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/ground/keys.h"
+#include <zynex/runtime/ground/keys.h>
 
 namespace zynex {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ground/real48.h"
-#include "runtime/ground/strutil.h"
+#include <zynex/runtime/ground/real48.h>
+#include <zynex/runtime/ground/strutil.h>
 
 namespace zynex {
 

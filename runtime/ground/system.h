@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/services.h"
+#include <zynex/platform/services.h>
 
 namespace zynex {
 

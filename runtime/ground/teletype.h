@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine.h"
+#include <zynex/platform/machine.h>
 
 namespace zynex {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ground/codepage.h"
+#include <zynex/runtime/ground/codepage.h>
 
 namespace zynex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ground/strutil.h"
+#include <zynex/runtime/ground/strutil.h>
 
 namespace zynex::dialog_detail {
 

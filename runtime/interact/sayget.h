@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ground/memo_hook.h"
+#include <zynex/runtime/ground/memo_hook.h>
 
 namespace zynex {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/interact/sayget.h"
-#include "runtime/interact/sayget_picture.h"
+#include <zynex/runtime/interact/sayget.h>
+#include <zynex/runtime/interact/sayget_picture.h>
 
 namespace zynex::sayget {
 

@@ -2,7 +2,7 @@
 // (the pointer is drawn into video memory while visible).
 #pragma once
 
-#include "runtime/ground/mouse.h"
+#include <zynex/runtime/ground/mouse.h>
 
 namespace zynex {
 

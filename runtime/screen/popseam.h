@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/screen/image.h"
+#include <zynex/runtime/screen/image.h>
 
 namespace zynex {
 

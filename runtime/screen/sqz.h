@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/screen/image.h"
+#include <zynex/runtime/screen/image.h>
 
 namespace zynex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/database/browse/browse.h"
+#include <zynex/runtime/database/browse/browse.h>
 
 namespace zynex::db::browse_detail {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/console.h"
+#include <zynex/platform/console.h>
 
 namespace zynex {
 

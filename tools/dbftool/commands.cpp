@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/database/bulk.h"
@@ -20,6 +21,7 @@
 #include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "tools/dbftool/progress.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {
@@ -30,11 +32,6 @@ namespace db = zynex::db;
 
 bool failed() { return zynex::ErrorNumber() != 0; }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "dbftool: %s\n", message.c_str());
-  return 1;
-}
-
 bool ParseInt(const std::string& s, long* out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, *out);
@@ -42,6 +39,11 @@ bool ParseInt(const std::string& s, long* out) {
 }
 
 }  // namespace
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "dbftool: %s\n", message.c_str());
+  return 1;
+}
 
 bool NameFitsUse(const std::string& file) {
   // USE takes the name up to the first blank, so such a file could be made
@@ -115,19 +117,17 @@ bool Refuse(int n, const std::string& value, const std::string& expected) {
   return false;
 }
 
-// A date as the engine holds it here: the country's form with a four-digit
-// year (the form dbftool list prints), or nothing at all for no date.
+// A date typed for a D field: YYYY-MM-DD, YYYYMMDD or the country's form
+// with a four-digit year (the form dbftool list prints), or nothing at all
+// for no date. `out` gets the country form the engine holds, or "".
 bool DateValue(int n, const std::string& text, std::string* out) {
-  const std::string t = zynex::Trim(text);
-  if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
-    *out = "";
-    return true;
-  }
-  *out = t;
-  if (t.size() == 10 && db::ValidDate(t)) return true;
   const int style = db::Settings().date_format;
-  return Refuse(n, text, "is not a date (expected " + zynex::JoinDate(style, "YYYY", "MM", "DD") + ", e.g. " +
-                             zynex::FormatDate(1999, 12, 31, style, true) + ", or nothing)");
+  std::string stored;
+  if (!zynex::InputDateToStored(text, style, -1, stored))
+    return Refuse(n, text, "is not a date (expected YYYY-MM-DD, YYYYMMDD or " + zynex::JoinDate(style, "YYYY", "MM", "DD") +
+                               ", e.g. " + zynex::FormatDate(1999, 12, 31, style, true) + ", or nothing)");
+  *out = stored == "        " ? std::string() : zynex::DateFromStored(stored, style, true);
+  return true;
 }
 
 // A number typed for field n: an optional sign and "$", digits (the country's
@@ -195,6 +195,8 @@ bool PutValue(int n, const std::string& value) {
   switch (db::FieldType(n)) {
     case 'C':
       if (!FromUtf8(value, text, why)) return Refuse(n, value, "cannot be written: " + why);
+      if (zynex::RTrim(text).size() > static_cast<size_t>(db::FieldLen(n)))
+        return Refuse(n, value, "is too long (" + std::to_string(db::FieldLen(n)) + " characters at most)");
       db::PutFieldStr(n, text);
       break;
     case 'D': {
@@ -649,6 +651,8 @@ int Mark(const std::vector<std::string>& a, bool remove) {
 int PackFile(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  Progress bar("pack");
+  bar.Follow();
   db::Pack();
   return 0;
 }
@@ -656,6 +660,8 @@ int PackFile(const std::vector<std::string>& a) {
 int AppendFile(const std::vector<std::string>& a) {
   if (a.size() != 2) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  Progress bar("appendfrom");
+  bar.Follow();
   db::AppendFrom(a[1]);
   return 0;
 }
@@ -704,10 +710,17 @@ int Run(const std::string& cmd, const std::vector<std::string>& args) {
   if (cmd == "appendfrom") return AppendFile(args);
   if (cmd == "search") return SearchText(args);
   if (cmd == "memo") return Memo(args);
+  if (cmd == "import") return Import(args);
   if (cmd == "browse") return Browse(args);
   if (cmd == "modify") return Modify(args);
   return kUsage;
 }
+
+bool OpenFile(const std::string& file) { return Open(file); }
+
+bool PutTypedValue(int n, const std::string& value) { return PutValue(n, value); }
+
+std::vector<int> TakeUnknownLogicals() { return std::exchange(g_unknown_logicals, {}); }
 
 int ReportError() {
   const int n = zynex::ErrorNumber();

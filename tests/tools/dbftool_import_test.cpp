@@ -137,5 +137,39 @@ TEST_F(DbftoolImportTest, AnInterruptedImportLeavesTheOldFile) {
   EXPECT_EQ(ReadText(dir_.file("big.dbf")), before);
 }
 
+// list --csv --iso writes ISO dates and reads back in; list --json is what
+// Python's json module reads and dbfread sees.
+TEST_F(DbftoolImportTest, IsoAndJsonListings) {
+  full_people("people.dbf");
+  ok({"append", "people.dbf", "tab\tx\\", "", "", "", "F", "\x01"});
+  const std::string iso = ok({"list", "--csv", "--iso", "people.dbf"});
+  EXPECT_NE(iso.find(",M\xC3\xBCller,42,1234.50,1999-12-31,Y,\"first\nsecond\"\r\n*,Ann,7,3.50,2024-02-29,?,\r\n"),
+            std::string::npos)
+      << iso;
+  write("iso.csv", iso);
+  people("copy.dbf");
+  ok({"import", "copy.dbf", "iso.csv"});
+  EXPECT_EQ(ok({"list", "--csv", "--iso", "copy.dbf"}), iso);
+
+  const std::string json = ok({"list", "--json", "people.dbf"});
+  EXPECT_EQ(json.substr(0, json.find('\n') + 1),
+            "{\"_deleted\":false,\"NAME\":\"M\xC3\xBCller\",\"AGE\":42,\"PAY\":1234.50,\"BORN\":\"1999-12-31\","
+            "\"OK\":true,\"NOTE\":\"first\\nsecond\"}\n");
+  EXPECT_NE(json.find("{\"_deleted\":true,\"NAME\":\"Ann\",\"AGE\":7,\"PAY\":3.50,\"BORN\":\"2024-02-29\",\"OK\":null,"
+                      "\"NOTE\":null}\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"NAME\":\"tab\\tx\\\\\",\"AGE\":0,\"PAY\":0.00,\"BORN\":null,\"OK\":false,\"NOTE\":\"\\u0001\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(run({"list", "--iso", "people.dbf"}).status, 2) << "--iso is for --csv";
+  if (PeerPython().empty()) GTEST_SKIP() << "python3 with the dbfread module is not installed";
+  write("people.json", json);
+  const ToolResult peer =
+      RunProgram(PeerPython(), {kPeerScripts + "json_vs_dbfread.py", "people.dbf", "people.json"}, dir_);
+  EXPECT_EQ(peer.status, 0) << peer.err;
+  EXPECT_EQ(peer.out, "5 records alike\n");
+}
+
 }  // namespace
 }  // namespace zynex::test

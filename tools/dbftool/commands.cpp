@@ -419,7 +419,7 @@ bool HasDigit(std::string_view text) {
 // The CSV listing: one pass over the records, each field taken from the
 // record text where that gives what the engine shows, with no allocation
 // per field; output in large blocks.
-int ListCsv(int fields) {
+int ListCsv(int fields, bool iso) {
   std::vector<Column> cols;
   size_t offset = 1;
   for (int n = 1; n <= fields; ++n) {
@@ -475,6 +475,10 @@ int ListCsv(int fields) {
           break;
         }
         case 'D': {
+          if (iso) {
+            out.put(zynex::IsoDateFromStored(raw));
+            break;
+          }
           uint8_t date[16];
           const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
           const std::string_view text(reinterpret_cast<const char*>(date), len);
@@ -511,18 +515,18 @@ int ListCsv(int fields) {
 }
 
 int List(std::vector<std::string> a) {
-  bool csv = false;
-  if (!a.empty() && a[0] == "--csv") {
-    csv = true;
-    a.erase(a.begin());
-  } else if (a.size() == 2 && a[1] == "--csv") {
-    csv = true;
-    a.pop_back();
+  bool csv = false, iso = false, json = false;
+  for (const char* option : {"--csv", "--iso", "--json"}) {
+    const auto at = std::find(a.begin(), a.end(), option);
+    if (at == a.end()) continue;
+    a.erase(at);
+    (option[2] == 'c' ? csv : option[2] == 'i' ? iso : json) = true;
   }
-  if (a.size() != 1) return kUsage;
+  if (a.size() != 1 || (iso && !csv) || (csv && json)) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
   const int fields = db::FieldCount();
-  if (csv) return ListCsv(fields);
+  if (json) return ListJson();
+  if (csv) return ListCsv(fields, iso);
   for (int32_t r = 1; r <= db::RecCount(); ++r) {
     db::GO(r);
     if (failed()) return 0;
@@ -719,6 +723,8 @@ int Run(const std::string& cmd, const std::vector<std::string>& args) {
 bool OpenFile(const std::string& file) { return Open(file); }
 
 bool PutTypedValue(int n, const std::string& value) { return PutValue(n, value); }
+
+std::string MemoFieldText(int n) { return MemoText(n); }
 
 std::vector<int> TakeUnknownLogicals() { return std::exchange(g_unknown_logicals, {}); }
 

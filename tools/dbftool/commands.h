@@ -33,6 +33,11 @@ std::vector<int> TakeUnknownLogicals();
 int Fail(const std::string& message);
 // The commands in files of their own.
 int Import(const std::vector<std::string>& args);
+// list --json of the file open in the selected area (list_json.cpp).
+int ListJson();
+// A memo field's text as the listings show it: its lines, each ended by a
+// line end.
+std::string MemoFieldText(int n);
 // Prints the pending library error ("dbftool: message: context") and
 // returns the exit code for it.
 int ReportError();

@@ -525,6 +525,12 @@ long pid_prefix(std::string_view rest, std::string_view follows) {
 
 }  // namespace
 
+std::string resolve_links(std::string_view name) {
+  const std::string host = host_path(name);
+  std::string target = host;
+  return !host.empty() && follow_links(&target) ? target : host;
+}
+
 std::string temp_name(const std::string& host) {
   return host + "." + std::to_string(::getpid()) + kTempSuffix;
 }

@@ -25,6 +25,11 @@ int error_from_errno(int e, bool writing = false);
 // component that does not exist is kept as written (so a create uses the name
 // the program formed).
 std::string host_path(std::string_view name);
+// host_path, then the chain of symbolic links at its last component followed
+// to the name it ends at (which may not exist yet): the file a writer that
+// replaces the file by a rename must replace, so that a link stays a link.
+// The host path itself when it is no link (or the links loop).
+std::string resolve_links(std::string_view name);
 
 enum class Mode { Read, Write, ReadWrite };
 

@@ -62,6 +62,23 @@ bool Open(const std::string& file) {
   return true;
 }
 
+// Holds the file's write lock for a whole command, so that the record it
+// changes is read, and its memo texts written, under the same hold as the
+// record itself: another process's pack cannot come in between.
+class Update {
+ public:
+  Update() : ok_(db::BeginUpdate()) {}
+  ~Update() {
+    if (ok_) db::EndUpdate();
+  }
+  Update(const Update&) = delete;
+  Update& operator=(const Update&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
 // Field number for a name or a number; 0 after reporting that there is none.
 int FieldArg(const std::string& arg) {
   long n = 0;
@@ -602,7 +619,7 @@ int Create(const std::vector<std::string>& a) {
     const std::string dbf = zynex::AddExtension(file, "DBF");
     bool memo = false;
     for (const db::FieldSpec& f : fields) memo = memo || f.type == 'M';
-    const std::string dbt = zynex::ForceExtension(dbf, "DBT");
+    const std::string dbt = db::PairedMemoName(dbf);
     for (const std::string& name : {dbf, memo ? dbt : std::string()})
       if (!name.empty() && db::FileExists(name)) return Fail(name + " exists (use create --force to replace it)");
   }
@@ -616,6 +633,8 @@ int AppendValues(const std::vector<std::string>& a) {
   if (static_cast<int>(a.size()) - 1 > db::FieldCount())
     return Fail(db::DbfName() + " has " + std::to_string(db::FieldCount()) + " fields, " +
                 std::to_string(a.size() - 1) + " values given");
+  Update update;
+  if (!update.ok()) return 0;
   db::ClearRecord();
   for (size_t i = 1; i < a.size(); ++i)
     if (!PutValue(static_cast<int>(i), a[i])) return failed() ? 0 : 1;
@@ -626,7 +645,10 @@ int AppendValues(const std::vector<std::string>& a) {
 
 int ReplaceValue(const std::vector<std::string>& a) {
   if (a.size() != 4) return kUsage;
-  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  Update update;
+  if (!update.ok()) return 0;
+  if (!GoArg(a[1])) return failed() ? 0 : 1;
   int n = FieldArg(a[2]);
   if (!n) return 1;
   // The engine writes logicals back as T or F: those not known yet stay "?".
@@ -640,7 +662,10 @@ int ReplaceValue(const std::vector<std::string>& a) {
 
 int Mark(const std::vector<std::string>& a, bool remove) {
   if (a.size() != 2) return kUsage;
-  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  Update update;
+  if (!update.ok()) return 0;
+  if (!GoArg(a[1])) return failed() ? 0 : 1;
   if (remove) db::DeleteRec();
   else db::RecallRec();
   return 0;

@@ -56,20 +56,11 @@ int Usage(bool asked = false) {
 // code page 437 glyph, so control bytes cannot reach the terminal.
 std::string Shown(std::string_view raw) { return zynex::Cp437ToUtf8(raw); }
 
-// A name from the command line (UTF-8) with only its control bytes shown as
-// glyphs.
-std::string Quoted(std::string_view arg) {
-  std::string out;
-  for (const char ch : arg) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c < 0x20 || c == 0x7F) zynex::AppendCp437AsUtf8(out, c);
-    else out.push_back(ch);
-  }
-  return out;
-}
+// A name from the command line (UTF-8) with its control characters shown.
+std::string Quoted(std::string_view arg) { return zynex::VisibleControls(arg); }
 
 int Fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "txltool: %s: %s\n", Quoted(what).c_str(), why.c_str());
+  std::fprintf(stderr, "txltool: %s: %s\n", Quoted(what).c_str(), Quoted(why).c_str());
   return 1;
 }
 
@@ -155,6 +146,7 @@ int OpenSound(ScreenLibrary& lib, const std::string& file, Held& held) {
 std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
 
 int New(const std::string& file, bool force) {
+  if (zynex::HasControlCharacter(file)) return Fail(file, "a file name cannot hold control characters");
   if (!force && zynex::PathExists(file)) return Fail(file, "file exists (use --force to replace it)");
   ScreenLibrary lib;
   const int rc = lib.Create(file);

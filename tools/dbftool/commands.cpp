@@ -31,7 +31,7 @@ namespace db = zynex::db;
 bool failed() { return zynex::ErrorNumber() != 0; }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "dbftool: %s\n", message.c_str());
+  std::fprintf(stderr, "dbftool: %s\n", ForTerminal(message).c_str());
   return 1;
 }
 
@@ -271,16 +271,23 @@ std::string ShownText(int n, int32_t recno) {
   return db::FieldText(n);
 }
 
+// A memo text, each line ended by a line end. A text without its 1Ah end
+// byte reads on through the NUL padding of its last block: it ends at its
+// first NUL.
 std::string MemoText(int n) {
   std::string text;
-  for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) text += line + "\n";
+  for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) {
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) return text + line.substr(0, nul) + (nul > 0 ? "\n" : "");
+    text += line + "\n";
+  }
   return text;
 }
 
 int Struct(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
-  std::printf("File:        %s\n", db::DbfName().c_str());  // a host name
+  std::printf("File:        %s\n", ForStdout(db::DbfName()).c_str());  // a host name
   std::printf("Records:     %d\n", db::RecCount());
   if (db::HeaderRecCount() != static_cast<uint32_t>(db::RecCount()))
     std::printf("Warning:     the header counts %u records, the file holds %d: it is read as it is and\n"
@@ -292,7 +299,7 @@ int Struct(const std::vector<std::string>& a) {
   std::printf("Fields:      %d\n", db::FieldCount());
   std::printf("    #  Name        Type  Len  Dec\n");
   for (int n = 1; n <= db::FieldCount(); ++n)
-    std::printf("  %3d  %-10s  %c    %4d  %3d\n", n, ToUtf8(db::Field(n)).c_str(), db::FieldType(n),
+    std::printf("  %3d  %-10s  %c    %4d  %3d\n", n, ForStdout(ToUtf8(db::Field(n))).c_str(), db::FieldType(n),
                 db::FieldType(n) == 'D' ? 8 : db::FieldLen(n), db::FieldDec(n));  // as stored
   return 0;
 }
@@ -365,11 +372,14 @@ class CsvOutput {
     reserve(s.size() + record_);
     put(s);
   }
-  // Appends `cp437` as a CSV field in UTF-8.
-  void put_field(std::string_view cp437) {
-    if (PlainCsv(cp437)) put_more(cp437);
-    else put_more(CsvField(ToUtf8(cp437)));
+  // Appends `cp437` as a CSV field in UTF-8; on a terminal with its
+  // control characters shown (a memo keeps its tabs and line ends).
+  void put_field(std::string_view cp437, zynex::TextLayout layout = zynex::TextLayout::kLine) {
+    if (!terminal_ && PlainCsv(cp437)) put_more(cp437);
+    else if (!terminal_) put_more(CsvField(ToUtf8(cp437)));
+    else put_more(CsvField(zynex::VisibleControls(ToUtf8(cp437), layout)));
   }
+  bool terminal() const { return terminal_; }
   char* end() { return at_; }
   void flush_full() {
     if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
@@ -397,6 +407,7 @@ class CsvOutput {
     at_ = buf_.data() + used;
   }
   size_t record_;
+  const bool terminal_ = zynex::IsTerminal(1);
   std::vector<char> buf_ = std::vector<char>(1 << 20);
   char* at_ = buf_.data();
 };
@@ -450,7 +461,10 @@ int ListCsv(int fields) {
   for (const Column& c : cols) record += 1 + (c.type == 'D' ? 16 : c.length);
   CsvOutput out(record);
   out.put_more("DELETED");
-  for (int n = 1; n <= fields; ++n) out.put_more("," + CsvField(ToUtf8(db::Field(n))));
+  for (int n = 1; n <= fields; ++n) {
+    out.put_more(",");
+    out.put_field(db::Field(n));
+  }
   out.put_more("\r\n");
   const int32_t count = db::RecCount();
   // Every record in order, deleted ones too: SKIP 1 takes the next, unless
@@ -477,8 +491,8 @@ int ListCsv(int fields) {
           std::string_view around = t;
           if (t.size() < 8 && raw.size() >= 8)
             around = raw.substr(std::min<size_t>(static_cast<size_t>(t.data() - raw.data()), raw.size() - 8), 8);
-          if (PlainCsv(around)) out.put(t);
-          else out.put_more(CsvField(ToUtf8(t)));
+          if (!out.terminal() && PlainCsv(around)) out.put(t);
+          else out.put_field(t);
           break;
         }
         case 'L': {
@@ -500,7 +514,7 @@ int ListCsv(int fields) {
           std::string value = MemoText(n);
           if (failed()) return 0;
           if (!value.empty() && value.back() == '\n') value.pop_back();
-          out.put_field(value);
+          out.put_field(value, zynex::TextLayout::kLines);
           break;
         }
         default: {
@@ -536,13 +550,16 @@ int List(std::vector<std::string> a) {
   }
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  if (db::HeaderRecCount() > static_cast<uint32_t>(db::RecCount()))
+    std::fprintf(stderr, "dbftool: warning: %s: the header counts %u records, the file holds %d; those are listed\n",
+                 ForTerminal(db::DbfName()).c_str(), db::HeaderRecCount(), db::RecCount());
   const int fields = db::FieldCount();
   if (csv) return ListCsv(fields);
   for (int32_t r = 1; r <= db::RecCount(); ++r) {
     db::GO(r);
     if (failed()) return 0;
     std::string line = db::Deleted() ? "*" : " ";
-    for (int n = 1; n <= fields; ++n) line += "\t" + ToUtf8(ShownText(n, r));
+    for (int n = 1; n <= fields; ++n) line += "\t" + ForStdout(ToUtf8(ShownText(n, r)));
     line += "\n";
     if (failed()) return 0;
     std::fwrite(line.data(), 1, line.size(), stdout);  // fields may hold NUL bytes
@@ -573,6 +590,7 @@ int Create(const std::vector<std::string>& a) {
   if (defs.size() < 2) return kUsage;
   const std::string file = defs[0];
   if (!NameFitsUse(file)) return 1;
+  if (zynex::HasControlCharacter(file)) return Fail(file + ": a file name cannot hold control characters");
   defs.erase(defs.begin());
   std::vector<db::FieldSpec> fields;
   for (const std::string& s : defs) {
@@ -694,7 +712,7 @@ int SearchText(const std::vector<std::string>& a) {
   for (bool top = true;; top = false) {
     int field = 0;
     if (!db::Search(text, top, field)) break;
-    std::printf("%d\t%s\n", db::RecNo(), ToUtf8(db::Field(field)).c_str());
+    std::printf("%d\t%s\n", db::RecNo(), ForStdout(ToUtf8(db::Field(field))).c_str());
     ++found;
   }
   if (failed()) return 0;
@@ -709,7 +727,8 @@ int Memo(const std::vector<std::string>& a) {
   if (db::FieldType(n) != 'M') return Fail(db::Field(n) + " is not a memo field");
   std::string text = MemoText(n);
   if (failed()) return 0;
-  std::fputs(ToUtf8(text).c_str(), stdout);
+  const std::string shown = ForStdout(ToUtf8(text), zynex::TextLayout::kLines);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   return 0;
 }
 

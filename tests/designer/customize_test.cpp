@@ -7,6 +7,7 @@
 #include "designer/core/commands.h"
 #include "designer/core/customize.h"
 #include "designer/core/settings.h"
+#include "runtime/interact/dialog.h"
 #include "tests/designer/designer_fixture.h"
 
 namespace tessora {
@@ -56,6 +57,30 @@ TEST_F(CustomizeTest, AbandonChangesNothing) {
   console().key('a');       // Abandon
   Customize(designer);
   EXPECT_EQ(designer.settings.bytes(), before);
+}
+
+TEST_F(CustomizeTest, EachListOpensOnTheCurrentValue) {
+  // Whatever the last menu was set to open on, Down from the current value
+  // gives the next one: Reverse, Down is Outline; Top, Down is Bottom.
+  zynex::SetMenuInitialChoice(3);
+  console().key(13);        // Area Definition Method (Reverse)
+  console().ext(80);
+  console().key(13);
+  for (int i = 0; i < 22; ++i) console().ext(80);  // Status Line Location (Top)
+  console().key(13);
+  console().ext(80);
+  console().key(13);
+  console().ext(72);        // Status Line Foreground (Lt Gray): Down is Dk Gray
+  console().key(13);
+  console().ext(80);
+  console().key(13);
+  console().key(27);
+  console().key('s');
+  console().key(' ');       // the note where the settings went
+  Customize(designer);
+  EXPECT_EQ(designer.settings.area_method(), 0);
+  EXPECT_GT(designer.settings.status_row(), 1);
+  EXPECT_EQ(designer.settings.byte(kOffStatusFg), 8);
 }
 
 TEST_F(CustomizeTest, AClickChoosesASettingAndADoubleClickOpensItsList) {

@@ -301,9 +301,7 @@ std::string ColorRefusal(const AreaBytes& a) {
 
 std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   const AreaBytes before = d.settings.bytes();
-  AreaBytes next = copy;
-  // The cached file offset stays the live one.
-  std::copy(before.begin() + kOffFileOffset, before.begin() + kOffFileOffset + 4, next.begin() + kOffFileOffset);
+  const AreaBytes& next = copy;
   d.settings.bytes() = next;
   const Settings& s = d.settings;
   auto changed = [&](size_t off) { return before[off] != next[off]; };

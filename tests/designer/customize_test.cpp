@@ -17,10 +17,8 @@ class CustomizeTest : public test::DesignerTest {
  protected:
   void SetUp() override {
     DesignerTest::SetUp();
-    // Saved settings go to a scratch settings file, never into the test's
-    // own program file.
+    // Saved settings go to a scratch settings file.
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    designer.options.program = dir.file("no-program");
     Start();
   }
   void TearDown() override {
@@ -128,7 +126,7 @@ TEST_F(CustomizeTest, SaveAppliesAndWrites) {
   EXPECT_EQ(designer.current.border, 12);
   EXPECT_EQ(machine().display.border, 12);
   Settings reread;
-  ASSERT_TRUE(reread.LoadFile(SettingsFilePath()));
+  ASSERT_TRUE(reread.LoadUserFile());
   EXPECT_EQ(reread.border(), 12);
 }
 

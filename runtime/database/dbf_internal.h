@@ -285,6 +285,9 @@ class WriteScope {
 // Takes the record count the header gives and the file holds (see
 // count_short). Returns 0 or the error number of the file size query.
 int CheckCount(WorkArea& wa);
+// Reads the count the header on disk gives now (other processes append) and
+// takes it as CheckCount does. Returns 0 or an error number.
+int ReadHeaderCount(WorkArea& wa);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.

@@ -103,6 +103,7 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
     }
     if (!out.empty()) err = copy.file.write(out.data(), out.size());
     if (err == 0) probe(kPackCopying);
+    if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
   if (err != 0) {
     RaiseError(err, context);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -376,6 +377,13 @@ int File::lock(bool write, bool wait) {
   }
 }
 
+bool File::is_at(std::string_view name) const {
+  struct stat mine {}, named {};
+  if (fd_ < 0 || fstat(fd_, &mine) != 0) return false;
+  const std::string host = host_path(name);
+  return stat(host.c_str(), &named) == 0 && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
 int File::unlock() {
   if (fd_ < 0) return kBadHandle;
   struct flock fl {};
@@ -525,6 +533,12 @@ long pid_prefix(std::string_view rest, std::string_view follows) {
 
 }  // namespace
 
+std::string resolve_links(std::string_view name) {
+  const std::string host = host_path(name);
+  std::string target = host;
+  return !host.empty() && follow_links(&target) ? target : host;
+}
+
 std::string temp_name(const std::string& host) {
   return host + "." + std::to_string(::getpid()) + kTempSuffix;
 }
@@ -563,7 +577,7 @@ void sync_directory(const std::string& host) {
   }
 }
 
-int write_file_atomic(std::string_view name, const void* data, size_t n) {
+int write_file_atomic(std::string_view name, const void* data, size_t n, File* locked) {
   if (name == "-") return write_all(STDOUT_FILENO, data, n);
   std::string host = host_path(name);
   if (host.empty() || host.back() == '/') return kPathNotFound;
@@ -597,16 +611,23 @@ int write_file_atomic(std::string_view name, const void* data, size_t n) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  int err = write_all(fd, data, n);
+  File copy;
+  copy.fd_ = fd;
+  int err = locked ? copy.lock(true, false) : kOk;
+  if (!err) err = write_all(fd, data, n);
   if (!err && fchmod(fd, mode) != 0) err = error_from_errno(errno, true);
   if (!err && fsync(fd) != 0) err = error_from_errno(errno, true);
-  if (::close(fd) != 0 && !err) err = error_from_errno(errno, true);
+  if (!locked) {
+    const int closed = copy.close();
+    if (!err) err = closed;
+  }
   if (!err && ::rename(tmp.c_str(), host.c_str()) != 0) err = error_from_errno(errno, true);
   if (err) {
     ::unlink(tmp.c_str());
     return err;
   }
   sync_directory(host);
+  if (locked) *locked = std::move(copy);
   return kOk;
 }
 

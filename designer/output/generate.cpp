@@ -484,9 +484,10 @@ std::optional<Run::Outcome> Run::Global(const std::string& n, std::string_view r
       Stop(GenerateStatus::kStopped);
       return setting;
     }
-    // An extension names a file beside the screen, never another place.
+    // An extension names a file beside the screen, never another place, and
+    // one that can be shown and typed.
     for (const std::string& e : {ext, backup}) {
-      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos)
+      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos || zynex::HasControlCharacter(e))
         return error("EXTENSION " + e + " [Unrecognized Keyword]");
     }
     if (ext == writer_.extension()) return setting;

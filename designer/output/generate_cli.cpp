@@ -9,6 +9,7 @@
 #include "designer/output/load.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
@@ -34,7 +35,8 @@ constexpr char kHelp[] =
     "shows where), 2 bad arguments or a file that cannot be read or written.\n";
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "tessora: %s\nTry 'tessora --generate --help' for more information.\n", message.c_str());
+  std::fprintf(stderr, "tessora: %s\nTry 'tessora --generate --help' for more information.\n",
+               zynex::TerminalText(2, message).c_str());
   return 2;
 }
 
@@ -165,15 +167,15 @@ int RunGenerate(int argc, char** argv, const GenerateDefaults& defaults) {
   GenerateScreen screen;
   std::string error;
   if (!LoadScreenForGenerate(zynex::AddExtension(names[1], "SQZ"), screen, error)) {
-    std::fprintf(stderr, "tessora: %s\n", error.c_str());
+    std::fprintf(stderr, "tessora: %s\n", zynex::TerminalText(2, error).c_str());
     return 2;
   }
   std::string report;
   const GenerateResult result = GenerateRunFile(settings, screen, report, [](const std::string& text, bool wait) {
     if (!wait) return;
-    for (const std::string& line : MessageLines(text)) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& line : MessageLines(text)) std::fprintf(stderr, "%s\n", zynex::TerminalText(2, line).c_str());
   });
-  for (const std::string& line : MessageLines(report)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : MessageLines(report)) std::printf("%s\n", zynex::TerminalText(1, line).c_str());
   std::fflush(stdout);
   switch (result.status) {
     case GenerateStatus::kDone: return result.template_error ? 1 : 0;

@@ -172,7 +172,7 @@ void pair_probe(int step) {
 bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   WriteScope scope(wa, drop_deleted ? "Pack" : "PackMemoFile", /*repairing=*/true);
   if (!scope.ok()) return false;
-  const std::string host = dos::host_path(wa.file_name);
+  const std::string host = HostOf(wa);
   dos::remove_stale_temps(host);
   PackCopy copy;
   if (!start_copy(wa, copy, host)) return false;
@@ -200,6 +200,7 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   // The area goes on with the copy's handle, which holds the lock.
   wa.file.unlock();
   wa.file = std::move(copy.file);
+  ++wa.generation;
   ResetFileMap(wa);
   wa.count = kept;
   wa.claimed_count = static_cast<uint32_t>(kept);

@@ -323,7 +323,7 @@ int Import(const std::vector<std::string>& args) {
     if (failed() || !OpenFile(o.dest)) return failed() ? 0 : 1;
     std::string chose;
     for (const db::FieldSpec& f : fields) chose += " " + SpecText(f);
-    std::printf("dbftool: created %s with%s\n", zynex::AddExtension(o.dest, "DBF").c_str(), chose.c_str());
+    std::printf("dbftool: created %s with%s\n", ForStdout(zynex::AddExtension(o.dest, "DBF")).c_str(), chose.c_str());
   }
   bool& skip_deleted = db::Settings().skip_deleted;
   const bool was_skipping = std::exchange(skip_deleted, false);

@@ -115,6 +115,37 @@ TEST_F(BulkTest, PackRemovesDeletedRecordsAndCutsTheFile) {
   EXPECT_EQ(dir_entries(dir_.path()), std::vector<std::string>{"PEOPLE.DBF"});
 }
 
+// Long stretches of kept records are copied inside the kernel, short ones
+// from the map: both, and their seams, come out as the records were.
+TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
+  // 14-byte records. After 2048 deleted ones (7 pages) a stretch of 390 KB
+  // lies alike within a page in both files, the kernel's part; after one
+  // more a stretch of 420 KB does not, and short ones follow.
+  const int n = 60000;
+  const std::string path = dir_.file("PEOPLE.DBF");
+  CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
+  std::string bytes = test::ReadText(path), want;
+  bytes.pop_back();  // the end byte
+  want = bytes;
+  for (int i = 1; i <= n; ++i) {
+    const bool deleted = i <= 2048 || i == 30001 || i == 30003 || i == 59990 || i == 59992 || i == 59999;
+    char rec[16];
+    std::snprintf(rec, sizeof rec, "%c%-10d%3d", deleted ? '*' : ' ', i, i % 1000);
+    bytes += rec;
+    if (!deleted) want += rec;
+  }
+  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
+  std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+  USE(path);
+  Pack();
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  ASSERT_EQ(RecCount(), n - 2048 - 5);
+  CloseDatabases();
+  const std::string got = test::ReadText(path);
+  ASSERT_EQ(got.size(), want.size() + 1);
+  EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
+}
+
 TEST_F(BulkTest, PackOfAllDeletedLeavesHeaderAndEndByte) {
   const std::string path = people(4, 1);
   Pack();

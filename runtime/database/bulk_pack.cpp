@@ -322,6 +322,7 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   wa.claimed_count = static_cast<uint32_t>(kept);
   wa.count_short = false;
   wa.state = kStateAppended;
+  wa.header_dated = true;  // the copy's header has today's date and the count
   if (wa.memo && Engine().memo.close && Engine().memo.open) {
     Engine().memo.close(wa);
     Engine().memo.open(wa, zynex::DropExtension(wa.file_name));

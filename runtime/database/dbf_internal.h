@@ -136,6 +136,7 @@ struct WorkArea {
   // A record read (or memo block numbers taken) under an older pair must not
   // be written into the new one: record n is another record there, and the
   // blocks lie in the old DBT.
+  bool header_dated = false;          // this area wrote the header (today's date, its count)
   uint32_t generation = 0;
   uint32_t read_generation = 0;       // of the record last read
   uint32_t memo_generation = kNoMemoRefs;  // of the memo block numbers in the buffer (none after ClearRecord)
@@ -285,6 +286,8 @@ class WriteScope {
 // Takes the record count the header gives and the file holds (see
 // count_short). Returns 0 or the error number of the file size query.
 int CheckCount(WorkArea& wa);
+// The same for a file of `size` bytes.
+void CountWithin(WorkArea& wa, int64_t size);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.

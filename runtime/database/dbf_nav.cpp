@@ -127,10 +127,7 @@ void FileMap::reset() {
 
 void ResetFileMap(WorkArea& wa) { wa.map.reset(); }
 
-int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
-  if (int e = wa.file.seek(pos)) return e;
-  return wa.file.write(data, n);
-}
+int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) { return wa.file.write_at(pos, data, n); }
 
 // ---- raw record I/O ----
 namespace {

@@ -72,6 +72,10 @@ class FileMap {
   void reset();
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // Copies `n` bytes at `pos` (within size()) to `to`. False when a page of
+  // them lay past the end of a file cut short underneath: `to` then holds
+  // zeros there, and the file must be mapped afresh.
+  bool copy(size_t pos, uint8_t* to, size_t n) const;
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;

@@ -119,6 +119,8 @@ void FileMap::map(int fd) {
   size_ = static_cast<size_t>(st.st_size);
 }
 
+bool FileMap::copy(size_t pos, uint8_t* to, size_t n) const { return CopyFromMap(to, data_ + pos, n); }
+
 void FileMap::reset() {
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;

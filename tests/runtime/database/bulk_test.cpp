@@ -337,6 +337,38 @@ TEST_F(BulkTest, AppendFromSameStructureCopiesWholeRecords) {
   EXPECT_EQ(Slot(kAppendFromSlot), nullptr) << "the source is closed again";
 }
 
+// Fields of one definition come over as the source file holds them (an
+// unknown logical stays "?", a number keeps its own text); only the others
+// are converted.
+TEST_F(BulkTest, AppendFromCopiesFieldsOfOneDefinitionAsStored) {
+  const std::string src = dir_.file("SRC.DBF");
+  CreateDbf(src, {{"NAME", 'C', 6, 0}, {"AGE", 'N', 3, 0}, {"OK", 'L', 1, 0}});
+  std::string bytes = test::ReadText(src);
+  bytes.pop_back();
+  const std::string records = " Ann    7 ?*Bob    42T";
+  bytes[4] = 2;
+  std::ofstream(src, std::ios::binary) << bytes + records + '\x1A';
+  struct Case {
+    std::vector<FieldSpec> fields;
+    std::string want;  // the records appended
+  };
+  const Case cases[] = {
+      {{{"NAME", 'C', 6, 0}, {"AGE", 'N', 3, 0}, {"OK", 'L', 1, 0}}, records},
+      {{{"OK", 'L', 1, 0}, {"AGE", 'N', 4, 0}, {"NAME", 'C', 6, 0}}, " ?   7Ann   *T  42Bob   "},
+  };
+  for (const Case& c : cases) {
+    const std::string dst = dir_.file("DST.DBF");
+    CreateDbf(dst, c.fields);
+    USE(dst);
+    AppendFrom(src);
+    ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+    CloseDatabases();
+    const std::string got = test::ReadText(dst);
+    const size_t header = 32 * (c.fields.size() + 1) + 1;
+    EXPECT_EQ(got.substr(header, got.size() - header - 1), c.want);
+  }
+}
+
 TEST_F(BulkTest, AppendFromConvertsFieldsOfTheSameName) {
   const std::string src = dir_.file("SRC.DBF");
   CreateDbf(src, {{"CC", 'C', 12, 0},  {"CD", 'D', 8, 0},  {"CN", 'N', 8, 2},  {"CI", 'N', 6, 0},

@@ -185,6 +185,7 @@ int64_t append_records(WorkArea& dest, WorkArea& src, const std::vector<Mapping>
   const bool whole = block && whole_image(dest, src, map);
   std::vector<Mapping> converted, raw;
   for (const Mapping& m : map) (block && m.raw ? raw : converted).push_back(m);
+  if (block) dest.unwritten.reserve(*block + dest.record_length);
   SelectSlot(src_slot);
   while (!src.at_end && src.count > 0 && src.recno >= 1 && src.recno <= src.count) {
     if (condition && !condition()) break;
@@ -255,6 +256,10 @@ void append_all_or_nothing(WorkArea& dest, WorkArea& src, const std::vector<Mapp
   const size_t block = std::max<size_t>(1, kAppendBlockBytes / std::max<size_t>(1, dest.record_length)) *
                        dest.record_length;
   const int64_t taken = append_records(dest, src, map, whole_buffer, dest_slot, src_slot, condition, &block);
+  struct FreeBlock {
+    WorkArea& wa;
+    ~FreeBlock() { std::vector<uint8_t>().swap(wa.unwritten); }
+  } free_block{dest};
   int err = ErrorNumber();
   std::string why = Errors().context;
   if (err == 0 && !WriteUnwritten(dest)) {

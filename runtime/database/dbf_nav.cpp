@@ -266,9 +266,11 @@ bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n) {
 
 bool WriteUnwritten(WorkArea& wa) {
   if (wa.unwritten.empty() || wa.record_length == 0) return true;
-  std::vector<uint8_t> images;
-  images.swap(wa.unwritten);
-  return AppendRecords(wa, images.data(), static_cast<int32_t>(images.size() / wa.record_length));
+  // The block keeps its room for the next one.
+  const bool ok =
+      AppendRecords(wa, wa.unwritten.data(), static_cast<int32_t>(wa.unwritten.size() / wa.record_length));
+  wa.unwritten.clear();
+  return ok;
 }
 
 bool ReadAndUnpack(WorkArea& wa, int32_t n) {

@@ -1,10 +1,12 @@
 #include "designer/core/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "runtime/ground/bytes.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/files.h"
 
 namespace tessora {
@@ -80,7 +82,12 @@ std::string SettingsFilePath() {
 
 bool Settings::LoadFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (zynex::ReadWholeFile(path, &bytes, kAreaSize + 1) != zynex::kDosOk) return false;
+  if (const int rc = zynex::ReadWholeFile(path, &bytes, kAreaSize + 1); rc != zynex::kDosOk) {
+    if (rc == zynex::kDosAccessDenied && zynex::NotARegularFile(path))
+      std::fprintf(stderr, "tessora: %s: %s; the built-in settings are used\n", zynex::TerminalText(2, path).c_str(),
+                   zynex::kNotARegularFileText);
+    return false;
+  }
   if (!IsArea(bytes)) return false;
   std::copy(bytes.begin(), bytes.end(), area_.begin());
   return true;

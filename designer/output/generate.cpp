@@ -752,7 +752,9 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
   }
   std::vector<uint8_t> bytes;
   if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes)) {
-    show("Could not open the file named: " + name + ";" + "because" + OpenFailureReason(err) + " CENTERTEXT", true);
+    const std::string why = zynex::NotARegularFile(name) ? std::string(" it is ") + zynex::kNotARegularFileText
+                                                         : OpenFailureReason(err);
+    show("Could not open the file named: " + name + ";" + "because" + why + " CENTERTEXT", true);
     result.status = GenerateStatus::kTemplateMissing;
     return result;
   }

@@ -344,9 +344,13 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_EQ(list.status, 1);
   EXPECT_NE(list.err.find("not a regular file"), std::string::npos) << list.err;
   const std::string sqztool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
-  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);
+  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);  // a device: at once too
   EXPECT_EQ(zero.status, 1);
-  EXPECT_NE(zero.err.find("larger than any valid input"), std::string::npos) << zero.err;
+  EXPECT_NE(zero.err.find("not a regular file"), std::string::npos) << zero.err;
+  Write(dir.file("HUGE.SQZ"), std::vector<uint8_t>(200000, 'S'));
+  const ToolResult huge = test::RunProgram(sqztool, {"dump", "HUGE.SQZ"}, dir);
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("larger than any valid input"), std::string::npos) << huge.err;
   // The heap budget holds for both tools.
   setenv("ZYNEX_HEAP_LIMIT", "100", 1);
   const ToolResult small = Run({"list", "L.TXL"});

@@ -158,7 +158,7 @@ std::string ScreenProblem(const std::string& s, const std::string& name, std::ve
   if (const int rc = zynex::ReadWholeFile(s, image, 0xFFFF); rc == 8) {
     return "too large for a screen library (more than 65535 bytes)";
   } else if (rc != zynex::kDosOk) {
-    return zynex::LibraryResultText(rc);
+    return zynex::NotARegularFile(s) ? zynex::kNotARegularFileText : zynex::LibraryResultText(rc);
   }
   if (std::string why = ImageProblem(*image); !why.empty()) return why;
   if (std::string why = NameProblem(name); !why.empty()) return why + " (rename the file)";

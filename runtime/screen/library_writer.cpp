@@ -36,10 +36,10 @@ int LockLibrary(const std::string& file, dos::File* held, std::chrono::milliseco
     rc = held->lock(true, false);
     if (rc == dos::kOk && held->is_at(file)) return kLibOk;
     held->close();
-    if (rc == dos::kOk) continue;  // replaced while it was waited for
-    if (rc != 33) return rc;
+    if (rc != dos::kOk && rc != 33) return rc;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return kLibLocked;
+    if (rc == dos::kOk) continue;  // replaced while it was waited for: the new file's lock
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }

@@ -769,8 +769,10 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
     return result;
   }
   std::vector<uint8_t> bytes;
-  if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes, true)) {
-    show("Could not open the file named: " + name + ";" + "because" + OpenFailureReason(err) + " CENTERTEXT", true);
+  if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes)) {
+    const std::string why = zynex::NotARegularFile(name) ? std::string(" it is ") + zynex::kNotARegularFileText
+                                                         : OpenFailureReason(err);
+    show("Could not open the file named: " + name + ";" + "because" + why + " CENTERTEXT", true);
     result.status = GenerateStatus::kTemplateMissing;
     return result;
   }

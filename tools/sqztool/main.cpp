@@ -71,7 +71,7 @@ bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& out,
     return false;
   }
   if (rc != zynex::kDosOk) {
-    error = path + ": " + zynex::ErrorMessage(rc);
+    error = path + ": " + (zynex::NotARegularFile(path) ? zynex::kNotARegularFileText : zynex::ErrorMessage(rc));
     return false;
   }
   if (!zynex::ReserveHeap(out.size())) {

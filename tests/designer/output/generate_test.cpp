@@ -215,7 +215,7 @@ std::vector<GoldenCase> GoldenCases() {
        "«ALL FIELDS»\n«CONTINUE WITH ,»\n«FIELD»\n«END»\nlist\n«PUT FIELDS HERE»\n",
        Screen({Get(1, 1, "a"), Get(1, 2, "b")}), Coordinates::kBasic, {{"RUN", "list ,\na ,\nb\n"}}, false},
       {"AddMenuAndPutMenuHere", "«MENU CODE»\nchoice «ADD MENU»\n«END»\n> «PUT MENU HERE»\n«IF MENU»menu\n",
-       MenuScreen(), Coordinates::kBasic, {{"RUN", "> choice Open file \xFE Save \xFE Quit\nmenu\n"}}, false},
+       MenuScreen(), Coordinates::kBasic, {{"RUN", "> choice Open file \u25A0 Save \u25A0 Quit\nmenu\n"}}, false},
       {"ClearSaygetsKeepsMenuCode",
        "«MENU CODE»\nm\n«ALL FIELDS»\nf\n«END»\n«CLEAR SAYGETS»\n«PUT FIELDS HERE»|«PUT MENU HERE»\n«CLEAR MENU»\n"
        "«PUT MENU HERE»|\n",

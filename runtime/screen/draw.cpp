@@ -28,17 +28,6 @@ void Set(int col, int row, uint8_t ch, uint8_t attr) {
 
 }  // namespace
 
-FrameGlyphs FrameGlyphsOf(uint8_t style) {
-  switch (style & 0x7F) {
-    case 0: return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 2: return {201, 187, 200, 188, 205, 186};
-    case 3: return {213, 184, 212, 190, 205, 179};
-    case 4: return {214, 183, 211, 189, 196, 186};
-    case 5: return {219, 219, 219, 219, 219, 219};
-    default: return {218, 191, 192, 217, 196, 179};
-  }
-}
-
 void PutCell(int col, int row, uint8_t ch, uint8_t attr) {
   PointerHidden hidden;
   Set(col, row, ch, attr);

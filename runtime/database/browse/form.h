@@ -148,18 +148,15 @@ class Form::Field final : public Form::FieldBase {
   Field& Valid(F valid) {
     static_assert(std::is_invocable_r_v<bool, F&, const T&> || std::is_invocable_r_v<bool, F&>,
                   "Valid takes a callable returning bool, given the field's value or nothing");
-    valid_ = [this, valid = std::move(valid)]() mutable -> bool {
-      if constexpr (std::is_invocable_r_v<bool, F&, const T&>) {
+    if constexpr (std::is_invocable_r_v<bool, F&, const T&>) {
+      valid_ = [this, valid = std::move(valid)]() mutable -> bool {
         Held typed{};
         if (!StoreEditText(GetVar(&typed))) return false;
-        if constexpr (std::is_same_v<T, Date>) {
-          if (typed == shown_) return static_cast<bool>(valid(static_cast<const T&>(var_)));
-        }
-        return static_cast<bool>(valid(Value(typed)));
-      } else {
-        return static_cast<bool>(valid());
-      }
-    };
+        return static_cast<bool>(valid(Checked(typed)));
+      };
+    } else {
+      valid_ = [valid = std::move(valid)]() mutable -> bool { return static_cast<bool>(valid()); };
+    }
     return *this;
   }
   // The field is entered only while `when()` returns true (else skipped).
@@ -188,6 +185,13 @@ class Form::Field final : public Form::FieldBase {
     if constexpr (std::is_same_v<T, Date>) return modern_detail::DateOfText(held);
     else if constexpr (std::is_same_v<T, std::string>) return modern_detail::TrimmedRight(held);
     else return static_cast<T>(held);
+  }
+  // The value a Valid callable is given for the text being left.
+  T Checked(const Held& typed) const {
+    if constexpr (std::is_same_v<T, Date>) {
+      if (typed == shown_) return var_;  // as shown: its own century
+    }
+    return Value(typed);
   }
   static int TypeCode() {
     if constexpr (std::is_same_v<T, std::string>) return kGetString;

@@ -174,6 +174,11 @@ std::string DateToStored(std::string_view text, int date_format, bool four_digit
 
 int CurrentCentury() { return platform::wall_clock().year / 100; }
 
+Date Date::Today() {
+  const platform::CivilTime now = platform::wall_clock();
+  return Date{now.year, now.month, now.day};
+}
+
 Date DateOfStored(std::string_view stored) {
   if (stored.size() != 8 || !AllDigits(stored)) return {};
   auto number = [&](size_t at, size_t len) {

@@ -52,6 +52,8 @@ int CurrentCentury();
 struct Date {
   int year = 0, month = 0, day = 0;
   bool empty() const { return year == 0 && month == 0 && day == 0; }
+  // Today's date from the wall clock.
+  static Date Today();
   friend bool operator==(const Date&, const Date&) = default;
 };
 // A date of the stored form YYYYMMDD (anything else: no date) and back

@@ -47,6 +47,7 @@ file(READ ${PROJECT_SOURCE_DIR}/man/exit-status.roff ZYNEX_EXIT_STATUS)
 set(ZYNEX_VERSION ${PROJECT_VERSION})
 # The start-up example of zynex(3) is the one documented in zynex.h.
 file(READ ${PROJECT_SOURCE_DIR}/include/zynex/zynex.h ZYNEX_HEADER)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/zynex/zynex.h)
 string(REGEX MATCH "//   #include <zynex/zynex.h>[^\n]*\n(//[^\n]*\n)*//   }" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_HEADER}")
 string(REPLACE "\n//   " "\n" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_STARTUP_EXAMPLE}")
 string(REPLACE "\n//\n" "\n\n" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_STARTUP_EXAMPLE}")

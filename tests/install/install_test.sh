@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the kit from BUILD into a temporary prefix, builds the small
 # application in app/ out of tree with find_package(Zynex) and with
-# pkg-config, and runs both on the headless console.
+# pkg-config, and runs both on the headless console; then builds
+# examples/customers (the tutorial's program, generated from its screen by
+# the installed tessora and CPPAPP.TQT) and drives it in a pseudo-terminal.
 # Usage: install_test.sh BUILD [EXTRA-CXXFLAGS]
 set -euo pipefail
 build=$1
@@ -38,3 +40,18 @@ pc=$(dirname "$(find "$prefix" -name zynex.pc | head -n 1)")
 c++ -std=c++20 $flags "$here/app/main.cpp" -o "$work/pc-app" $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs zynex)
 check "$work/pc-app" pkg-config
 echo "installed, linked and ran with find_package and pkg-config"
+
+cmake -S "$here/../../examples/customers" -B "$work/customers" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $flags" >/dev/null
+cmake --build "$work/customers" >/dev/null
+[ -e "$work/customers/zynex_generate/customers/CUSTOMER.CPP" ] || { echo "CUSTOMER.CPP not generated" >&2; exit 1; }
+peer=
+for p in python3 /usr/bin/python3; do
+  if "$p" -c 'import dbfread' 2>/dev/null; then peer=$p; break; fi
+done
+if [ -z "$peer" ]; then
+  echo "customers built; not driven: python3 with dbfread is not installed"
+  exit 0
+fi
+mkdir "$work/data"
+"$peer" "$here/drive_customers.py" "$work/customers/customers" "$here/../../examples/customers/CUSTOMER.SQZ" "$work/data"

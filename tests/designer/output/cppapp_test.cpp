@@ -2,6 +2,7 @@
 // CUST.DBF of every kind, a SAY field, a program variable), compiled into
 // this test by zynex_generate, driven through the headless console: the key
 // contract, what reaches the database and what the form shows.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runtime/database/memo.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/interact/sayget.h"
 #include "platform/dosfs.h"
 #include "tests/support/headless.h"
 
@@ -103,7 +105,7 @@ class CppAppTest : public HeadlessTest {
     return false;
   }
   TempDir dir_;
-  std::string error_;
+  std::string error_, other_;
 };
 
 TEST_F(CppAppTest, AMissingDatabaseIsMadeFromTheFieldsAndATypedRecordSaved) {
@@ -124,6 +126,35 @@ TEST_F(CppAppTest, AMissingDatabaseIsMadeFromTheFieldsAndATypedRecordSaved) {
   EXPECT_EQ(Raw("SINCE", 1), "20260102");
   EXPECT_TRUE(zynex::platform::dos::exists(dir_.file("CUST.DBT")));
   EXPECT_TRUE(Shows("Record 1/1"));
+}
+
+TEST_F(CppAppTest, TheHelpRowSaysWhenTheDatabaseWasMade) {
+  Key(kEsc);
+  EXPECT_EQ(Run(), 0) << error_;
+  EXPECT_NE(row_text(24).find(" Made " + Dbf() + " from the screen's fields."), std::string::npos) << row_text(24);
+  EXPECT_EQ(Column("NAME"), std::vector<std::string>{});
+}
+
+// A save writes the fields the user changed into the record as the file
+// holds it then: what another copy of the program wrote meanwhile stays.
+TEST_F(CppAppTest, ASaveKeepsWhatAnotherCopyWroteToOtherFields) {
+  Make({{"Ada", "Paris", ""}});
+  // Shift-F1: another program writes the city meanwhile.
+  SetKeyProc(0x54, [this] {
+    const std::string cmd = "'" + std::string(ZYNEX_BINARY_DIR) + "/tools/dbftool/dbftool' replace '" + Dbf() +
+                            "' 1 CITY Rome >/dev/null 2>&1";
+    other_ = std::system(cmd.c_str()) == 0 ? "" : "dbftool replace failed";
+  });
+  console().text("Amy");
+  Ext(0x54);
+  Key(kCtrlW);
+  Key(kEsc);
+  EXPECT_EQ(Run(), 0) << error_;
+  SetKeyProc(0x54, {});
+  EXPECT_EQ(other_, "");
+  EXPECT_EQ(Column("NAME"), std::vector<std::string>{"Amy"});
+  EXPECT_EQ(Column("CITY"), std::vector<std::string>{"Rome"});
+  EXPECT_NE(row_text(5).find("Rome"), std::string::npos) << row_text(5);  // shown after the save
 }
 
 TEST_F(CppAppTest, StartsOnTheFirstRecordAndShowsItsFieldsAndSays) {

@@ -13,7 +13,6 @@
 
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "runtime/ground/bios.h"
 #include "runtime/ground/files.h"
@@ -49,11 +48,8 @@ void ResetDefaults(Designer& d) {
   if (Ask(d, "This will reset settings to the initial CONFIG values. Are you sure?  CENTERTEXT",
           "BUTTONS= Yes   No") != 'Y')
     return;
-  HideStatusLine(d);
-  d.screen.status_on_screen = false;
   ApplyConfiguration(d);
   d.current.template_name = d.settings.template_name();
-  DrawStatusLine(d);
   video::SetCursor(d.screen.cursor_col, d.screen.cursor_row);
 }
 

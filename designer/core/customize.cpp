@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/core/compose.h"
 #include "designer/core/config.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
@@ -365,21 +366,22 @@ bool EditForm(Designer& d, AreaBytes& copy) {
 void Customize(Designer& d) {
   AreaBytes copy = d.settings.bytes();
   const int col = d.screen.cursor_col, row = d.screen.cursor_row;
-  HideStatusLine(d);
   zynex::HideMouse();
   zynex::PushWindow(1, 1, kScreenWidth, std::max(25, d.screen.rows));
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
   video::HideCursor();
-  const bool save = EditForm(d, copy);
+  bool save = false;
+  {
+    const PanelOpen panel(d);
+    save = EditForm(d, copy);
+  }
   if (pushed) zynex::PopWindow();
   zynex::ClearError();
   if (save) {
     const std::string message = ApplyCustomized(d, copy);
     if (!message.empty()) Notice(d, message + " CENTERTEXT");
   }
-  d.screen.status_on_screen = false;
-  DrawStatusLine(d);
   MoveCursorTo(d, col, row);
   video::ShowCursor();
   zynex::ShowMouse();

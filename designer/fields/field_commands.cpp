@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
 #include "designer/fields/field_data.h"
@@ -36,9 +36,11 @@ std::string Right2(int n) {
   return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
 }
 
+// Text over the pending-action text of the status line from `col` on.
 void StatusText(Designer& d, int col, const std::string& text) {
-  const ScreenState& s = d.screen;
-  if (s.status_visible() && s.status_on_screen) video::Write(col, s.status_row, text, StatusAttr(d));
+  std::string& shown = d.pending.line;
+  shown.resize(static_cast<size_t>(col - kPendingCol), ' ');
+  shown += text;
 }
 
 // A new record at a cell: the defaults and the current colours.
@@ -58,7 +60,6 @@ void EditField(Designer& d, size_t i) {
   TakeSnapshot(d);
   DrawSymbol(d, i, true);
   const zynex::FieldBytes copy = d.screen.fields[i];
-  HideDataArea(d, i);
   zynex::FieldRecord rec = zynex::DecodeField(copy);
   if (RunFieldDialog(d, rec, true)) {
     d.screen.fields[i] = zynex::EncodeField(rec);
@@ -66,7 +67,6 @@ void EditField(Designer& d, size_t i) {
   } else {
     d.screen.fields[i] = copy;
   }
-  if (d.screen.data_areas_visible) ShowDataArea(d, i);
   DrawSymbol(d, i);
 }
 
@@ -81,14 +81,14 @@ int MenuWithChoice(const std::string& menu, int last) {
 }
 
 void ShowPendingText(Designer& d, const std::string& text) {
-  if (text.empty()) DrawStatusLine(d);
-  else StatusText(d, kPendingCol, text);
+  d.pending.Set(text);
+  Compose(d);
 }
 
 void NewDataField(Designer& d) {
   ScreenState& s = d.screen;
   const int col = s.cursor_col, row = s.cursor_row;
-  if (video::Char(col, row) == kFieldSymbol) {
+  if (design::Char(col, row) == kFieldSymbol) {
     const int i = d.FieldAt(col, row);
     if (i >= 0) {
       EditField(d, static_cast<size_t>(i));
@@ -100,22 +100,21 @@ void NewDataField(Designer& d) {
     return;
   }
   TakeSnapshot(d);
-  const uint8_t was_ch = video::Char(col, row), was_attr = video::Attr(col, row);
+  const uint8_t was_ch = design::Char(col, row), was_attr = design::Attr(col, row);
   zynex::FieldRecord rec = NewRecord(d, col, row);
-  video::Put(col, row, kFieldSymbol, static_cast<uint8_t>(s.attr | 0x80));
+  design::Put(col, row, kFieldSymbol, static_cast<uint8_t>(s.attr | 0x80));
   s.fields.push_back(zynex::EncodeField(rec));
   const size_t i = s.fields.size() - 1;
   if (d.settings.ask_field_info()) {
     if (!RunFieldDialog(d, rec, false)) {
       s.fields.pop_back();
-      video::Put(col, row, was_ch, was_attr);
+      design::Put(col, row, was_ch, was_attr);
       MoveCursorTo(d, col, row);
       return;
     }
     s.fields[i] = zynex::EncodeField(rec);
   }
   d.MarkModified();
-  if (s.data_areas_visible) ShowDataArea(d, i);
   DrawSymbol(d, i);
   MoveCursorTo(d, col, row);
 }
@@ -137,7 +136,6 @@ void DeleteDataField(Designer& d) {
     return;
   }
   BlankSymbol(d, at);
-  HideDataArea(d, at);
   s.fields.erase(s.fields.begin() + i);
   d.MarkModified();
 }
@@ -149,7 +147,6 @@ void ClearDataFields(Designer& d) {
                                ";" + "Is that OK? " + " CENTERTEXT";
   if (Ask(d, question, "BUTTONS= Yes   No") != 'Y') return;
   TakeSnapshot(d);
-  HideDataAreas(d);
   for (size_t i = 0; i < s.fields.size(); ++i) BlankSymbol(d, i);
   s.fields.clear();
   d.MarkModified();
@@ -246,13 +243,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
 void RegisterDataFieldCommands(Designer& d) {
   auto st = std::make_shared<fields::FieldsState>();
   d.hooks.redraw_fields = fields::RedrawFields;
-  d.hooks.data_areas = [](Designer& dd, bool show) {
-    if (show) {
-      if (dd.screen.data_areas_visible) fields::ShowDataAreas(dd);
-    } else {
-      fields::HideDataAreas(dd);
-    }
-  };
+  d.hooks.data_area_fill = fields::DrawDataAreaFill;
   d.commands.Register(kNewDataField, fields::NewDataField);
   d.commands.Register(kDeleteDataField, fields::DeleteDataField);
   d.commands.Register(kClearFields, fields::ClearDataFields);

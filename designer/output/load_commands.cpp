@@ -6,8 +6,7 @@
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/output/file_commands.h"
 #include "designer/output/load.h"
@@ -129,7 +128,6 @@ bool LoadOne(Designer& d, const std::string& given) {
                   design.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (landing.switch_to != 0) {
-      HideStatusLine(d);
       SetScreenSize(d, landing.switch_to);
     }
     s.fields.clear();
@@ -173,7 +171,6 @@ bool LoadOne(Designer& d, const std::string& given) {
   s.file_dir = dir;
   if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
   MoveCursorTo(d, s.cursor_col, s.cursor_row);
-  DrawStatusLine(d);
   if (loaded.status != LoadStatus::kOk) Notice(d, LoadFailureMessage(loaded, name));
   return true;
 }

@@ -1,7 +1,7 @@
 #include "designer/tools/symbols.h"
 
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "runtime/screen/sqz.h"
 
 namespace tessora {
@@ -9,8 +9,8 @@ namespace tessora {
 void BlankFieldSymbols(Designer& d) {
   for (const zynex::FieldBytes& f : d.screen.fields) {
     const int col = zynex::FieldColumn(f), row = zynex::FieldRow(f);
-    if (col < 1 || col > d.screen.width || row < 1 || row > video::Rows()) continue;
-    if (video::Char(col, row) == kFieldSymbol) video::Put(col, row, ' ', video::Attr(col, row));
+    if (col < 1 || col > d.screen.width || row < 1 || row > design::Rows()) continue;
+    if (design::Char(col, row) == kFieldSymbol) design::Put(col, row, ' ', design::Attr(col, row));
   }
 }
 
@@ -21,8 +21,8 @@ void RedrawFieldSymbols(Designer& d) {
   }
   for (const zynex::FieldBytes& f : d.screen.fields) {
     const zynex::FieldRecord r = zynex::DecodeField(f);
-    if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > video::Rows()) continue;
-    video::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
+    if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > design::Rows()) continue;
+    design::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
   }
 }
 

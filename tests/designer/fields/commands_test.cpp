@@ -40,7 +40,6 @@ class CommandsTest : public FieldsTest {
 TEST_F(CommandsTest, DeletingTheThirdOfFiveMovesTheLaterOnesUp) {
   FiveFields();
   designer.screen.data_areas_visible = true;
-  fields::ShowDataAreas(designer);
   At(30, 6);
   console().text("Y");
   ASSERT_TRUE(Run(kDeleteDataField));
@@ -54,7 +53,7 @@ TEST_F(CommandsTest, DeletingTheThirdOfFiveMovesTheLaterOnesUp) {
   console().text("N");
   ASSERT_TRUE(Run(kDeleteDataField));
   EXPECT_EQ(Names(), "abde");
-  EXPECT_EQ(video::Attr(40, 6) & 0x80, 0);
+  EXPECT_EQ(design::Attr(40, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, TheDeleteQuestionNamesTheField) {
@@ -63,7 +62,7 @@ TEST_F(CommandsTest, TheDeleteQuestionNamesTheField) {
   EXPECT_FALSE(Run(kDeleteDataField));
   EXPECT_TRUE(ScreenHas("OK to delete:"));
   EXPECT_TRUE(ScreenHas("Variable Name.:total"));
-  EXPECT_EQ(video::Attr(30, 6) & 0x80, 0x80);
+  EXPECT_EQ(design::Attr(30, 6) & 0x80, 0x80);
 }
 
 TEST_F(CommandsTest, ClearRemovesEveryFieldAndUndoBringsThemBack) {
@@ -90,7 +89,7 @@ TEST_F(CommandsTest, TheEnterMethodPlacesFieldsInTheOrderPicked) {
   Enter();
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "cab");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
   EXPECT_TRUE(designer.loop.main_modified);
 }
 
@@ -109,7 +108,7 @@ TEST_F(CommandsTest, ADoubleClickOnABlinkingSymbolPlacesItAsEnterDoes) {
   Enter();                  // b
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "cab");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
@@ -122,7 +121,7 @@ TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
   Esc();
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "abc");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, TheTagListOrderIsTheOrderOfTagging) {

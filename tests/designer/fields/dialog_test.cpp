@@ -17,7 +17,7 @@ class DialogTest : public FieldsTest {
   void SetUp() override {
     FieldsTest::SetUp();
     designer.settings.set_byte(kOffAskFieldInfo, 1);
-    video::Write(1, 5, "Customer Name: ", 0x07);
+    design::Write(1, 5, "Customer Name: ", 0x07);
     At(16, 5);
   }
   // Enter over the entries before the one wanted (1-based).
@@ -48,7 +48,7 @@ TEST_F(DialogTest, AFieldMadeInTheFormIsKeptAndSurvivesASaveAndLoad) {
   EXPECT_EQ(f.get, 1);
   EXPECT_TRUE(designer.loop.main_modified);
   EXPECT_EQ(Ch(16, 5), kFieldSymbol);
-  EXPECT_EQ(video::Attr(16, 5) & 0x80, 0);
+  EXPECT_EQ(design::Attr(16, 5) & 0x80, 0);
   EXPECT_EQ(Ch(17, 5), designer.settings.fill_char());  // shown as configured
 
   zynex::test::TempDir dir;
@@ -71,7 +71,7 @@ TEST_F(DialogTest, EscapeWithoutChangesLeavesAnEditedFieldAsItWas) {
   ASSERT_TRUE(Run(kNewDataField));
   EXPECT_EQ(designer.screen.fields[0], before);
   EXPECT_FALSE(ScreenHas("Finished?"));
-  EXPECT_EQ(video::Attr(30, 8) & 0x80, 0);
+  EXPECT_EQ(design::Attr(30, 8) & 0x80, 0);
 }
 
 TEST_F(DialogTest, ARefusedLengthShowsItsMessageAndKeepsTheEntry) {
@@ -181,7 +181,7 @@ TEST_F(DialogTest, F10SwitchesAYesNoEntry) {
 }
 
 TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
-  video::Put(16, 5, 'Q', 0x1E);
+  design::Put(16, 5, 'Q', 0x1E);
   To(2);
   console().text("zz");
   Enter();
@@ -191,7 +191,7 @@ TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
   EXPECT_TRUE(ScreenHas("Continue"));
 
   designer.screen.fields.clear();
-  video::Put(16, 5, 'Q', 0x1E);
+  design::Put(16, 5, 'Q', 0x1E);
   To(2);
   console().text("zz");
   Enter();
@@ -200,7 +200,7 @@ TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
   ASSERT_TRUE(Run(kNewDataField));
   EXPECT_TRUE(designer.screen.fields.empty());
   EXPECT_EQ(Ch(16, 5), 'Q');
-  EXPECT_EQ(video::Attr(16, 5), 0x1E);
+  EXPECT_EQ(design::Attr(16, 5), 0x1E);
 }
 
 TEST_F(DialogTest, ContinueRunsTheFormAgainAndSaveKeeps) {

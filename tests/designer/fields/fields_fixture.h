@@ -44,7 +44,7 @@ class FieldsTest : public DesignerTest {
     f.get = 1;
     f.fg = 7;
     designer.screen.fields.push_back(zynex::EncodeField(f));
-    video::Put(col, row, kFieldSymbol, 0x07);
+    design::Put(col, row, kFieldSymbol, 0x07);
     return designer.screen.fields.size() - 1;
   }
   zynex::FieldRecord Rec(size_t i) const { return zynex::DecodeField(designer.screen.fields.at(i)); }

@@ -92,7 +92,7 @@ void Compose(Designer& d) {
 void NoteTallerDesign(Designer& d) {
   if (d.view.taller_noticed || !DesignTallerThanView(d)) return;
   d.view.taller_noticed = true;
-  Notice(d, "The terminal shows " + std::to_string(ViewRows(d)) + " rows; the design has " +
+  Notice(d, "The terminal shows " + std::to_string(ViewRows(d)) + " rows, the design has " +
                 std::to_string(d.screen.rows) + ".;The view follows the cursor, and the status line;"
                 "shows the rows in view. CENTERTEXT");
 }

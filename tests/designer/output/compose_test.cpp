@@ -174,7 +174,6 @@ TEST_F(ComposeTest, NoOverlayReachesWhatReadsTheDesign) {
 // design.
 TEST_F(ComposeTest, TheStatusLineMovedInCustomizeNeverReachesTheDesign) {
   setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-  designer.options.program = dir_.file("no-program");
   for (int i = 0; i < 4; ++i) Key("up");  // Status Line Location
   Key("enter");
   Key("b");  // Bottom

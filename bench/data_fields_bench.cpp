@@ -35,7 +35,7 @@ Designer& Started() {
       f.row = static_cast<int16_t>(2 + i / 2 % 24);
       f.length = 30;
       f.fg = 7;
-      designer->screen.fields.push_back(zynex::EncodeField(f));
+      designer->screen.fields.push_back(f);
     }
     designer->screen.data_areas_visible = true;
     return designer;

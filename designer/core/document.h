@@ -27,7 +27,7 @@ struct Document {
   bool menu_defined = false;
   zynex::ImageRect menu{0, 0, 0, 0};
   uint8_t bar_attr = 0;                  // light bar of the menu area, 0 not chosen yet
-  std::vector<zynex::FieldBytes> fields; // at most 64 records of 183 bytes
+  std::vector<zynex::FieldRecord> fields; // at most 64, coded only by the screen-file reader and writer
 
   Document();  // blanks in 07h
 

@@ -13,7 +13,7 @@ Designer::~Designer() {
 int Designer::FieldAt(int col, int row) const {
   for (size_t i = 0; i < screen.fields.size(); ++i) {
     const auto& f = screen.fields[i];
-    if (zynex::FieldColumn(f) == col && zynex::FieldRow(f) == row) return static_cast<int>(i);
+    if (f.col == col && f.row == row) return static_cast<int>(i);
   }
   return -1;
 }

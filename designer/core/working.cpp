@@ -136,7 +136,7 @@ bool SetScreenSize(Designer& d, int state) {
 void ShiftDesignPositions(Designer& d, int dy) {
   ScreenState& s = d.screen;
   const int rows = s.rows;
-  for (auto& f : s.fields) zynex::SetFieldPosition(f, zynex::FieldColumn(f), zynex::FieldRow(f) + dy);
+  for (auto& f : s.fields) f.row = static_cast<int16_t>(f.row + dy);
   if (s.menu_defined) {
     s.menu.top += dy;
     s.menu.bottom += dy;
@@ -169,7 +169,7 @@ void ResizeScreen(Designer& d) {
   if (target == 0 || target == s.size_state) return;
   if (target == 2 && s.rows > 25) {
     bool below = false;
-    for (const auto& f : s.fields) below = below || zynex::FieldRow(f) > 25;
+    for (const auto& f : s.fields) below = below || f.row > 25;
     const char* caution = nullptr;
     if (below)
       caution = "!! CAUTION !!;Data Fields will be lost if you make the screen smaller!;"
@@ -184,7 +184,7 @@ void ResizeScreen(Designer& d) {
     TakeSnapshot(d);
     if (caution) {
       s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
-                                    [](const zynex::FieldBytes& f) { return zynex::FieldRow(f) > 25; }),
+                                    [](const zynex::FieldRecord& f) { return f.row > 25; }),
                      s.fields.end());
       s.menu_defined = false;
       s.menu = {0, 0, 0, 0};

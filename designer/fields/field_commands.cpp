@@ -59,10 +59,10 @@ zynex::FieldRecord NewRecord(const Designer& d, int col, int row) {
 void EditField(Designer& d, size_t i) {
   TakeSnapshot(d);
   DrawSymbol(d, i, true);
-  const zynex::FieldBytes copy = d.screen.fields[i];
-  zynex::FieldRecord rec = zynex::DecodeField(copy);
+  const zynex::FieldRecord copy = d.screen.fields[i];
+  zynex::FieldRecord rec = copy;
   if (RunFieldDialog(d, rec, true)) {
-    d.screen.fields[i] = zynex::EncodeField(rec);
+    d.screen.fields[i] = rec;
     d.MarkModified();
   } else {
     d.screen.fields[i] = copy;
@@ -101,7 +101,7 @@ void NewDataField(Designer& d) {
   const uint8_t was_ch = design::Char(col, row), was_attr = design::Attr(col, row);
   zynex::FieldRecord rec = NewRecord(d, col, row);
   design::Put(col, row, kFieldSymbol, static_cast<uint8_t>(s.attr | 0x80));
-  s.fields.push_back(zynex::EncodeField(rec));
+  s.fields.push_back(rec);
   const size_t i = s.fields.size() - 1;
   if (d.settings.ask_field_info()) {
     if (!RunFieldDialog(d, rec, false)) {
@@ -110,7 +110,7 @@ void NewDataField(Designer& d) {
       MoveCursorTo(d, col, row);
       return;
     }
-    s.fields[i] = zynex::EncodeField(rec);
+    s.fields[i] = rec;
   }
   d.MarkModified();
   DrawSymbol(d, i);
@@ -124,7 +124,7 @@ void DeleteDataField(Designer& d) {
   const size_t at = static_cast<size_t>(i);
   TakeSnapshot(d);
   DrawSymbol(d, at, true);
-  const zynex::FieldRecord f = zynex::DecodeField(s.fields[at]);
+  const zynex::FieldRecord f = s.fields[at];
   const uint8_t answer = Ask(d,
                              "OK to delete: ;Variable Name.:" + f.name + ";" + "Database Alias:" + f.alias +
                                  " CENTERTEXT",
@@ -190,7 +190,7 @@ std::vector<size_t> OrderByTags(Designer& d) {
   zynex::SetPickWindow(" Use  SPACE BAR  to Tag the Data Fields in the desired order ", 1, 2, top, 79,
                        top + height - 1);
   const std::vector<int> tagged = zynex::TagItemsInOrder(
-      [&](int k) { return FieldListLine(d, zynex::DecodeField(d.screen.fields[static_cast<size_t>(k - 1)])); },
+      [&](int k) { return FieldListLine(d, d.screen.fields[static_cast<size_t>(k - 1)]); },
       static_cast<int>(n));
   zynex::Picks() = saved;
   std::vector<size_t> order;
@@ -225,7 +225,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
   const int col = s.cursor_col, row = s.cursor_row;
   const std::vector<size_t> order = choice == 1 ? OrderByEnter(d) : OrderByTags(d);
   if (!order.empty()) {
-    std::vector<zynex::FieldBytes> reordered;
+    std::vector<zynex::FieldRecord> reordered;
     reordered.reserve(order.size());
     for (const size_t i : order) reordered.push_back(s.fields[i]);
     s.fields = std::move(reordered);

@@ -65,8 +65,8 @@ void ShowFieldData(Designer& d) {
     const zynex::PointerHidden off;
     if (const int status = StatusViewRow(d))
       std::memcpy(video::CellBytes(1, status), s.CellBytes(1, top + status - 1), kRowBytes);
-    for (const zynex::FieldBytes& raw : s.fields) {
-      const zynex::FieldRecord f = zynex::DecodeField(raw);
+    for (const zynex::FieldRecord& raw : s.fields) {
+      const zynex::FieldRecord f = raw;
       if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
       std::optional<std::string> text;
       if (d.settings.real_data()) text = RealFieldValue(f);

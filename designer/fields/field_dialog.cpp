@@ -274,7 +274,7 @@ zynex::FieldRecord Trimmed(zynex::FieldRecord r) {
 }  // namespace
 
 bool RecordChanged(const zynex::FieldRecord& a, const zynex::FieldRecord& b) {
-  return !(zynex::EncodeField(Trimmed(a)) == zynex::EncodeField(Trimmed(b)));
+  return !(Trimmed(a) == Trimmed(b));
 }
 
 std::string PickFieldType(const std::string& current) {

@@ -2,8 +2,8 @@
 // decimals rules, the field symbols in the design and the data-area fill over
 // the view, the name a new field takes from
 // the label left of it, and the sample text Show Field Data fills a field with.
-// Records are the 183-byte `zynex::FieldBytes` of the screen, coded with
-// runtime/screen/sqz.h.
+// A field is a `zynex::FieldRecord` from load to save; only the screen-file
+// reader and writer code it as the 183-byte record.
 #pragma once
 
 #include <cstdint>

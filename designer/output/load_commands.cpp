@@ -60,11 +60,10 @@ Landing LandingOf(const zynex::SqzImage& img, const zynex::ImageRect& cells, int
 // Merges the file's fields into the screen's list, showing every refusal.
 void MergeIntoScreen(Designer& d, const std::vector<zynex::FieldRecord>& incoming) {
   ScreenState& s = d.screen;
-  std::vector<zynex::FieldRecord> list;
-  for (const zynex::FieldBytes& f : s.fields) list.push_back(zynex::DecodeField(f));
+  std::vector<zynex::FieldRecord> list = s.fields;
   const size_t had = list.size();
   const std::vector<std::string> messages = MergeFields(list, incoming, d.current.coord_base());
-  for (size_t i = had; i < list.size(); ++i) s.fields.push_back(zynex::EncodeField(list[i]));
+  for (size_t i = had; i < list.size(); ++i) s.fields.push_back(list[i]);
   for (const std::string& m : messages) Notice(d, m);
 }
 

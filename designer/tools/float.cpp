@@ -49,7 +49,7 @@ zynex::ImageRect ToImage(const Rect& r) {
           static_cast<uint8_t>(r.bottom)};
 }
 
-Point PositionOf(const zynex::FieldBytes& f) { return {zynex::FieldColumn(f), zynex::FieldRow(f)}; }
+Point PositionOf(const zynex::FieldRecord& f) { return {f.col, f.row}; }
 
 // The floating block with the screen under it.
 class Floater {
@@ -147,14 +147,14 @@ class Floater {
 };
 
 // The field list of the screen the block started on.
-std::vector<zynex::FieldBytes>& OriginFields(Designer& d, const Floater& f) {
+std::vector<zynex::FieldRecord>& OriginFields(Designer& d, const Floater& f) {
   return f.carried() ? d.other.fields : d.screen.fields;
 }
 
 // Blanks (keeping the attribute) the symbols of the moving fields on screen.
 void BlankMovingSymbols(Designer& d, Floater& f) {
   if (f.carried()) return;
-  const std::vector<zynex::FieldBytes>& list = d.screen.fields;
+  const std::vector<zynex::FieldRecord>& list = d.screen.fields;
   for (size_t i = 0; i < list.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
     const Point p = PositionOf(list[i]);
@@ -162,13 +162,13 @@ void BlankMovingSymbols(Designer& d, Floater& f) {
   }
 }
 
-int FieldLength(const zynex::FieldBytes& f) { return std::max<int>(1, zynex::DecodeField(f).length); }
+int FieldLength(const zynex::FieldRecord& f) { return std::max<int>(1, f.length); }
 
 // Whether the block may be dropped where it is: never with a moving field on
 // a staying field's cell; after a question when data areas overlap.
 bool DropAllowed(Designer& d, Floater& f) {
-  const std::vector<zynex::FieldBytes>& origin = OriginFields(d, f);
-  const std::vector<zynex::FieldBytes>& here = d.screen.fields;
+  const std::vector<zynex::FieldRecord>& origin = OriginFields(d, f);
+  const std::vector<zynex::FieldRecord>& here = d.screen.fields;
   bool overlap = false;
   for (size_t i = 0; i < origin.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
@@ -195,8 +195,8 @@ bool DropAllowed(Designer& d, Floater& f) {
 
 // The record's details written into the blank lines of a "NOT being kept"
 // notice, in the form the Load command's notice uses.
-std::string FieldDetails(const Designer& d, const zynex::FieldBytes& raw) {
-  const zynex::FieldRecord f = zynex::DecodeField(raw);
+std::string FieldDetails(const Designer& d, const zynex::FieldRecord& raw) {
+  const zynex::FieldRecord f = raw;
   const int base = d.current.coord_base();
   const auto yn = [](uint8_t v) { return std::string(v ? "Y" : "N"); };
   const auto right = [](int n, size_t w) {
@@ -213,14 +213,15 @@ std::string FieldDetails(const Designer& d, const zynex::FieldBytes& raw) {
 // Fields that came with a block from the other screen join this screen's
 // list; for a Move they leave the other one when all of them found room.
 void TakeCarriedFields(Designer& d, Floater& f) {
-  std::vector<zynex::FieldBytes>& from = d.other.fields;
-  std::vector<zynex::FieldBytes>& to = d.screen.fields;
+  std::vector<zynex::FieldRecord>& from = d.other.fields;
+  std::vector<zynex::FieldRecord>& to = d.screen.fields;
   bool all_kept = true;
   for (size_t i = 0; i < from.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
-    zynex::FieldBytes moved = from[i];
+    zynex::FieldRecord moved = from[i];
     const Point p = PositionOf(moved);
-    zynex::SetFieldPosition(moved, p.col + f.dx(), p.row + f.dy());
+    moved.col = static_cast<int16_t>(p.col + f.dx());
+    moved.row = static_cast<int16_t>(p.row + f.dy());
     if (to.size() < static_cast<size_t>(zynex::kMaxFields)) {
       to.push_back(moved);
       continue;
@@ -234,7 +235,7 @@ void TakeCarriedFields(Designer& d, Floater& f) {
     Notice(d, "There is not enough memory to remove Data Fields from the other screen.");
     return;
   }
-  std::vector<zynex::FieldBytes> kept;
+  std::vector<zynex::FieldRecord> kept;
   for (size_t i = 0; i < from.size(); ++i) {
     if (i < f.moving().size() && f.moving()[i]) {
       const Point p = PositionOf(from[i]);
@@ -255,8 +256,8 @@ void TakeCarriedFields(Designer& d, Floater& f) {
 // was not kept).
 void TidyFields(Designer& d, Floater& f) {
   const Rect w = Work(d);
-  std::vector<zynex::FieldBytes>& list = d.screen.fields;
-  std::erase_if(list, [&](const zynex::FieldBytes& raw) {
+  std::vector<zynex::FieldRecord>& list = d.screen.fields;
+  std::erase_if(list, [&](const zynex::FieldRecord& raw) {
     const Point p = PositionOf(raw);
     return !Inside(w, p.col, p.row);
   });
@@ -500,11 +501,12 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
     if (f.carried()) {
       TakeCarriedFields(d, f);
     } else {
-      std::vector<zynex::FieldBytes>& list = d.screen.fields;
+      std::vector<zynex::FieldRecord>& list = d.screen.fields;
       for (size_t i = 0; i < list.size() && i < f.moving().size(); ++i) {
         if (!f.moving()[i]) continue;
         const Point p = PositionOf(list[i]);
-        zynex::SetFieldPosition(list[i], p.col + f.dx(), p.row + f.dy());
+        list[i].col = static_cast<int16_t>(p.col + f.dx());
+        list[i].row = static_cast<int16_t>(p.row + f.dy());
       }
     }
     TidyFields(d, f);

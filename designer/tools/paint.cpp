@@ -40,12 +40,12 @@ const PaintCommand* Find(uint8_t code) {
 // Gives every data field inside the rectangle the current colours.
 void PaintFields(Designer& d, const Rect& r) {
   const uint8_t attr = d.screen.attr;
-  for (zynex::FieldBytes& raw : d.screen.fields) {
-    zynex::FieldRecord f = zynex::DecodeField(raw);
+  for (zynex::FieldRecord& raw : d.screen.fields) {
+    zynex::FieldRecord f = raw;
     if (f.col < r.left || f.col > r.right || f.row < r.top || f.row > r.bottom) continue;
     f.fg = attr & 0x0F;
     f.bg = attr >> 4;
-    raw = zynex::EncodeField(f);
+    raw = f;
   }
 }
 

@@ -7,8 +7,8 @@
 namespace tessora {
 
 void BlankFieldSymbols(Designer& d) {
-  for (const zynex::FieldBytes& f : d.screen.fields) {
-    const int col = zynex::FieldColumn(f), row = zynex::FieldRow(f);
+  for (const zynex::FieldRecord& f : d.screen.fields) {
+    const int col = f.col, row = f.row;
     if (col < 1 || col > d.screen.width || row < 1 || row > design::Rows()) continue;
     if (design::Char(col, row) == kFieldSymbol) design::Put(col, row, ' ', design::Attr(col, row));
   }
@@ -19,8 +19,8 @@ void RedrawFieldSymbols(Designer& d) {
     d.hooks.redraw_fields(d);
     return;
   }
-  for (const zynex::FieldBytes& f : d.screen.fields) {
-    const zynex::FieldRecord r = zynex::DecodeField(f);
+  for (const zynex::FieldRecord& f : d.screen.fields) {
+    const zynex::FieldRecord r = f;
     if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > design::Rows()) continue;
     design::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
   }

@@ -116,7 +116,7 @@ TEST_F(StatusTest, PositionStatusIn24LineModeMovesTheDesignWithIt) {
   zynex::FieldRecord f;
   f.col = 30;
   f.row = 10;
-  s.fields.push_back(zynex::EncodeField(f));
+  s.fields.push_back(f);
   s.menu_defined = true;
   s.menu = {5, 12, 20, 14};
   MoveCursorTo(designer, 7, 25);
@@ -127,7 +127,7 @@ TEST_F(StatusTest, PositionStatusIn24LineModeMovesTheDesignWithIt) {
   EXPECT_EQ(Text(1, 1, 16), "first design row");
   EXPECT_EQ(Text(1, 24, 15), "last design row");
   EXPECT_EQ(Text(1, 25, 7), "F1=Help");
-  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 9);
+  EXPECT_EQ(s.fields[0].row, 9);
   EXPECT_EQ(s.menu, (zynex::ImageRect{5, 11, 20, 13}));
   EXPECT_EQ(s.cursor_row, 24);
   EXPECT_EQ(Text(62, 25, 9), "R,C=23, 6");  // the same design cell as before
@@ -143,7 +143,7 @@ TEST_F(StatusTest, PositionStatusIn24LineModeMovesTheDesignWithIt) {
   EXPECT_EQ(Text(1, 1, 7), "F1=Help");
   EXPECT_EQ(Text(1, 2, 16), "first design row");
   EXPECT_EQ(Text(1, 25, 15), "last design row");
-  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 10);
+  EXPECT_EQ(s.fields[0].row, 10);
   EXPECT_EQ(s.menu, (zynex::ImageRect{5, 12, 20, 14}));
   EXPECT_EQ(s.cursor_row, 25);
 }

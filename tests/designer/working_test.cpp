@@ -27,7 +27,7 @@ class WorkingTest : public test::DesignerTest {
     zynex::FieldRecord f;
     f.col = static_cast<int16_t>(col);
     f.row = static_cast<int16_t>(row);
-    designer.screen.fields.push_back(zynex::EncodeField(f));
+    designer.screen.fields.push_back(f);
     design::Put(col, row, kFieldSymbol, 0x07);
   }
 };
@@ -101,7 +101,7 @@ TEST_F(WorkingTest, LeavingThe24LineStateMovesFieldsMenuAndCursorWithTheCells) {
   ASSERT_TRUE(Run(kResize));
   ASSERT_EQ(designer.screen.size_state, 2);
   EXPECT_EQ(Text(10, 4, 5), "\x15NAME");
-  EXPECT_EQ(zynex::FieldRow(designer.screen.fields.at(0)), 4);
+  EXPECT_EQ(designer.screen.fields.at(0).row, 4);
   EXPECT_EQ(designer.screen.menu.top, 2);
   EXPECT_EQ(designer.screen.menu.bottom, 5);
   EXPECT_EQ(designer.screen.cursor_row, 9);

@@ -160,13 +160,13 @@ TEST_F(CommandsTest, FieldListLinesInEachCoordinateSystem) {
     zynex::FieldRecord f = Rec(0);
     f.alias = "ORDERS";
     f.picture = "999";
-    return zynex::EncodeField(f);
+    return f;
   }();
   Field(5, 12, 0, "note");
   designer.screen.fields[1] = [&] {
     zynex::FieldRecord f = Rec(1);
     f.get = 0;
-    return zynex::EncodeField(f);
+    return f;
   }();
   designer.screen.file_name = "MAIN.SQZ";
   struct Case { char system; const char* first; const char* second; };

@@ -54,17 +54,18 @@ TEST_F(DialogTest, AFieldMadeInTheFormIsKeptAndSurvivesASaveAndLoad) {
   zynex::test::TempDir dir;
   const std::string path = dir.file("F.SQZ");
   std::vector<uint8_t> cells(kScreenBytes, 0);
+  const std::vector<zynex::FieldBytes> records = {zynex::EncodeField(designer.screen.fields[0])};
   const std::vector<uint8_t> file = zynex::BuildSqzFile(zynex::CellView{cells.data(), kMaxRows},
-                                                        zynex::ImageRect{1, 1, 80, 25}, 2, designer.screen.fields, {});
+                                                        zynex::ImageRect{1, 1, 80, 25}, 2, records, {});
   zynex::platform::dos::write_file_atomic(path, file.data(), file.size());
   const output::LoadedScreen back = output::ReadScreenFile(path);
   ASSERT_EQ(back.fields.size(), 1u);
-  EXPECT_EQ(zynex::EncodeField(back.fields[0]), designer.screen.fields[0]);
+  EXPECT_EQ(back.fields[0], designer.screen.fields[0]);
 }
 
 TEST_F(DialogTest, EscapeWithoutChangesLeavesAnEditedFieldAsItWas) {
   Field(30, 8, 4, "qty", "N ");
-  const zynex::FieldBytes before = designer.screen.fields[0];
+  const zynex::FieldRecord before = designer.screen.fields[0];
   At(30, 8);
   Down(5);
   Esc();

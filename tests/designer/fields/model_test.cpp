@@ -182,7 +182,7 @@ TEST_F(ModelTest, ShowFieldDataFillsTheFieldsUntilAKey) {
   designer.screen.fields[0] = [&] {
     zynex::FieldRecord f = Rec(0);
     f.decimals = 2;
-    return zynex::EncodeField(f);
+    return f;
   }();
   EXPECT_FALSE(Run(kShowFieldData));
   EXPECT_EQ(Row(8).substr(9, 7), "9999.99");

@@ -46,7 +46,7 @@ class ComposeTest : public test::ToolsTest {
     f.length = 6;
     f.fg = 14;
     f.bg = 1;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
+    designer.screen.fields.push_back(f);
     design::Put(30, 5, kFieldSymbol, 0x1E);
   }
   void TearDown() override {

@@ -170,7 +170,7 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
   EXPECT_EQ(Text(3, 5, 5), "Name:");
   EXPECT_EQ(design::Attr(3, 5), 0x1E);
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+  EXPECT_EQ(designer.screen.fields[0].col, 10);
   EXPECT_TRUE(designer.screen.menu_defined);
   EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{2, 4, 20, 9}));
   EXPECT_TRUE(designer.loop.main_modified);
@@ -193,8 +193,8 @@ TEST_F(FileCommandsTest, ALoadedSubScreenFloatsUntilItIsDropped) {
   Compose(designer);
   EXPECT_EQ(Text(5, 6, 5), "Name:");
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 12);
-  EXPECT_EQ(zynex::FieldRow(designer.screen.fields[0]), 6);
+  EXPECT_EQ(designer.screen.fields[0].col, 12);
+  EXPECT_EQ(designer.screen.fields[0].row, 6);
   EXPECT_EQ(designer.screen.menu, (zynex::ImageRect{5, 8, 11, 9}));
   EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{4, 5, 22, 10}));
 }
@@ -347,7 +347,7 @@ TEST_F(FileCommandsTest, SizeSwitchingAndTheVersion3Companion) {
   Compose(designer);
   EXPECT_EQ(designer.screen.size_state, 2);
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+  EXPECT_EQ(designer.screen.fields[0].col, 10);
 }
 
 TEST_F(FileCommandsTest, ANonAsciiNameTypedInCodePage437NamesAUtf8File) {

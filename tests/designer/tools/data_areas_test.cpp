@@ -24,7 +24,7 @@ class DataAreasTest : public test::ToolsTest {
     f.row = 5;
     f.length = 4;
     f.fg = 7;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
+    designer.screen.fields.push_back(f);
     design::Put(10, 5, kFieldSymbol, 0x07);
     designer.screen.data_areas_visible = true;
     Compose(designer);

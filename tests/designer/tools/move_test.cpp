@@ -14,7 +14,7 @@ namespace {
 class MoveTest : public test::ToolsTest {
  protected:
   Point FieldPos(size_t i) const {
-    return {zynex::FieldColumn(designer.screen.fields[i]), zynex::FieldRow(designer.screen.fields[i])};
+    return {designer.screen.fields[i].col, designer.screen.fields[i].row};
   }
   // Marks the rectangle from the cursor by `right` and `down` cells.
   void Mark(int right, int down) {
@@ -191,7 +191,7 @@ TEST_F(MoveTest, LoadedSubScreenFloatsFromTheNoticeKey) {
   zynex::FieldRecord f;
   f.col = 11;
   f.row = 5;
-  designer.screen.fields.push_back(zynex::EncodeField(f));
+  designer.screen.fields.push_back(f);
   sub.fields = {0};
   sub.menu_defined = true;
   sub.menu = {10, 5, 12, 5};

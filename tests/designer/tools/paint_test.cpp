@@ -95,10 +95,10 @@ TEST_F(PaintTest, FieldSymbolsAndPaintDataFields) {
   EXPECT_EQ(At8(11, 5), 0x2F);
   EXPECT_EQ(Ch(10, 5), ' ');
   EXPECT_EQ(At8(10, 5), 0x4F);  // no cell but the symbol changes
-  const zynex::FieldRecord moved = zynex::DecodeField(designer.screen.fields[0]);
+  const zynex::FieldRecord moved = designer.screen.fields[0];
   EXPECT_EQ(moved.fg, 15);
   EXPECT_EQ(moved.bg, 2);
-  EXPECT_EQ(zynex::DecodeField(designer.screen.fields[1]).fg, 14);  // outside the rectangle
+  EXPECT_EQ(designer.screen.fields[1].fg, 14);  // outside the rectangle
 }
 
 TEST_F(PaintTest, PendingTextAndEscape) {

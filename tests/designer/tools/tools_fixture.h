@@ -73,7 +73,7 @@ class ToolsTest : public DesignerTest {
     f.row = static_cast<int16_t>(row);
     f.fg = fg;
     f.bg = bg;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
+    designer.screen.fields.push_back(f);
     design::Put(col, row, kFieldSymbol, static_cast<uint8_t>(fg + 16 * bg));
   }
 

@@ -15,7 +15,7 @@ void ApplyConfiguration(Designer& d) {
   d.current.border = s.border();
   if (zynex::MachineRunning()) zynex::Video().border = d.current.border;
   d.current.line_style = s.line_style();
-  d.current.coord_system = s.coord_system();
+  d.current.coord_system = CoordinatesFromByte(s.coord_system());
   const int row = s.status_row();
   d.screen.status_row = row > 1 ? d.screen.rows : row;
   if (d.screen.size_state == 1 && d.screen.status_row == 0) d.screen.status_row = 1;

@@ -315,7 +315,7 @@ std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   if (changed(kOffDoubleClick)) zynex::Mouse().double_click_ticks = s.double_click_ticks();
   if (changed(kOffLeftHanded)) zynex::Mouse().left_handed = s.left_handed();
   if (changed(kOffSaveFormat)) d.current.save_format = s.save_format();
-  if (changed(kOffCoordSystem)) d.current.coord_system = s.coord_system();
+  if (changed(kOffCoordSystem)) d.current.coord_system = CoordinatesFromByte(s.coord_system());
   if (Settings(before).template_name() != s.template_name()) d.current.template_name = s.template_name();
   if (changed(kOffStatusRow)) {
     const int row = s.status_row();

@@ -101,10 +101,10 @@ std::string DescribeAttr(uint8_t attr, bool bright_backgrounds) {
 std::vector<std::pair<std::string, std::string>> StatusValues(const Designer& d) {
   const ScreenState& s = d.screen;
   std::vector<std::pair<std::string, std::string>> v;
-  const char coord = d.current.coord_system;
-  v.push_back({"Coordinate System", coord == 'B'   ? "Basic [Row,Col (1,1)]    "
-                                    : coord == 'P' ? "Pascal [Col,Row (1,1)]   "
-                                                   : "DBase [Row,Col (0,0)]    "});
+  const Coordinates coord = d.current.coord_system;
+  v.push_back({"Coordinate System", coord == Coordinates::kBasic    ? "Basic [Row,Col (1,1)]    "
+                                    : coord == Coordinates::kPascal ? "Pascal [Col,Row (1,1)]   "
+                                                                    : "DBase [Row,Col (0,0)]    "});
   const uint8_t under = design::Attr(s.cursor_col, s.cursor_row);
   char ch[32];
   std::snprintf(ch, sizeof ch, "%d", design::Char(s.cursor_col, s.cursor_row));

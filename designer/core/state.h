@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/coordinates.h"
 #include "designer/core/document.h"
 #include "designer/core/settings.h"
 #include "runtime/ground/mouse.h"
@@ -131,15 +132,13 @@ struct Current {
   char save_format = 'S';
   uint8_t border = 0;
   uint8_t line_style = 1;
-  char coord_system = 'D';
+  Coordinates coord_system = Coordinates::kDbase;
   std::string template_name;
   bool bright_backgrounds = false;  // attribute bit 7: bright background
   bool mono_colors = false;         // designer's own colours in mono
   std::string database;             // DBF in use (full name), empty: none
 
-  // What a shown position subtracts from a 1-based column or row: dBase
-  // counts from 0, Basic and Pascal from 1.
-  int coord_base() const { return coord_system == 'D' ? 1 : 0; }
+  int coord_base() const { return CoordinateBase(coord_system); }
 };
 
 // The pending action: a command waiting for an area or for keys names itself

@@ -43,9 +43,9 @@ unsigned char StatusAttr(const Designer& d) {
   return d.current.mono_colors ? zynex::MonochromeAttribute(a) : a;
 }
 
-std::string CoordinateText(char system, int col, int row) {
-  if (system == 'P') return "C,R=" + Right2(col) + "," + Right2(row);
-  if (system == 'B') return "R,C=" + Right2(row) + "," + Right2(col);
+std::string CoordinateText(Coordinates system, int col, int row) {
+  if (system == Coordinates::kPascal) return "C,R=" + Right2(col) + "," + Right2(row);
+  if (system == Coordinates::kBasic) return "R,C=" + Right2(row) + "," + Right2(col);
   return "R,C=" + Right2(row - 1) + "," + Right2(col - 1);
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "designer/core/coordinates.h"
+
 namespace tessora {
 
 class Designer;
@@ -11,7 +13,7 @@ class Designer;
 // step's overlay), with the pending action and the floating block's arrows.
 void DrawStatusLine(Designer& d);
 // The coordinate text of columns 62..70 ("R,C= 1, 1", "C,R=...").
-std::string CoordinateText(char system, int col, int row);
+std::string CoordinateText(Coordinates system, int col, int row);
 // Moves the status line to `row` (0 hidden, 1 top, else the bottom row).
 void SetStatusRow(Designer& d, int row);
 // The attribute the status line is drawn in.

@@ -22,8 +22,7 @@ void RegisterOutputCommands(Designer& d) {
   d.commands.Register(kLoadSqz, [](Designer& dd) { LoadSqzFile(dd, dd.loop.load_name); });
 
   d.commands.Register(kCoordSystem, [](Designer& dd) {
-    dd.current.coord_system =
-        static_cast<char>(PickCoordinateSystem(static_cast<Coordinates>(dd.current.coord_system)));
+    dd.current.coord_system = PickCoordinateSystem(dd.current.coord_system);
   });
   // The main loop asks for the template and the coordinate system after a
   // change to R.

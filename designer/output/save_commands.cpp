@@ -140,7 +140,7 @@ SaveRequest RequestFor(const Designer& d, const ScreenState& s, const std::vecto
   r.backup = d.settings.backup();
   r.format = d.current.save_format;
   r.generate.template_name = d.current.template_name;
-  r.generate.coordinates = static_cast<Coordinates>(d.current.coord_system);
+  r.generate.coordinates = d.current.coord_system;
   r.generate.begin_delimiter = d.settings.begin_delimiter();
   r.generate.end_delimiter = d.settings.end_delimiter();
   r.generate.template_dirs = InstalledTemplateDirs();

@@ -49,10 +49,10 @@ TEST_F(StatusTest, Columns) {
 }
 
 TEST_F(StatusTest, CoordinatesInEachSystem) {
-  EXPECT_EQ(CoordinateText('B', 1, 1), "R,C= 1, 1");
-  EXPECT_EQ(CoordinateText('D', 1, 1), "R,C= 0, 0");
-  EXPECT_EQ(CoordinateText('P', 12, 3), "C,R=12, 3");
-  EXPECT_EQ(CoordinateText('B', 80, 25), "R,C=25,80");
+  EXPECT_EQ(CoordinateText(Coordinates::kBasic, 1, 1), "R,C= 1, 1");
+  EXPECT_EQ(CoordinateText(Coordinates::kDbase, 1, 1), "R,C= 0, 0");
+  EXPECT_EQ(CoordinateText(Coordinates::kPascal, 12, 3), "C,R=12, 3");
+  EXPECT_EQ(CoordinateText(Coordinates::kBasic, 80, 25), "R,C=25,80");
 }
 
 TEST_F(StatusTest, ScratchPadShowsScratch) {

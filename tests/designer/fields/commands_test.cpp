@@ -176,7 +176,7 @@ TEST_F(CommandsTest, FieldListLinesInEachCoordinateSystem) {
       {'P', " 10   6 GET ORDERS     qty                  999", "  5  12 SAY            note"},
   };
   for (const Case& c : cases) {
-    designer.current.coord_system = c.system;
+    designer.current.coord_system = CoordinatesFromByte(c.system);
     const std::vector<std::string> lines = fields::FieldListLines(designer);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "Current file : MAIN.SQZ");

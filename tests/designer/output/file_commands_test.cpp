@@ -276,7 +276,7 @@ TEST_F(FileCommandsTest, SaveFormatRAsksForTheTemplateAndTheCoordinates) {
   }
   EXPECT_EQ(designer.current.save_format, 'R');
   EXPECT_EQ(designer.current.template_name, "MY.TQT");
-  EXPECT_EQ(designer.current.coord_system, 'P');
+  EXPECT_EQ(designer.current.coord_system, Coordinates::kPascal);
 }
 
 TEST_F(FileCommandsTest, NothingIsSavedWhenTheEmptyMenuCheckSaysNo) {

@@ -34,6 +34,8 @@ int ViewRowOf(const Designer& d, int row) {
   return vr;
 }
 
+int ScreenRowOf(const Designer& d, int row) { return row - d.view.top + 1; }
+
 uint8_t* ViewCell(const Designer& d, int col, int row) {
   const int vr = ViewRowOf(d, row);
   if (vr == 0 || col < 1 || col > kScreenWidth) return nullptr;
@@ -86,7 +88,7 @@ void Compose(Designer& d) {
   DrawMarkedArea(d);
   if (d.hooks.block_overlay) d.hooks.block_overlay(d);
   DrawStatusLine(d);
-  video::SetCursor(s.cursor_col, std::clamp(s.cursor_row - d.view.top + 1, 1, shown));
+  video::SetCursor(s.cursor_col, std::clamp(ScreenRowOf(d, s.cursor_row), 1, shown));
 }
 
 void NoteTallerDesign(Designer& d) {

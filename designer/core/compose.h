@@ -38,6 +38,9 @@ int ViewRows(const Designer& d);
 // The view row a design row shows on, 0 when it is not in view or lies
 // under the status line.
 int ViewRowOf(const Designer& d, int row);
+// The screen row of a design row as the window places it (the pointer's
+// rows), whether or not it is in view.
+int ScreenRowOf(const Designer& d, int row);
 // The video cell a design cell shows on, null when it is not in view.
 uint8_t* ViewCell(const Designer& d, int col, int row);
 // The view row of the status line, 0 when it is hidden.

@@ -42,8 +42,8 @@ void MoveCursorTo(Designer& d, int col, int row) {
   s.cursor_col = std::clamp(col, 1, s.width);
   s.cursor_row = std::clamp(row, s.first_row(), s.last_row());
   FollowCursor(d);
-  video::SetCursor(s.cursor_col, s.cursor_row - d.view.top + 1);
-  if (d.mouse.enabled && d.mouse.follow_cursor) zynex::SetMousePosition(s.cursor_col, s.cursor_row - d.view.top + 1);
+  video::SetCursor(s.cursor_col, ScreenRowOf(d, s.cursor_row));
+  if (d.mouse.enabled && d.mouse.follow_cursor) zynex::SetMousePosition(s.cursor_col, ScreenRowOf(d, s.cursor_row));
 }
 
 void MoveCursor(Designer& d, uint8_t code) {

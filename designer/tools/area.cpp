@@ -108,8 +108,10 @@ class DefiningGuard {
     const uint8_t code = d.loop.command;
     if (IsOneShotCommand(code) && !(d.mouse.one_shot && d.mouse.mode == code)) ShowCommandPointer(d, code, false);
     const Rect w = Work(d);
-    if (d.area.horizontal_only) zynex::SetMouseRange({w.left, anchor.row, w.right, anchor.row});
-    if (d.area.vertical_only) zynex::SetMouseRange({anchor.col, w.top, anchor.col, w.bottom});
+    const int row = ScreenRowOf(d, anchor.row);
+    if (d.area.horizontal_only) zynex::SetMouseRange({w.left, row, w.right, row});
+    if (d.area.vertical_only)
+      zynex::SetMouseRange({anchor.col, ScreenRowOf(d, w.top), anchor.col, ScreenRowOf(d, w.bottom)});
   }
   ~DefiningGuard() {
     d_.settings.set_byte(kOffTypeAhead, delay_);

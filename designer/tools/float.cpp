@@ -339,7 +339,7 @@ void FloatLoop(Designer& d, Tools&, Floater& f, LoopOptions opt, int& center_cho
     if (d.mouse.enabled && place_pointer) {
       const Point centre{std::clamp(f.left() + f.w() / 2, w.left, w.right),
                          std::clamp(f.top() + f.h() / 2, w.top, w.bottom)};
-      zynex::SetMousePosition(centre.col, centre.row);
+      zynex::SetMousePosition(centre.col, ScreenRowOf(d, centre.row));
       offset = {centre.col - f.left(), centre.row - f.top()};
     }
     place_pointer = true;

@@ -54,10 +54,7 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a != "--generate") continue;
     tessora::output::GenerateDefaults defaults;
-    const char system = designer.settings.coord_system();
-    defaults.coordinates = system == 'B'   ? tessora::output::Coordinates::kBasic
-                           : system == 'P' ? tessora::output::Coordinates::kPascal
-                                           : tessora::output::Coordinates::kDbase;
+    defaults.coordinates = tessora::CoordinatesFromByte(designer.settings.coord_system());
     defaults.begin_delimiter = designer.settings.begin_delimiter();
     defaults.end_delimiter = designer.settings.end_delimiter();
     return tessora::output::RunGenerate(argc, argv, defaults);

@@ -7,7 +7,6 @@
 
 #include "designer/core/commands.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/database/register.h"
 #include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/structure.h"
@@ -151,13 +150,11 @@ void CreateModifyDbfs(Designer& d) {
   std::string name = before;
   if (!AskDatabaseName(name)) return;
   CloseCurrent();
-  HideStatusLine(d);
   {
     HaltOff quiet;
     db::StructureEditor(name);
     zynex::ClearError();
   }
-  DrawStatusLine(d);
   // Back to the file written, or to the one that was current.
   OpenCurrent(d, name.empty() ? before : name);
   if (d.current.database != before) g_changed = true;
@@ -166,7 +163,6 @@ void CreateModifyDbfs(Designer& d) {
 void BrowseDbfData(Designer& d) {
   if (!HaveDatabase(d)) return;
   const std::string current = d.current.database;
-  HideStatusLine(d);
   zynex::PushWindow(1, 1, 80, DisplayRows());
   {
     HaltOff quiet;
@@ -174,7 +170,6 @@ void BrowseDbfData(Designer& d) {
     zynex::ClearError();
   }
   zynex::PopWindow();
-  DrawStatusLine(d);
   OpenCurrent(d, current);
 }
 

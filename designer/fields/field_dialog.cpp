@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/linestyles.h"
 #include "designer/core/state.h"
@@ -273,7 +274,7 @@ zynex::FieldRecord Trimmed(zynex::FieldRecord r) {
 }  // namespace
 
 bool RecordChanged(const zynex::FieldRecord& a, const zynex::FieldRecord& b) {
-  return !(zynex::EncodeField(Trimmed(a)) == zynex::EncodeField(Trimmed(b)));
+  return !(Trimmed(a) == Trimmed(b));
 }
 
 std::string PickFieldType(const std::string& current) {
@@ -359,6 +360,8 @@ bool PickDatabaseField(Designer& d, zynex::FieldRecord& rec) {
 bool RunFieldDialog(Designer& d, zynex::FieldRecord& rec, bool editing) {
   const zynex::FieldRecord copy = rec;
   Form form{d, rec, FormColors(d)};
+  Compose(d);
+  const PanelOpen panel(d);
   const int rows = video::Rows();
   zynex::PushWindow(kLeft, kTop, kRight, kBottom);
   zynex::PushWindow(1, rows, kScreenWidth, rows);

@@ -162,8 +162,8 @@ void NoFilesBox(const PickWindow& w) {
       PointerHidden hidden;
       DrawBox(left, top, right, bottom, w.frame_style, normal, normal);
       if (shadow) DrawShadow(left, top, right, bottom);
-      PutText(left + 1 + (width - 2 - static_cast<int>(kText.size())) / 2, top + 1, kText, normal);
-      PutText(left + 1 + (width - 2 - static_cast<int>(kPrompt.size())) / 2, bottom, kPrompt, normal);
+      PutCells(left + 1 + (width - 2 - static_cast<int>(kText.size())) / 2, top + 1, kText, normal);
+      PutCells(left + 1 + (width - 2 - static_cast<int>(kPrompt.size())) / 2, bottom, kPrompt, normal);
     }
     ZoneScope zones;
     AddMouseZone(1, 1, 80, rows, 0, kZoneCancel, kMouseRightReleased);

@@ -152,8 +152,8 @@ TEST_F(MenusTest, FieldDependentItems) {
   zynex::FieldRecord f;
   f.col = static_cast<int16_t>(designer.screen.cursor_col);
   f.row = static_cast<int16_t>(designer.screen.cursor_row);
-  designer.screen.fields.push_back(zynex::EncodeField(f));
-  video::Put(f.col, f.row, kFieldSymbol, 0x07);
+  designer.screen.fields.push_back(f);
+  design::Put(f.col, f.row, kFieldSymbol, 0x07);
   m = BuildMenus(designer);
   EXPECT_TRUE(m.menus[5].items[1].enabled);
   EXPECT_EQ(m.menus[5].items[0].text, "Edit Data Field          G");

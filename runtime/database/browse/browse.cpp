@@ -147,11 +147,11 @@ class Browser {
  private:
   int PromptRow() const { return v_.lay.prompt_row ? v_.lay.prompt_row : v_.lay.first_row; }
   void ClearPrompt() {
-    dd::Fill(1, PromptRow(), platform::kCols, PromptRow(), ' ', kNormalAttr);
+    FillCells(1, PromptRow(), platform::kCols, PromptRow(), ' ', kNormalAttr);
   }
   void Say(const std::string& text) {
     ClearPrompt();
-    dd::PutText(1, PromptRow(), text, kNormalAttr);
+    PutCells(1, PromptRow(), text, kNormalAttr);
     platform::machine().refresh();
   }
   void WaitKey(const std::string& text) {
@@ -391,11 +391,11 @@ void Browser::ChangeCommand() {
   }
   const int top = std::max(1, dd::DisplayRows() / 2 - 3);
   PushWindow(1, top, platform::kCols, top + 5);
-  dd::Fill(1, top, platform::kCols, top + 5, ' ', kNormalAttr);
-  dd::Fill(1, top, platform::kCols, top, ' ', kLineAttr);
+  FillCells(1, top, platform::kCols, top + 5, ' ', kNormalAttr);
+  FillCells(1, top, platform::kCols, top, ' ', kLineAttr);
   const std::string title = "Browse Command";
-  dd::PutText((platform::kCols - static_cast<int>(title.size())) / 2 + 1, top, title, kLineAttr);
-  dd::Fill(1, top + 5, platform::kCols, top + 5, 196, kNormalAttr);
+  PutCells((platform::kCols - static_cast<int>(title.size())) / 2 + 1, top, title, kLineAttr);
+  FillCells(1, top + 5, platform::kCols, top + 5, 196, kNormalAttr);
   std::string text = v_.command;
   text.resize(255, ' ');
   const bool ok = RunGets([&] { SayGet(1, top + 1, "", &text, kGetString, 255, 0); });

@@ -28,8 +28,10 @@ namespace {
 
 constexpr int kDefineRoom = 6, kReportRoom = 8;
 constexpr int kQuizStepMs = 100;
-// The status line's attribute sample starts here.
-constexpr int kStatusAttrCol = 28;
+// While the light-bar attribute is chosen, its sample follows the prompt on
+// the status row.
+constexpr std::string_view kBarPrompt = " Select attribute for light bars...";
+constexpr int kStatusAttrCol = static_cast<int>(kBarPrompt.size()) + 2;
 
 // State the menu commands keep between runs.
 struct MenuArea {
@@ -86,7 +88,7 @@ void NewBarColor(Designer& d) {
     DrawStatusLine(d);  // the design row under it is kept aside before its row is written over
     const uint8_t attr = StatusAttr(d);
     video::Fill(1, s.status_row, kScreenWidth, s.status_row, ' ', attr);
-    video::Write(1, s.status_row, " Select attribute for light bars...", attr);
+    video::Write(1, s.status_row, kBarPrompt, attr);
     video::Write(kStatusAttrCol, s.status_row, "Attribute", attr);
   }
   const uint8_t current = s.attr;

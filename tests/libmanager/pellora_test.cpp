@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
 #include "tests/support/headless.h"
+#include "zynex/version.h"
 
 namespace pellora {
 namespace {
@@ -675,7 +677,7 @@ TEST_F(PelloraTest, FatalPanelShowsTheErrorNumberOnTheErrorScreen) {
     return s;
   };
   EXPECT_EQ(row(10).substr(29, 21), "Pellora System Error ");
-  EXPECT_EQ(row(11).substr(33, 11), "Version 4.0");
+  EXPECT_EQ(row(11).substr(33, 8 + std::strlen(zynex::kVersion)), std::string("Version ") + zynex::kVersion);
   EXPECT_EQ(row(12).substr(23, 22), "Error number     = 217");
   EXPECT_EQ(row(14).substr(23, 19), "Memory Available = ");
   EXPECT_NE(row(16).find("Please notify Halvern Inc."), std::string::npos);

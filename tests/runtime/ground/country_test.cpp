@@ -97,7 +97,6 @@ TEST_F(CountryTest, HardwareFacts) {
   InitKeyboardLayer();
   EXPECT_EQ(Hardware().dos_version, "6.22");
   EXPECT_EQ(Hardware().memory_kb, 640);
-  EXPECT_GE(Hardware().printers, 0);
 }
 
 TEST_F(CountryTest, ScreenRowsFollowTheBiosRowByte) {

@@ -9,6 +9,7 @@
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -315,5 +316,8 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
   }
   if (area.has_memo && Engine().memo.open) Engine().memo.open(area, zynex::DropExtension(area.file_name));
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetDbfEngine(UnitFloor::kDatabase, 30, ResetDbfEngine);
 
 }  // namespace zynex::db

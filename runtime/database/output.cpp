@@ -10,6 +10,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -237,5 +238,8 @@ void OutputWriteLine(std::string_view text) {
   line += '\n';
   OutputWrite(line);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetOutput(UnitFloor::kDatabase, 10, ResetOutput);
 
 }  // namespace zynex

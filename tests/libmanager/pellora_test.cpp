@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
@@ -92,21 +93,9 @@ class PelloraTest : public ::testing::Test {
     log_ = c.get();
     platform::install_machine(std::make_unique<platform::Machine>(std::move(c)));
     platform::HeapBudget::instance().reset();
-    zynex::ResetErrorState();
+    zynex::ResetRuntime();
     zynex::SetHaltThrows(true);
-    zynex::ResetKeyboardLayer();
-    zynex::InitKeyboardLayer();
-    zynex::ResetImageState();
-    zynex::ResetPopHooks();
-    zynex::ResetWindowState();
-    zynex::ResetMenuState();
-    zynex::ResetDialogState();
-    zynex::ResetPickState();
-    zynex::ResetSqzState();
-    zynex::ResetLibraryState();
-    zynex::ResetSayGetState();
-    zynex::InitScreenDisplay();
-    zynex::InitSayGet();
+    zynex::StartUnits({.display = true, .data_entry = true});
     zynex::Mouse().enabled = false;
     platform::iaa_release();
     unsetenv("ZYNEX_IAA");
@@ -115,7 +104,7 @@ class PelloraTest : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::current_path(old_dir_);
-    zynex::ResetLibraryState();
+    zynex::ResetRuntime();
     platform::iaa_release();
     zynex::SetHaltThrows(false);
     platform::remove_machine();

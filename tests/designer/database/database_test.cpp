@@ -40,7 +40,6 @@ class DatabaseCommandsTest : public DesignerTest {
   }
   void TearDown() override {
     db::CloseDatabases();
-    db::ResetDbfEngine();
     if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
     DesignerTest::TearDown();
   }

@@ -19,7 +19,6 @@ class CppAppTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     InitScreenDisplay();
-    ResetSayGetState();
     InitSayGet();
   }
   // Types each entry; "\r" is Enter. A field that is typed full is left

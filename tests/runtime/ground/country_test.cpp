@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/ground/keys.h"
+#include "runtime/ground/units.h"
 #include "tests/support/headless.h"
 
 namespace zynex {
@@ -33,7 +34,7 @@ class CountryTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
+    ResetRuntime();  // each test starts the keyboard layer under its own COUNTRY
   }
 };
 

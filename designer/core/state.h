@@ -98,6 +98,7 @@ struct KeyState {
   uint8_t pending_ch = 0, pending_scan = 0;
   uint8_t last_char = 0;          // character of the last key (0 extended; 1 Ins/Del)
   bool shift_held = false;
+  bool after_escape = false;      // the last key was Esc: a digit next is a function key
 };
 
 // Mouse state the core keeps for the mouse modes.

@@ -104,6 +104,7 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
     }
     if (!out.empty()) err = copy.file.write(out.data(), out.size());
     if (err == 0) probe(kPackCopying);
+    if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
   if (err != 0) {
     RaiseError(err, context);
@@ -172,7 +173,7 @@ void pair_probe(int step) {
 bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   WriteScope scope(wa, drop_deleted ? "Pack" : "PackMemoFile", /*repairing=*/true);
   if (!scope.ok()) return false;
-  const std::string host = dos::host_path(wa.file_name);
+  const std::string host = HostOf(wa);
   dos::remove_stale_temps(host);
   PackCopy copy;
   if (!start_copy(wa, copy, host)) return false;
@@ -200,6 +201,7 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   // The area goes on with the copy's handle, which holds the lock.
   wa.file.unlock();
   wa.file = std::move(copy.file);
+  ++wa.generation;
   ResetFileMap(wa);
   wa.count = kept;
   wa.claimed_count = static_cast<uint32_t>(kept);

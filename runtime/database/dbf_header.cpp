@@ -219,6 +219,7 @@ bool OpenDbf(WorkArea& wa) {
   namespace dos = platform::dos;
   wa.file_name = zynex::AddExtension(wa.file_name, "DBF");
   const std::string& name = wa.file_name;
+  wa.host = dos::resolve_links(name);
   wa.heap.release();
   // A file the user may not write is opened for reading: it can be looked
   // at, and every write is refused.
@@ -374,7 +375,8 @@ void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields,
   }
   const bool memo = file[0] == 0x83;
   if (memo) {
-    const std::string dbt = zynex::CompanionName(name, "DBT");
+    // Beside the file written: a link's target.
+    const std::string dbt = PairedMemoName(name);
     std::vector<uint8_t> empty(513, 0);
     PutLE32(empty.data(), 1);
     empty[512] = 0x1A;

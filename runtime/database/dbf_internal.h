@@ -78,8 +78,14 @@ class FileMap {
 };
 
 // A work area descriptor: an open DBF file or a virtual file.
+inline constexpr uint32_t kNoMemoRefs = UINT32_MAX;
+
 struct WorkArea {
   std::string file_name;              // full path as opened, extension included
+  // Host name of the file the area writes: the name with its symbolic links
+  // followed, so that a rename replaces the target and the link stays. Its
+  // DBT, marker and temporaries lie beside it.
+  std::string host;
   std::array<uint8_t, 32> header{};   // the first 32 bytes as read
   bool has_memo = false;
   bool dbase2 = false;
@@ -125,6 +131,14 @@ struct WorkArea {
   bool deferred_count = false;        // AppendFrom: the count reaches the header at its commit
   std::shared_ptr<void> undo;         // AppendFrom's undo record while it runs
   bool read_only = false;             // opened for reading: the file could not be opened for writing
+  // Counts the pairs the area has worked on: it grows when the area takes up
+  // the pair another process put under the name (a pack) and at its own pack.
+  // A record read (or memo block numbers taken) under an older pair must not
+  // be written into the new one: record n is another record there, and the
+  // blocks lie in the old DBT.
+  uint32_t generation = 0;
+  uint32_t read_generation = 0;       // of the record last read
+  uint32_t memo_generation = kNoMemoRefs;  // of the memo block numbers in the buffer (none after ClearRecord)
 };
 
 // Hooks installed by the optional units.
@@ -245,6 +259,8 @@ void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_updat
 void Today(int* year, int* month, int* day);
 
 // ---- sharing and two-file operations (dbf_share.cpp, docs/durability.md) ----
+// Host name of the file the area writes (WorkArea::host).
+std::string HostOf(const WorkArea& wa);
 // Starts a change of the file: takes its write lock (nested calls only
 // count), makes sure the area works on the file now under its name
 // (reopening the DBF and its DBT when another process replaced them), takes
@@ -299,6 +315,10 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted);
 // Reopens the area's DBF (and DBT) by name after a file was replaced.
 // False with the error raised.
 bool ReopenFiles(WorkArea& wa, std::string_view context);
+// Called by USE once the DBT is open: makes sure the DBF and the DBT are
+// one pair, waiting for a writer that is replacing them and reopening both
+// when they were replaced in between. False with the error raised.
+bool SettlePair(WorkArea& wa);
 
 // ---- records ----
 // Byte offset of record n in the file.

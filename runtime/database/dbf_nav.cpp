@@ -151,6 +151,32 @@ inline bool ReadFromMap(WorkArea& wa, int32_t n) {
   if (wa.incoming[0] != ' ' && wa.incoming[0] != '*') return false;
   wa.image.swap(wa.incoming);
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
+  return true;
+}
+
+// A write of the record read (a Replace, a deletion mark) into a pair that
+// replaced the one it was read from would land on another record.
+bool ReadFromThisPair(WorkArea& wa, std::string_view op) {
+  if (wa.read_generation == wa.generation) return true;
+  RaiseError(212, "Record " + std::to_string(wa.recno) + " of " + wa.file_name +
+                      " was read before another process packed the file; read it again [" + std::string(op) + "]");
+  return false;
+}
+
+// An append of a buffer whose memo fields hold block numbers of a DBT that
+// has since been replaced would point into texts of other records.
+bool MemoRefsOfThisPair(WorkArea& wa) {
+  if (wa.memo_generation == kNoMemoRefs || wa.memo_generation == wa.generation) return true;
+  for (const FieldEntry& f : wa.fields) {
+    if (f.type != 'M') continue;
+    const auto block = ParseLong(std::string_view(reinterpret_cast<const char*>(wa.image.data()) + f.offset, f.length));
+    if (block && *block != 0) {
+      RaiseError(212, "The memo texts of the record for " + wa.file_name +
+                          " were written before another process packed the file; write them again [Append]");
+      return false;
+    }
+  }
   return true;
 }
 
@@ -180,6 +206,7 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
   }
   wa.image.swap(wa.incoming);
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
   return true;
 }
 
@@ -193,6 +220,7 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   const bool append = n > wa.count;
   WriteScope scope(wa, "Replace/Append/PutDbfRecord");
   if (!scope.ok()) return false;
+  if (append ? !MemoRefsOfThisPair(wa) : !ReadFromThisPair(wa, "Replace/PutDbfRecord")) return false;
   if (append) n = wa.count + 1;
   if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
     RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
@@ -202,6 +230,7 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   // header at once, so that other processes append after it.
   if (append) wa.count = n;
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
   if (append)
     wa.state = kStateAppended;
   else if (wa.state != kStateAppended)
@@ -418,7 +447,7 @@ void Mark(bool deleted, std::string_view op) {
   }
   const uint8_t flag = deleted ? '*' : ' ';
   WriteScope scope(*wa, "DeleteRec/RecallRec");
-  if (!scope.ok()) return;
+  if (!scope.ok() || !ReadFromThisPair(*wa, "DeleteRec/RecallRec")) return;
   if (int e = WriteFileBytes(*wa, RecordOffset(*wa, wa->recno), &flag, 1)) {
     RaiseError(e, "File:  " + wa->file_name + " [DeleteRec/RecallRec]");
     return;

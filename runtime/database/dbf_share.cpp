@@ -236,9 +236,9 @@ int Recover(const std::string& dbf_host) {
 
 UndoRecord* UndoOf(const WorkArea& wa) { return static_cast<UndoRecord*>(wa.undo.get()); }
 
-std::string HostOf(const WorkArea& wa) { return dos::host_path(wa.file_name); }
-
 }  // namespace
+
+std::string HostOf(const WorkArea& wa) { return wa.host.empty() ? dos::resolve_links(wa.file_name) : wa.host; }
 
 int CheckCount(WorkArea& wa) {
   int64_t size = 0;
@@ -413,6 +413,7 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
   wa.file = std::move(fresh.file);
   wa.header = fresh.header;
   wa.claimed_count = fresh.claimed_count;
+  ++wa.generation;
   ResetFileMap(wa);
   if (wa.memo && Engine().memo.close && Engine().memo.open) {
     Engine().memo.close(wa);
@@ -420,6 +421,41 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
     if (ErrorNumber()) return false;
   }
   return true;
+}
+
+bool SettlePair(WorkArea& wa) {
+  const std::string host = HostOf(wa);
+  for (int tries = 0; tries < 100; ++tries) {
+    // The marker first: a pack renames the DBT, then the DBF, and removes
+    // the marker last, so no marker and the DBF still ours means the DBT
+    // was opened before the pack renamed it.
+    if (!Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) return true;
+    // The writer replacing the pair holds the lock until it is done.
+    if (int e = wa.file.lock(!wa.read_only)) {
+      RaiseError(e, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+    int err = 0;
+    if (!wa.read_only && Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) err = Recover(host);
+    wa.file.unlock();
+    if (err) {
+      RaiseError(err, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+    if (!ReopenFiles(wa, " [USE]")) return false;
+    if (int e = CheckCount(wa)) {
+      RaiseError(e, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+  }
+  RaiseError(32, "File:  " + wa.file_name + " [USE]");
+  return false;
+}
+
+std::string PairedMemoName(std::string_view dbf_name) {
+  const std::string host = dos::host_path(dbf_name);
+  const std::string target = dos::resolve_links(host);
+  return zynex::CompanionName(target == host ? dbf_name : std::string_view(target), "DBT");
 }
 
 bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
@@ -474,6 +510,15 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
 void EndWrite(WorkArea& wa) {
   if (wa.is_virtual || wa.lock_depth == 0) return;
   if (--wa.lock_depth == 0) wa.file.unlock();
+}
+
+bool BeginUpdate() {
+  WorkArea* wa = Current("BeginUpdate");
+  return wa && BeginWrite(*wa, "BeginUpdate");
+}
+
+void EndUpdate() {
+  if (WorkArea* wa = Selected()) EndWrite(*wa);
 }
 
 }  // namespace zynex::db

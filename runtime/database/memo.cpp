@@ -180,7 +180,7 @@ std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std:
 // ---- hooks ----
 void OpenHook(WorkArea& wa, const std::string& base) {
   // Named like the table's own extension; an existing file of either case is found on open.
-  const std::string name = wa.file_name.empty() ? base + ".DBT" : zynex::CompanionName(wa.file_name, "DBT");
+  const std::string name = wa.file_name.empty() ? base + ".DBT" : PairedMemoName(wa.file_name);
   const std::string context = name + " [USE or PACK]";
   if (wa.memo) {
     RaiseError(1007, context);
@@ -368,6 +368,9 @@ int32_t WriteMemo(const std::vector<std::string>& lines) {
   if (!scope.ok()) return 0;
   mf = MemoOf(*wa);  // reopened when another process replaced the pair
   if (!mf) return 0;
+  // The buffer's block numbers belong to this pair, unless it holds some
+  // of a pair since replaced.
+  if (wa->memo_generation == kNoMemoRefs) wa->memo_generation = wa->generation;
   return AppendText(*mf, text, mf->name + " [WriteMemo]");
 }
 

@@ -200,9 +200,8 @@ std::string ExpandPath(std::string_view name) {
 }
 
 std::string BaseName(std::string_view path) {
-  std::string s = zynex::DropExtension(path);
-  size_t slash = s.find_last_of("/\\:");
-  return slash == std::string::npos ? s : s.substr(slash + 1);
+  const std::string s = zynex::DropExtension(path);
+  return s.substr(zynex::NameStart(s));
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

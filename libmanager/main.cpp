@@ -18,6 +18,7 @@
 #include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
+#include "zynex/version.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "pellora " << pellora::kVersion << '\n';
+    std::cout << zynex::VersionLine("pellora") << '\n';
     return 0;
   }
   std::string error;

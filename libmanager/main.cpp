@@ -15,6 +15,7 @@
 #include "runtime/database/browse/start.h"
 #include "runtime/database/output.h"
 #include "runtime/ground/bios.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     pellora::ShowFatalPanel(255);
     zynex::KeepScreenOnExit();
     zynex::Stop();
-    std::fprintf(stderr, "pellora: %s\n", e.what());
+    std::fprintf(stderr, "pellora: %s\n", zynex::TerminalText(2, e.what()).c_str());
     return 255;
   }
   zynex::Stop();

@@ -135,7 +135,7 @@ int RunCommand(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "sqztool (ZYNEX) " << zynex::kVersion << "\n";
+    std::cout << zynex::VersionLine("sqztool") << "\n";
     return 0;
   }
   if (args.size() == 2 && (args[0] == "dump" || args[0] == "ansi" || args[0] == "text")) return show(args[0], args[1]);

@@ -27,6 +27,7 @@
 #include "runtime/interact/sayget.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -670,5 +671,8 @@ void BROWSE(std::string_view command) {
     Errors().context = b.first_context;
   }
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetBrowse(UnitFloor::kDatabase, 60, ResetBrowse);
 
 }  // namespace zynex::db

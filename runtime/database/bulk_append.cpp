@@ -219,6 +219,7 @@ int64_t append_records(WorkArea& dest, WorkArea& src, const std::vector<Mapping>
     if (block && dest.unwritten.size() >= *block) {
       if (!WriteUnwritten(dest)) break;
       step(kAppendWriting);
+      if (Bulk().progress) Bulk().progress(taken, src.count);
     }
     SelectSlot(src_slot);
     SKIP(1);

@@ -106,6 +106,7 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
     }
     if (!out.empty()) err = copy.file.write(out.data(), out.size());
     if (err == 0) probe(kPackCopying);
+    if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
   if (err != 0) {
     RaiseError(err, context);
@@ -205,6 +206,7 @@ bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* ke
     for (const iovec& v : iov) written += static_cast<int64_t>(v.iov_len);
     if (err == 0) err = write_gathered(out, iov);
     if (err == 0) probe(kPackCopying);
+    if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
   if (err != 0) {
     RaiseError(err, pack_context(wa));

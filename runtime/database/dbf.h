@@ -118,6 +118,10 @@ bool dEOF();
 bool dBOF();
 bool Deleted();
 int32_t RecCount();
+// Takes the record count the file's header gives now, so that records other
+// processes appended since the open are seen; an area of a file that was
+// empty moves to its first record. False with the error raised.
+bool RefreshRecCount();
 // The record count the header gives: more than RecCount when the file was
 // cut short (such a file is read as what it holds, and writes to it are
 // refused until it is packed).

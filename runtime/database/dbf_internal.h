@@ -292,6 +292,10 @@ class WriteScope {
 int CheckCount(WorkArea& wa);
 // The same for a file of `size` bytes.
 void CountWithin(WorkArea& wa, int64_t size);
+// Reads the count the header on disk gives now (other processes append) and
+// takes it as CheckCount does, for a file of `*size` bytes when given.
+// Returns 0 or an error number.
+int ReadHeaderCount(WorkArea& wa, const int64_t* size = nullptr);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.

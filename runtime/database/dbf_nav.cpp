@@ -493,6 +493,21 @@ int32_t RecCount() {
   return wa ? wa->count : 0;
 }
 
+bool RefreshRecCount() {
+  WorkArea* wa = Current("RefreshRecCount");
+  if (!wa) return false;
+  // An AppendFrom of this process owns the header until its commit.
+  if (wa->is_virtual || wa->deferred_count || UndoPending(*wa)) return true;
+  const bool was_empty = wa->count == 0;
+  if (int e = ReadHeaderCount(*wa)) {
+    RaiseError(e, "File:  " + wa->file_name + " [RefreshRecCount]");
+    return false;
+  }
+  // An empty file's area stands nowhere; with records it stands on the first.
+  if (was_empty && wa->count > 0) Top(*wa);
+  return true;
+}
+
 uint32_t HeaderRecCount() {
   WorkArea* wa = Current("HeaderRecCount");
   if (!wa) return 0;

@@ -259,6 +259,19 @@ void CountWithin(WorkArea& wa, int64_t size) {
   wa.count = static_cast<int32_t>(std::min<int64_t>(std::min<int64_t>(claimed, held), INT32_MAX));
 }
 
+int ReadHeaderCount(WorkArea& wa, const int64_t* size) {
+  uint8_t h[8] = {};
+  size_t got = 0;
+  int err = wa.file.read_at(0, h, sizeof h, &got);
+  if (!err && got == sizeof h) {
+    wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
+    std::memcpy(wa.header.data(), h, sizeof h);
+    if (size) CountWithin(wa, *size);
+    else err = CheckCount(wa);
+  }
+  return err;
+}
+
 int FinishInterrupted(WorkArea& wa) {
   const std::string host = HostOf(wa);
   if (!Exists(MarkerOf(host))) return 0;
@@ -487,14 +500,7 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
     }
   }
   // The header is the truth: another process may have appended.
-  uint8_t h[8] = {};
-  size_t got = 0;
-  int err = wa.file.read_at(0, h, sizeof h, &got);
-  if (!err && got == sizeof h) {
-    wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
-    std::memcpy(wa.header.data(), h, sizeof h);
-    CountWithin(wa, size);  // the size taken with the lock held
-  }
+  int err = ReadHeaderCount(wa, &size);  // the size taken with the lock held
   if (!err && wa.count_short && !repairing) {
     wa.file.unlock();
     RaiseError(213, "File:  " + wa.file_name + " holds " + std::to_string(wa.count) + " records, its header counts " +

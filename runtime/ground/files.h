@@ -42,6 +42,8 @@ inline int ReadWholeFile(std::string_view name, std::vector<uint8_t>* out, size_
 inline int WriteFileAtomic(std::string_view name, const void* data, size_t n) {
   return platform::dos::write_file_atomic(name, data, n);
 }
+// The same path for output written piece by piece (see dosfs.h).
+using AtomicFile = platform::dos::AtomicFile;
 
 // True when a file or directory of that name exists.
 inline bool PathExists(std::string_view name) { return platform::dos::exists(name); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -355,6 +356,74 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_NE(small.err.find("not enough memory"), std::string::npos) << small.err;
   EXPECT_EQ(dumped.status, 1);
   EXPECT_NE(dumped.err.find("not enough memory"), std::string::npos) << dumped.err;
+}
+
+// Starts every command line at once in `dir` and returns their exit
+// statuses in order.
+std::vector<int> RunTogether(const std::vector<std::vector<std::string>>& commands, const test::TempDir& dir) {
+  std::vector<pid_t> pids;
+  for (const auto& args : commands) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      freopen("/dev/null", "w", stderr);
+      execv(kTool.c_str(), argv.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  std::vector<int> status;
+  for (const pid_t pid : pids) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    status.push_back(WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+  }
+  return status;
+}
+
+std::set<std::string> ScreenNames(const std::string& path) {
+  ScreenLibrary lib;
+  std::set<std::string> names;
+  if (lib.Open(path) != kLibOk) return {"(unreadable)"};
+  for (const LibraryEntry& e : lib.entries()) names.insert(e.trimmed_name());
+  return names;
+}
+
+// Writers in several processes take turns on one library: every add and
+// every remove lands, whatever runs at the same time.
+TEST_F(TxlToolTest, ConcurrentWritersAllLand) {
+  for (int i = 0; i < 20; ++i) Write(dir.file("S" + std::to_string(i) + ".SQZ"), SubScreen(10 + i));
+  Write(dir.file("KEEP.SQZ"), SubScreen(5));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(Run({"new", "--force", "L.TXL"}).status, 0);
+    std::vector<std::vector<std::string>> adds;
+    std::set<std::string> expect;
+    for (int i = 0; i < 20; ++i) {
+      adds.push_back({"add", "L.TXL", "S" + std::to_string(i) + ".SQZ"});
+      expect.insert("S" + std::to_string(i));
+    }
+    EXPECT_EQ(RunTogether(adds, dir), std::vector<int>(20, 0));
+    EXPECT_EQ(ScreenNames(dir.file("L.TXL")), expect);
+
+    // Ten adds of S10..S19 racing ten removes of S0..S9 (the adds' names
+    // taken out first, KEEP staying so that no remove empties the library).
+    ASSERT_EQ(Run({"remove", "L.TXL", "S10", "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19"}).status,
+              0);
+    ASSERT_EQ(Run({"add", "L.TXL", "KEEP.SQZ"}).status, 0);
+    std::vector<std::vector<std::string>> mixed;
+    expect = {"KEEP"};
+    for (int i = 0; i < 10; ++i) {
+      mixed.push_back({"add", "L.TXL", "S" + std::to_string(10 + i) + ".SQZ"});
+      mixed.push_back({"remove", "L.TXL", "S" + std::to_string(i)});
+      expect.insert("S" + std::to_string(10 + i));
+    }
+    EXPECT_EQ(RunTogether(mixed, dir), std::vector<int>(20, 0));
+    EXPECT_EQ(ScreenNames(dir.file("L.TXL")), expect);
+  }
 }
 
 TEST_F(TxlToolTest, ExtractToStandardOutput) {

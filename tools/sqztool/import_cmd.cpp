@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/files.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/import.h"
@@ -15,12 +16,12 @@ namespace sqztool {
 namespace {
 
 int fail(const std::string& what) {
-  std::cerr << "sqztool: " << what << "\n";
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
   return 1;
 }
 
 int usage(const std::string& what) {
-  std::cerr << "sqztool: " << what << "\nTry 'sqztool --help' for more information.\n";
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\nTry 'sqztool --help' for more information.\n";
   return 2;
 }
 

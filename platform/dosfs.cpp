@@ -493,6 +493,12 @@ bool is_directory(std::string_view name) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(std::string_view name) {
+  std::string host = host_path(name);
+  struct stat st {};
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit, bool regular_only) {
   out->clear();
   File f;

@@ -88,6 +88,8 @@ int chdir(std::string_view name);
 std::string getcwd();
 bool exists(std::string_view name);
 bool is_directory(std::string_view name);
+// True when `name` exists and is (or links to) a regular file.
+bool is_regular_file(std::string_view name);
 
 // Reads a whole file (bounded by `limit` bytes; larger gives error 8).
 // `regular_only` as for File::open.

@@ -290,12 +290,12 @@ class WriteScope {
 // Takes the record count the header gives and the file holds (see
 // count_short). Returns 0 or the error number of the file size query.
 int CheckCount(WorkArea& wa);
-// The same for a file of `size` bytes.
-void CountWithin(WorkArea& wa, int64_t size);
 // Reads the count the header on disk gives now (other processes append) and
-// takes it as CheckCount does, for a file of `*size` bytes when given.
+// takes it as CheckCount does, or within `size` bytes when that is given.
 // Returns 0 or an error number.
 int ReadHeaderCount(WorkArea& wa, const int64_t* size = nullptr);
+// The same for a file of `size` bytes.
+void CountWithin(WorkArea& wa, int64_t size);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.

@@ -266,8 +266,10 @@ int ReadHeaderCount(WorkArea& wa, const int64_t* size) {
   if (!err && got == sizeof h) {
     wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
     std::memcpy(wa.header.data(), h, sizeof h);
-    if (size) CountWithin(wa, *size);
-    else err = CheckCount(wa);
+    if (size)
+      CountWithin(wa, *size);
+    else
+      err = CheckCount(wa);
   }
   return err;
 }

@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-30}
-program="$build/designer/tessora_generate"
-[ -x "$program" ] || program="$build/designer/tessora"
+program="$build/designer/tessora"
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 work=$(mktemp -d /dev/shm/generate-bench-XXXXXX 2>/dev/null || mktemp -d)

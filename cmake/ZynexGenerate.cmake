@@ -7,9 +7,11 @@
 # build tree and adds the file it writes, <screen base name>.<ext>, to the
 # sources of <target>. EXTENSION names the extension the template's output
 # gets (RUN unless the template has an EXTENSION directive; CPPAPP.TQT writes
-# CPP). A TEMPLATE that is not a file here is looked for among the templates
-# installed with tessora. PROGRAM overrides the tessora program; by default
-# it is the kit's own build of it, or tessora found on the PATH.
+# CPP). A TEMPLATE that is not a file here, such as a bare CPPAPP.TQT, is
+# looked for among the templates installed with tessora (share/zynex/templates).
+# PROGRAM overrides the tessora program; by default it is the kit's own build
+# of it, else the tessora installed with this package, else one on the PATH.
+set(ZYNEX_GENERATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(zynex_generate target screen)
   cmake_parse_arguments(PARSE_ARGV 2 ZG "" "TEMPLATE;EXTENSION;COORDINATES;PROGRAM;OUTPUT_VARIABLE" "")
   if(NOT ZG_TEMPLATE)
@@ -22,14 +24,11 @@ function(zynex_generate target screen)
   set(depends)
   if(ZG_PROGRAM)
     set(program ${ZG_PROGRAM})
-  elseif(TARGET tessora_generate)
-    set(program $<TARGET_FILE:tessora_generate>)
-    list(APPEND depends tessora_generate)
   elseif(TARGET tessora)
     set(program $<TARGET_FILE:tessora>)
     list(APPEND depends tessora)
   else()
-    find_program(ZYNEX_TESSORA tessora REQUIRED)
+    find_program(ZYNEX_TESSORA tessora HINTS ${ZYNEX_GENERATE_DIR}/../../../bin REQUIRED)
     set(program ${ZYNEX_TESSORA})
   endif()
 

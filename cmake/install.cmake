@@ -40,9 +40,7 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZynexConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZynexConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ZynexConfig.cmake ${PROJECT_BINARY_DIR}/ZynexConfigVersion.cmake
   DESTINATION ${ZYNEX_CMAKE_DIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/ZynexGenerate.cmake)
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/ZynexGenerate.cmake DESTINATION ${ZYNEX_CMAKE_DIR})
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/ZynexGenerate.cmake DESTINATION ${ZYNEX_CMAKE_DIR})
 
 # The prefix is found from where the .pc file lies, so that an install with
 # --prefix or DESTDIR works as it is.
@@ -70,11 +68,9 @@ foreach(page ${ZYNEX_MAN_PAGES})
   install(FILES ${PROJECT_BINARY_DIR}/man/${name} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
-# The designer looks for its templates in ../share/tessora/templates of its
-# program's directory.
-if(EXISTS ${PROJECT_SOURCE_DIR}/templates)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessora/templates)
-endif()
+# `tessora --generate` and zynex_generate() find a template given by its bare
+# name in ../share/zynex/templates of the program's directory.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/templates)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/demo/DEMO.TXL ${PROJECT_SOURCE_DIR}/examples/demo/MAIN.SQZ
   ${PROJECT_SOURCE_DIR}/examples/demo/ABOUT.SQZ ${PROJECT_SOURCE_DIR}/examples/demo/HELP.SQZ
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/demo)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "designer/output/dos_names.h"
@@ -193,6 +194,7 @@ class Run {
     std::vector<std::string> lines;   // kLines
   };
 
+  void ProcessLines(const std::vector<std::string>& lines);
   std::string ScreenTypeText() const;
   std::string Corner(int row, int col) const;
   bool OpenList();
@@ -360,8 +362,10 @@ std::string Run::MenuText() const {
     }
     chars = Trim(chars).substr(0, 80);
     if (chars.empty()) continue;
-    if (!text.empty()) text += " \xFE ";
-    text += chars;
+    // The output is UTF-8: the screen's code page 437 text and the
+    // separator (a small square) are written in it.
+    if (!text.empty()) text += " \u25A0 ";
+    text += zynex::Cp437ToUtf8(chars);
   }
   return text;
 }
@@ -484,9 +488,10 @@ std::optional<Run::Outcome> Run::Global(const std::string& n, std::string_view r
       Stop(GenerateStatus::kStopped);
       return setting;
     }
-    // An extension names a file beside the screen, never another place.
+    // An extension names a file beside the screen, never another place, and
+    // one that can be shown and typed.
     for (const std::string& e : {ext, backup}) {
-      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos)
+      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos || zynex::HasControlCharacter(e))
         return error("EXTENSION " + e + " [Unrecognized Keyword]");
     }
     if (ext == writer_.extension()) return setting;
@@ -656,6 +661,28 @@ GenerateResult Run::Process(const std::vector<std::string>& lines) {
     result_.files = writer_.files;
     return result_;
   }
+  try {
+    ProcessLines(lines);
+  } catch (const std::bad_alloc&) {
+    // The output so far stays in its temporary, which the writer removes:
+    // the file before the run is left as it was.
+    CloseList();
+    show_("There is not enough memory to create the .RUN file; CENTERTEXT", true);
+    result_.status = GenerateStatus::kOutputFailed;
+    result_.files = writer_.files;
+    return result_;
+  }
+  CloseList();
+  if (result_.status != GenerateStatus::kOutputFailed && !writer_.Finish()) {
+    show_(writer_.failure, true);
+    result_.status = GenerateStatus::kOutputFailed;
+  }
+  result_.files = writer_.files;
+  result_.template_error = error_;
+  return result_;
+}
+
+void Run::ProcessLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (stop_) break;
     const auto d = delims_.Find(line);
@@ -690,14 +717,6 @@ GenerateResult Run::Process(const std::vector<std::string>& lines) {
       Store(section_, line);
     }
   }
-  CloseList();
-  if (result_.status != GenerateStatus::kOutputFailed && !writer_.Finish()) {
-    show_(writer_.failure, true);
-    result_.status = GenerateStatus::kOutputFailed;
-  }
-  result_.files = writer_.files;
-  result_.template_error = error_;
-  return result_;
 }
 
 }  // namespace
@@ -751,7 +770,9 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
   }
   std::vector<uint8_t> bytes;
   if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes)) {
-    show("Could not open the file named: " + name + ";" + "because" + OpenFailureReason(err) + " CENTERTEXT", true);
+    const std::string why = zynex::NotARegularFile(name) ? std::string(" it is ") + zynex::kNotARegularFileText
+                                                         : OpenFailureReason(err);
+    show("Could not open the file named: " + name + ";" + "because" + why + " CENTERTEXT", true);
     result.status = GenerateStatus::kTemplateMissing;
     return result;
   }

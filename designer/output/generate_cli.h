@@ -17,8 +17,11 @@ struct GenerateDefaults {
 };
 
 // Reads a saved screen (version 4, or version 3 with its ".GET" companion)
-// as the run's input; on failure returns false with a one-line reason.
-bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std::string& error);
+// as the run's input; on failure returns false with a one-line reason. The
+// fields go through the designer's merge rule (MergeFields: one field per
+// place, at most 64); the records it does not keep are put in `dropped`.
+bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std::string& error,
+                           std::vector<zynex::FieldRecord>& dropped);
 
 // Where the templates installed with the program are looked for: beside it
 // and in the installed share directory.

@@ -17,7 +17,7 @@ constexpr size_t kMaxScreenFile = 1u << 20;
 LoadedScreen ReadScreenFile(const std::string& name) {
   LoadedScreen out;
   std::vector<uint8_t> data;
-  if (const int err = zynex::ReadWholeFile(name, &data, kMaxScreenFile)) {
+  if (const int err = zynex::ReadWholeFile(name, &data, kMaxScreenFile, true)) {
     out.status = err == 8 ? LoadStatus::kTooLarge : LoadStatus::kOpenFailed;
     out.dos_error = err;
     return out;
@@ -59,7 +59,7 @@ LoadedScreen ReadScreenFile(const std::string& name) {
   const std::string get = zynex::ForceExtension(name, "GET");
   if (!zynex::PathExists(get)) return out;
   std::vector<uint8_t> old;
-  if (const int err = zynex::ReadWholeFile(get, &old, kMaxScreenFile)) {
+  if (const int err = zynex::ReadWholeFile(get, &old, kMaxScreenFile, true)) {
     out.status = LoadStatus::kGetReadFailed;
     out.dos_error = err;
     return out;

@@ -1,7 +1,5 @@
 #include "designer/output/run_writer.h"
 
-#include <unistd.h>
-
 #include "designer/output/generate.h"
 #include "runtime/ground/files.h"
 
@@ -9,20 +7,9 @@ namespace tessora::output {
 
 namespace {
 
-// Whether a file of this name can be written: DOS error 0, or why not. The
-// file itself is written whole when it is closed, through a temporary and a
-// rename, so a run that is cut short leaves any earlier file as it was.
-int CheckWritable(const std::string& name) {
-  const std::string host = zynex::HostPath(name);
-  if (host.empty() || host.back() == '/') return zynex::kDosPathNotFound;
-  if (zynex::IsDirectory(name)) return zynex::kDosAccessDenied;
-  const size_t slash = host.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  if (!zynex::IsDirectory(dir)) return zynex::kDosPathNotFound;
-  if (::access(dir.c_str(), W_OK) != 0) return zynex::kDosAccessDenied;
-  if (zynex::PathExists(name) && ::access(host.c_str(), W_OK) != 0) return zynex::kDosAccessDenied;
-  return zynex::kDosOk;
-}
+// Output is handed to the file in pieces of this size, so memory stays flat
+// whatever the size of the output.
+constexpr size_t kChunk = 64 * 1024;
 
 std::string OpenFailure(const std::string& name, int error) {
   return "Could not open the file named: " + name + ";" + "because" + OpenFailureReason(error) + " CENTERTEXT";
@@ -31,32 +18,29 @@ std::string OpenFailure(const std::string& name, int error) {
 }  // namespace
 
 RunWriter::RunWriter(std::string stem, std::string eol, std::string& report)
-    : stem_(std::move(stem)), eol_(std::move(eol)), report_(report) {}
+    : stem_(std::move(stem)), eol_(std::move(eol)), report_(report), file_(std::make_unique<zynex::AtomicFile>()) {}
+
+RunWriter::~RunWriter() = default;
 
 bool RunWriter::Open() {
   const std::string name = OutputName();
-  if (!backup_.empty() && zynex::PathExists(name)) {
-    const std::string backup = stem_ + "." + backup_;
-    if (zynex::PathExists(backup)) {
-      if (const int err = zynex::RemoveFile(backup)) {
-        failure = OpenFailure(backup, err);
-        return false;
-      }
-      report_ += ";Erased " + backup;
-    }
-    if (const int err = zynex::RenamePath(name, backup)) {
-      failure = OpenFailure(name, err);
-      return false;
-    }
-    report_ += ";Renamed " + name + " to " + backup;
-  }
-  if (const int err = CheckWritable(name)) {
+  // The new output goes to a temporary beside the file; the old file stays
+  // as it is until the new one is complete and synced (Close).
+  if (const int err = file_->begin(name)) {
     failure = OpenFailure(name, err);
     return false;
   }
   opened_ = true;
-  content_.clear();
+  buffer_.clear();
   return true;
+}
+
+bool RunWriter::Drain(bool all) {
+  if (buffer_.empty() || (!all && buffer_.size() < kChunk)) return true;
+  const int err = file_->write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (err && !write_error_) write_error_ = err;
+  return !write_error_;
 }
 
 void RunWriter::Flush() {
@@ -64,18 +48,23 @@ void RunWriter::Flush() {
   if (held_number_) {
     std::string number = std::to_string(*held_number_);
     if (number.size() < static_cast<size_t>(held_width_)) number.insert(0, held_width_ - number.size(), ' ');
-    content_ += number;
-    content_ += ' ';
+    buffer_ += number;
+    buffer_ += ' ';
   }
-  content_ += *held_;
-  content_ += eol_;
+  buffer_ += *held_;
+  buffer_ += eol_;
   held_.reset();
   held_number_.reset();
+  Drain(false);
 }
 
 bool RunWriter::Write(const std::string& line) {
   if (!opened_ && !Open()) return false;
   Flush();
+  if (write_error_) {
+    failure = OpenFailure(OutputName(), write_error_);
+    return false;
+  }
   written_ = true;
   held_ = line;
   if (numbering.next > 0) {
@@ -93,14 +82,24 @@ void RunWriter::Continue(const std::string& text) {
 bool RunWriter::Close() {
   if (!opened_) return true;
   Flush();
+  Drain(true);
   opened_ = false;
   const std::string name = OutputName();
-  if (const int err = zynex::WriteFileAtomic(name, content_.data(), content_.size())) {
+  bool backed_up = false, replaced = false;
+  const std::string backup = backup_.empty() ? std::string() : stem_ + "." + backup_;
+  int err = write_error_;
+  write_error_ = 0;
+  if (err) {
+    file_->discard();
+  } else {
+    err = file_->commit(backup, &backed_up, &replaced);
+  }
+  if (err) {
     failure = OpenFailure(name, err);
-    content_.clear();
     return false;
   }
-  content_.clear();
+  if (replaced) report_ += ";Erased " + backup;
+  if (backed_up) report_ += ";Renamed " + name + " to " + backup;
   files.push_back(name);
   report_ += ";Saved the Run file to " + name;
   return true;

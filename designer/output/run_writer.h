@@ -1,12 +1,18 @@
 // The output side of a generation run: the current output file with its
 // extension and backup extension, the held-back line, line numbering, and
-// the report lines of opening, backing up and closing files.
+// the report lines of opening, backing up and closing files. Output streams
+// to a temporary beside its file and replaces the file only when complete.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace zynex::platform::dos {
+class AtomicFile;
+}
 
 namespace tessora::output {
 
@@ -21,6 +27,7 @@ class RunWriter {
   // Output names are `stem` + "." + extension, `stem` being the screen's
   // directory and base name. `eol` ends every written line.
   RunWriter(std::string stem, std::string eol, std::string& report);
+  ~RunWriter();
 
   // Holds `line` back and writes the line held before it. Opens the output
   // at the first line; returns false (after filling `failure`) when it
@@ -28,8 +35,11 @@ class RunWriter {
   bool Write(const std::string& line);
   // Appends a space and `text` to the held-back line (no effect without one).
   void Continue(const std::string& text);
-  // Writes the held line and closes the open output (reporting it).
-  // Returns false when the file could not be written.
+  // Writes the held line and closes the open output (reporting it): the
+  // lines went to a temporary beside the file as they were written; it is
+  // synced, the old file becomes the backup (when there is a backup
+  // extension) and the temporary takes the file's name. Returns false when
+  // the file could not be written, leaving the old one as it was.
   bool Close();
   // At the end of the run: closes the output, or reports that no line was
   // written at all.
@@ -52,6 +62,8 @@ class RunWriter {
  private:
   bool Open();
   void Flush();
+  // Hands the buffered text to the file (all of it, or once a chunk is full).
+  bool Drain(bool all);
 
   std::string stem_, eol_;
   std::string& report_;
@@ -62,7 +74,9 @@ class RunWriter {
   // Its number and the numbering width when it was written.
   std::optional<int64_t> held_number_;
   int held_width_ = 0;
-  std::string content_;
+  std::string buffer_;
+  int write_error_ = 0;  // the first failed write of the open output
+  std::unique_ptr<zynex::platform::dos::AtomicFile> file_;
 };
 
 }  // namespace tessora::output

@@ -21,8 +21,10 @@ for f in bin/trovex bin/zybox bin/sqztool bin/txltool bin/dbftool include/zynex/
   [ -e "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 grep -q 'zybox yesno' "$prefix/share/man/man1/zybox.1"
-[ ! -d "$here/../../templates" ] || [ -e "$prefix/share/tessora/templates/CPPAPP.TQT" ] || { echo "templates not installed" >&2; exit 1; }
-[ ! -e "$here/../../cmake/ZynexGenerate.cmake" ] || [ -n "$(find "$prefix" -name ZynexGenerate.cmake)" ] ||
+for t in CPPAPP.TQT LISTGETS.TQT example/ORDER.SQZ; do
+  [ -e "$prefix/share/zynex/templates/$t" ] || { echo "template not installed: $t" >&2; exit 1; }
+done
+[ -n "$(find "$prefix" -name ZynexGenerate.cmake)" ] ||
   { echo "ZynexGenerate.cmake not installed" >&2; exit 1; }
 
 expect="answer Y; shown; $(sed -n 's/^Version: //p' "$build/zynex.pc")"

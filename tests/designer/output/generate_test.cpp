@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,7 +215,7 @@ std::vector<GoldenCase> GoldenCases() {
        "«ALL FIELDS»\n«CONTINUE WITH ,»\n«FIELD»\n«END»\nlist\n«PUT FIELDS HERE»\n",
        Screen({Get(1, 1, "a"), Get(1, 2, "b")}), Coordinates::kBasic, {{"RUN", "list ,\na ,\nb\n"}}, false},
       {"AddMenuAndPutMenuHere", "«MENU CODE»\nchoice «ADD MENU»\n«END»\n> «PUT MENU HERE»\n«IF MENU»menu\n",
-       MenuScreen(), Coordinates::kBasic, {{"RUN", "> choice Open file \xFE Save \xFE Quit\nmenu\n"}}, false},
+       MenuScreen(), Coordinates::kBasic, {{"RUN", "> choice Open file \u25A0 Save \u25A0 Quit\nmenu\n"}}, false},
       {"ClearSaygetsKeepsMenuCode",
        "«MENU CODE»\nm\n«ALL FIELDS»\nf\n«END»\n«CLEAR SAYGETS»\n«PUT FIELDS HERE»|«PUT MENU HERE»\n«CLEAR MENU»\n"
        "«PUT MENU HERE»|\n",
@@ -324,6 +325,11 @@ TEST_F(GenerateTest, ExtensionsNameOnlyFilesBesideTheScreen) {
   EXPECT_EQ(Out("RUN"),
             "Template Directive Error: --> EXTENSION /X [Unrecognized Keyword]\n"
             "Template Directive Error: --> EXTENSION ../ [Unrecognized Keyword]\nx\n");
+  // Nor one whose name holds a control character.
+  for (const std::string ext : {"\x1B[A", "C\x07", "\xC2\x9B"}) {
+    EXPECT_TRUE(Run("«EXTENSION " + ext + "»\nx\n", Screen({})).template_error);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("MAIN." + ext)));
+  }
 }
 
 TEST_F(GenerateTest, BackupsOfEarlierOutput) {

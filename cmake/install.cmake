@@ -13,13 +13,19 @@ endforeach()
 # The floors `zynex` gathers, in its link order (higher floors first).
 get_target_property(ZYNEX_FLOORS zynex INTERFACE_LINK_LIBRARIES)
 set(ZYNEX_LIBRARIES zynex ${ZYNEX_FLOORS})
+# The platform's libraries by name (ncurses): the .pc file names them itself
+# instead of requiring ncursesw.pc, whose -D flags would reach the
+# application's compiles.
+get_target_property(ZYNEX_SYSTEM_LIBS zynex_platform INTERFACE_LINK_LIBRARIES)
 list(TRANSFORM ZYNEX_FLOORS PREPEND -l OUTPUT_VARIABLE ZYNEX_PC_LIBS)
+list(TRANSFORM ZYNEX_SYSTEM_LIBS PREPEND -l OUTPUT_VARIABLE ZYNEX_PC_SYSTEM_LIBS)
+list(APPEND ZYNEX_PC_LIBS ${ZYNEX_PC_SYSTEM_LIBS})
 list(JOIN ZYNEX_PC_LIBS " " ZYNEX_PC_LIBS)
 install(TARGETS ${ZYNEX_LIBRARIES} EXPORT ZynexTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/zynex)
-# The headers keep their folders, so that their own includes
-# ("runtime/screen/image.h") resolve below include/zynex/.
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The headers keep their folders below include/zynex/, where their includes
+# of each other (<zynex/runtime/screen/image.h>) find them.
 foreach(folder platform runtime/ground runtime/screen runtime/interact runtime/database)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zynex/${folder}
     FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)

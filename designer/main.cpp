@@ -47,8 +47,8 @@ std::string RescueOnEnd(int) { return g_running ? tessora::output::RescueUnsaved
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   tessora::Designer designer;
-  // Settings written by Customize where the program file could not be.
-  designer.settings.LoadFile(tessora::SettingsFilePath());
+  // The user's settings, saved by Customize, over the defaults.
+  designer.settings.LoadUserFile();
 #if TESSORA_HAVE_OUTPUT
   // The generation run needs no terminal; the configuration gives its defaults.
   for (const std::string& a : args) {

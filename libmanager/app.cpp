@@ -206,6 +206,7 @@ bool LibManager::Check(int result, std::string_view file) {
     case zynex::kLibNoScreenLeft: Notice("Too many screens marked for deletion.  At least one must remain."); return false;
     case zynex::kLibTooLarge: Notice("The library would grow beyond 999999 bytes.;Nothing was changed."); return false;
     case zynex::kLibNameExists: Notice("That name already exists in library."); return false;
+    case zynex::kLibLocked: Notice("The library is in use by another program.;Nothing was changed."); return false;
     case zynex::kLibNotALibrary:
     case zynex::kLibBadVersion:
     case zynex::kLibShortDirectory:

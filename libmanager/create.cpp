@@ -1,5 +1,8 @@
 // Creating a library from the screens of a directory.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "libmanager/app.h"
 #include "libmanager/screen_io.h"
@@ -29,6 +32,64 @@ std::vector<std::string> ScreenFiles(const std::string& dir) {
   return names;
 }
 
+// The listing of the directory's screens: a box of kListRows x kListCols
+// names per page, its page line, the paging hint and the question.
+constexpr int kBoxLeft = 8, kBoxRight = 73, kBoxTop = 10;
+constexpr int kListRows = 8, kListCols = 4, kNameWidth = 15;
+constexpr int kPerPage = kListRows * kListCols;
+constexpr int kBoxBottom = kBoxTop + kListRows + 4;
+constexpr uint8_t kBoxAttr = 0x1F;
+
+void DrawListing(const std::vector<std::string>& files, int page, int pages) {
+  const int inner = kBoxRight - kBoxLeft - 1;
+  const auto line = [&](int row, uint8_t left, uint8_t fill, uint8_t right) {
+    std::string t(static_cast<size_t>(inner) + 2, static_cast<char>(fill));
+    t.front() = static_cast<char>(left);
+    t.back() = static_cast<char>(right);
+    PutText(kBoxLeft, row, t, kBoxAttr);
+  };
+  const auto text = [&](int row, std::string t) {
+    t.resize(static_cast<size_t>(inner), ' ');
+    line(row, 0xBA, ' ', 0xBA);
+    PutText(kBoxLeft + 1, row, t, kBoxAttr);
+  };
+  line(kBoxTop, 0xC9, 0xCD, 0xBB);
+  text(kBoxTop + 1, " Page: " + std::to_string(page + 1) + " of " + std::to_string(pages));
+  for (int r = 0; r < kListRows; ++r) {
+    std::string row = " ";
+    for (int c = 0; c < kListCols; ++c) {
+      const size_t i = static_cast<size_t>(page * kPerPage + c * kListRows + r);
+      std::string name = i < files.size() ? zynex::Cp437FromUtf8(files[i]) : std::string();
+      name.resize(kNameWidth, ' ');
+      row += name;
+    }
+    text(kBoxTop + 2 + r, row);
+  }
+  text(kBoxTop + 2 + kListRows, pages > 1 ? " Press the plus (+) or minus (-) keys to view additional pages." : "");
+  text(kBoxTop + 3 + kListRows, " Do you want to add all the screens shown ? (Y/N) ");
+  line(kBoxBottom, 0xC8, 0xCD, 0xBC);
+}
+
+// Shows the screens page by page ("+" and "-" turn the pages) and asks
+// whether to add them all: 'Y', 'N', or 27 for Esc.
+uint8_t ListScreens(const std::vector<std::string>& files) {
+  const int pages = (static_cast<int>(files.size()) + kPerPage - 1) / kPerPage;
+  int page = 0;
+  zynex::PushWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
+  uint8_t answer = 0;
+  while (answer == 0) {
+    DrawListing(files, page, pages);
+    const uint8_t k = zynex::ReadKeyByte();
+    if (k == '+' || k == 128 + zynex::kScanPgDn) page = std::min(page + 1, pages - 1);
+    else if (k == '-' || k == 128 + zynex::kScanPgUp) page = std::max(page - 1, 0);
+    else if (k == 'Y' || k == 'y') answer = 'Y';
+    else if (k == 'N' || k == 'n') answer = 'N';
+    else if (k == 27) answer = 27;
+  }
+  zynex::PopWindow();
+  return answer;
+}
+
 }  // namespace
 
 void LibManager::CreateLibrary() {
@@ -49,10 +110,11 @@ void LibManager::CreateLibrary() {
   }
   const int count = static_cast<int>(files.size());
   std::vector<int> marked;
-  if (count <= zynex::kLibMaxScreens &&
-      zynex::MessageBox("Do you want to add all the screens shown ? (Y/N) ", "YN") == 'Y') {
-    for (int i = 1; i <= count; ++i) marked.push_back(i);
-  } else {
+  const uint8_t all = ListScreens(files);
+  if (all == 27) return;
+  if (all == 'Y') for (int i = 1; i <= count; ++i) marked.push_back(i);
+  // More than a library holds: the list asks for some to be unmarked.
+  if (all != 'Y' || count > zynex::kLibMaxScreens) {
     zynex::PickState& picks = zynex::Picks();
     const zynex::PickWindow window = picks.window;
     zynex::SetPickWindow(" Mark screens (Space) ", 1, 28, 4, 52, std::min(DisplayRows() - 1, 22));
@@ -66,12 +128,15 @@ void LibManager::CreateLibrary() {
     if (marked.empty()) return;
   }
 
-  const auto name =
-      AskPath("Enter filename for library: ;Default extension: " + options_.extension + "   <Esc> to abort;", 50, "");
-  if (!name || name->empty()) return;
-  if (name->find_first_of("*?") != std::string::npos) {
-    Notice("Invalid drive, directory, or filename.");
-    return;
+  // A wildcard is refused with its reason, and the name can be corrected.
+  std::optional<std::string> name;
+  for (std::string typed;;) {
+    name = AskPath("Enter filename for library: ;Default extension: " + options_.extension + "   <Esc> to abort;", 50,
+                   typed);
+    if (!name || name->empty()) return;
+    if (name->find_first_of("*?") == std::string::npos) break;
+    Notice("A library name cannot hold \"*\" or \"?\": please correct " + zynex::Cp437FromUtf8(*name) + ".");
+    typed = *name;
   }
   const std::string file = LibraryPath(*name, options_.extension);
   const bool existed = zynex::PathExists(file);

@@ -89,6 +89,10 @@ void LibManager::UpdateCurrent() {
   const std::string name = entries_[static_cast<size_t>(current_)].name;
   const std::string file = zynex::Utf8FromCp437(name) + ".sqz";
   const FileStamp before_extract = StampOf(file);
+  // The designer's backup of the extracted copy goes with it, unless the
+  // user had a file of that name.
+  const std::string backup = zynex::ForceExtension(file, "BAK");
+  const bool had_backup = zynex::PathExists(backup);
   // A file of that name is the user's: it is only overwritten when they say so.
   if (!ExtractTo(current_, file, before_extract.exists)) return;
   const FileStamp extracted = StampOf(file);
@@ -96,6 +100,7 @@ void LibManager::UpdateCurrent() {
   const std::string program = designer_.empty() ? kDesignerName : designer_;
   RunProgram(program, "/V " + file);
   const std::string handed_back = zynex::Trim(zynex::ReadInterApp(zynex::kInterAppHandBack));
+  if (!had_backup) zynex::RemoveFile(backup);
 
   bool kept_edit = false;
   if (!(StampOf(file) == extracted)) {

@@ -7,6 +7,7 @@
 #include "libmanager/screen_io.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/ground/bios.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/system.h"
 #include "runtime/screen/image.h"
@@ -21,7 +22,7 @@ void OnHalt() {
   ShowFatalPanel(number);
   zynex::KeepScreenOnExit();
   zynex::Stop();
-  std::fprintf(stderr, "pellora: error %d: %s\n", number, zynex::Errors().context.c_str());
+  std::fprintf(stderr, "pellora: error %d: %s\n", number, zynex::TerminalText(2, zynex::Errors().context).c_str());
   std::exit(number & 0xFF ? number & 0xFF : 1);
 }
 

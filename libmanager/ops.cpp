@@ -336,7 +336,10 @@ void LibManager::LibraryInfo() {
   PutText(6, 6, "Number of screens.......: " + std::to_string(library_.count()), attr);
   PutText(6, 7, "Created/last update on..: " + h.stamp, attr);
   PutText(6, 8, "Size of library in bytes: " + (size ? std::to_string(*size) : std::string("?")), attr);
-  PutText(6, 10, " Total number of screens selected = " + std::to_string(marked_count()) + " ", attr);
+  const auto show_selected = [&](int n) {
+    PutText(6, 10, " Total number of screens selected = " + std::to_string(n) + "   ", attr);
+  };
+  show_selected(marked_count());
   if (entries_.empty()) {
     zynex::ReadKeyByte();
     return;
@@ -349,7 +352,8 @@ void LibManager::LibraryInfo() {
   zynex::SetPickWindow(" Screens ", 1, 30, 12, 50, std::min(DisplayRows() - 1, 23));
   const int count = static_cast<int>(entries_.size());
   const std::vector<int> chosen =
-      zynex::TagItems([&](int n) { return " " + entries_[static_cast<size_t>(n - 1)].name; }, count, marked);
+      zynex::TagItems([&](int n) { return " " + entries_[static_cast<size_t>(n - 1)].name; }, count, marked,
+                      show_selected);
   picks.window = window;
   // Esc keeps the marks as they were.
   if (chosen.empty()) return;

@@ -20,6 +20,8 @@ struct InputEvent {
   // Key: BIOS character and scan code (ch 0 for an extended key) and the
   // shift flags that went with it.
   uint8_t ch = 0, scan = 0, shift = 0;
+  // A key release (only where the decoder was asked for them).
+  bool released = false;
   // Mouse: pointer cell (0-based) and the buttons held now (bit 0 left,
   // bit 1 right, bit 2 middle).
   int col = 0, row = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -230,7 +231,13 @@ File& File::operator=(File&& o) noexcept {
 
 int File::open(std::string_view name, Mode mode, bool regular_only) {
   close();
-  std::string host = host_path(name);
+  const std::string host = host_path(name);
+  if (host.empty()) return kFileNotFound;
+  return open_host(host, mode, regular_only);
+}
+
+int File::open_host(const std::string& host, Mode mode, bool regular_only) {
+  close();
   if (host.empty()) return kFileNotFound;
   int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : mode == Mode::Write ? O_WRONLY : O_RDWR);
   // Not waiting on a FIFO: what is not a regular file is refused below.
@@ -309,6 +316,24 @@ int File::write(const void* buf, size_t n) {
   return write_all(fd_, buf, n);
 }
 
+int File::write_at(int64_t pos, const void* buf, size_t n) {
+  if (fd_ < 0) return kBadHandle;
+  if (pos < 0) return error_from_errno(EINVAL, true);
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(pos));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return error_from_errno(errno, true);
+    }
+    if (w == 0) return kDiskFull;
+    p += w;
+    pos += w;
+    n -= static_cast<size_t>(w);
+  }
+  return kOk;
+}
+
 int File::seek(int64_t pos) {
   if (fd_ < 0) return kBadHandle;
   if (lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return error_from_errno(errno);
@@ -374,6 +399,13 @@ int File::lock(bool write, bool wait) {
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kOk;
     return error_from_errno(errno);
   }
+}
+
+bool File::is_at(std::string_view name) const {
+  struct stat mine {}, named {};
+  if (fd_ < 0 || fstat(fd_, &mine) != 0) return false;
+  const std::string host = host_path(name);
+  return stat(host.c_str(), &named) == 0 && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
 
 int File::unlock() {
@@ -461,6 +493,12 @@ bool is_directory(std::string_view name) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(std::string_view name) {
+  std::string host = host_path(name);
+  struct stat st {};
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit, bool regular_only) {
   out->clear();
   File f;
@@ -513,6 +551,12 @@ long pid_prefix(std::string_view rest, std::string_view follows) {
 
 }  // namespace
 
+std::string resolve_links(std::string_view name) {
+  const std::string host = host_path(name);
+  std::string target = host;
+  return !host.empty() && follow_links(&target) ? target : host;
+}
+
 std::string temp_name(const std::string& host) {
   return host + "." + std::to_string(::getpid()) + kTempSuffix;
 }
@@ -551,16 +595,16 @@ void sync_directory(const std::string& host) {
   }
 }
 
-int write_file_atomic(std::string_view name, const void* data, size_t n) {
+int write_file_atomic(std::string_view name, const void* data, size_t n, File* locked) {
   if (name == "-") return write_all(STDOUT_FILENO, data, n);
   AtomicFile out;
-  int err = out.begin(name);
+  int err = out.begin(name, locked != nullptr);
   if (!err) err = out.write(data, n);
-  if (!err) err = out.commit();
+  if (!err) err = out.commit({}, nullptr, nullptr, locked);
   return err;
 }
 
-int AtomicFile::begin(std::string_view name) {
+int AtomicFile::begin(std::string_view name, bool lock) {
   discard();
   direct_ = existed_ = linked_ = false;
   std::string host = host_path(name);
@@ -605,6 +649,17 @@ int AtomicFile::begin(std::string_view name) {
   fd_ = fd;
   host_ = host;
   tmp_ = tmp;
+  if (lock) {
+    // The temporary is write-locked before it is renamed in, so a writer
+    // holding the old file's lock keeps it across the replace.
+    held_.fd_ = fd;
+    const int err = held_.lock(true, false);
+    if (err) {
+      held_.fd_ = -1;
+      discard();
+      return err;
+    }
+  }
   return kOk;
 }
 
@@ -613,7 +668,7 @@ int AtomicFile::write(const void* data, size_t n) {
   return write_all(fd_, data, n);
 }
 
-int AtomicFile::commit(std::string_view backup, bool* backed_up, bool* replaced_backup) {
+int AtomicFile::commit(std::string_view backup, bool* backed_up, bool* replaced_backup, File* locked) {
   if (backed_up) *backed_up = false;
   if (replaced_backup) *replaced_backup = false;
   if (fd_ < 0) return kBadHandle;
@@ -625,7 +680,13 @@ int AtomicFile::commit(std::string_view backup, bool* backed_up, bool* replaced_
   }
   int err = fchmod(fd, static_cast<mode_t>(mode_)) != 0 ? error_from_errno(errno, true) : kOk;
   if (!err && fsync(fd) != 0) err = error_from_errno(errno, true);
-  if (::close(fd) != 0 && !err) err = error_from_errno(errno, true);
+  const bool keep = held_.fd_ == fd;
+  if (keep) held_.fd_ = -1;
+  if (keep && locked && !err) {
+    held_.fd_ = fd;  // closed below on failure, handed over on success
+  } else if (::close(fd) != 0 && !err) {
+    err = error_from_errno(errno, true);
+  }
   if (!err && existed_ && !linked_ && !backup.empty()) {
     // The old file gets a second name first, so the target's name never
     // goes missing; a file system without hard links renames it instead.
@@ -641,16 +702,19 @@ int AtomicFile::commit(std::string_view backup, bool* backed_up, bool* replaced_
   }
   if (!err && ::rename(tmp_.c_str(), host_.c_str()) != 0) err = error_from_errno(errno, true);
   if (err) {
+    held_.close();
     ::unlink(tmp_.c_str());
     tmp_.clear();
     return err;
   }
   tmp_.clear();
   sync_directory(host_);
+  if (locked && held_.fd_ >= 0) *locked = std::move(held_);
   return kOk;
 }
 
 void AtomicFile::discard() {
+  if (held_.fd_ == fd_) held_.fd_ = -1;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tmp_.empty()) ::unlink(tmp_.c_str());

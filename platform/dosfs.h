@@ -25,6 +25,11 @@ int error_from_errno(int e, bool writing = false);
 // component that does not exist is kept as written (so a create uses the name
 // the program formed).
 std::string host_path(std::string_view name);
+// host_path, then the chain of symbolic links at its last component followed
+// to the name it ends at (which may not exist yet): the file a writer that
+// replaces the file by a rename must replace, so that a link stays a link.
+// The host path itself when it is no link (or the links loop).
+std::string resolve_links(std::string_view name);
 
 enum class Mode { Read, Write, ReadWrite };
 
@@ -41,11 +46,15 @@ class File {
   // `regular_only` refuses (5) what is not a regular file (a FIFO, a
   // device, a socket) at once, without waiting for a writer or reader.
   int open(std::string_view name, Mode mode, bool regular_only = false);
+  // open for a name host_path has already made.
+  int open_host(const std::string& host, Mode mode, bool regular_only = false);
   int create(std::string_view name);           // truncates or creates (0644)
   int read(void* buf, size_t n, size_t* got);
   // Reads at `pos` in one call, leaving the file position where it was.
   int read_at(int64_t pos, void* buf, size_t n, size_t* got);
   int write(const void* buf, size_t n);        // a short write is error 101
+  // Writes at `pos` in one call, leaving the file position where it was.
+  int write_at(int64_t pos, const void* buf, size_t n);
   int seek(int64_t pos);                       // from the start
   int seek_end(int64_t* pos);
   int tell(int64_t* pos) const;
@@ -59,11 +68,15 @@ class File {
   // blocks until the lock is free; without it a held lock gives 33.
   int lock(bool write, bool wait = true);
   int unlock();
+  // True when `name` names the file this handle has open (a rename may have
+  // put another file under the name since it was opened).
+  bool is_at(std::string_view name) const;
   int close();
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
  private:
+  friend class AtomicFile;
   int fd_ = -1;
 };
 
@@ -75,6 +88,8 @@ int chdir(std::string_view name);
 std::string getcwd();
 bool exists(std::string_view name);
 bool is_directory(std::string_view name);
+// True when `name` exists and is (or links to) a regular file.
+bool is_regular_file(std::string_view name);
 
 // Reads a whole file (bounded by `limit` bytes; larger gives error 8).
 // `regular_only` as for File::open.
@@ -86,7 +101,11 @@ int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit = 6
 // symbolic link is followed to its target, which is written (a dangling link
 // creates its target). A target that is not a regular file (a FIFO, a
 // device) is written directly, and "-" writes standard output.
-int write_file_atomic(std::string_view name, const void* data, size_t n);
+// With `locked`, a writer that holds the old file's write lock keeps it
+// across the replace: the temporary is write-locked before it is renamed in,
+// and its handle is handed to `*locked` (left as it was when the target is
+// written directly).
+int write_file_atomic(std::string_view name, const void* data, size_t n, File* locked = nullptr);
 
 // The atomic-write path for output produced piece by piece: begin() opens a
 // temporary beside the target (by write_file_atomic's rules: a symbolic link
@@ -102,7 +121,8 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  int begin(std::string_view name);
+  // With `lock`, the temporary is write-locked from the start (see commit).
+  int begin(std::string_view name, bool lock = false);
   int write(const void* data, size_t n);
   // Syncs the temporary; when `backup` (a DOS-style name) is given and the
   // target is an existing regular file under its own name (not reached
@@ -111,7 +131,10 @@ class AtomicFile {
   // temporary replaces the target and the directory is synced. `backed_up`
   // tells whether a backup was made, `replaced_backup` whether an older one
   // was replaced.
-  int commit(std::string_view backup = {}, bool* backed_up = nullptr, bool* replaced_backup = nullptr);
+  // With `locked` and a temporary begun locked, its locked handle is handed
+  // to `*locked` once it is in place.
+  int commit(std::string_view backup = {}, bool* backed_up = nullptr, bool* replaced_backup = nullptr,
+             File* locked = nullptr);
   void discard();
   bool is_open() const { return fd_ >= 0; }
   // The target is not a regular file and is written in place.
@@ -124,6 +147,7 @@ class AtomicFile {
   bool linked_ = false;
   unsigned mode_ = 0;
   std::string host_, tmp_;
+  File held_;  // the temporary's handle while it is locked
 };
 
 // Host name of a temporary beside the host file `host` owned by this

@@ -1,5 +1,6 @@
 #include "platform/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/cp437.h"
@@ -45,8 +46,10 @@ constexpr std::array<ExtScans, 23> kExtScans = {{
     {0x53, 0x53, 0x93, 0xA3}, {0x4C, 0x4C, 0x8F, 0x4C},
 }};
 
-// Key of "CSI n ~" by n, -1 when n names no key.
-int tilde_key(int n) {
+// Key of "CSI n ~" by n, -1 when n names no key. The Linux console and rxvt
+// send Shift-F3 to Shift-F10 as keys 25 to 34 (Shift-F1 and Shift-F2 are
+// F11 and F12 there); `mods` gets Shift for those.
+int tilde_key(int n, uint8_t& mods) {
   switch (n) {
     case 1: case 7: return kHome;
     case 2: return kIns;
@@ -58,8 +61,15 @@ int tilde_key(int n) {
     case 17: case 18: case 19: case 20: case 21: return kF6 + (n - 17);
     case 23: return kF11;
     case 24: return kF12;
-    default: return -1;
+    default: break;
   }
+  static constexpr int kShifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int i = 0; i < 8; ++i) {
+    if (kShifted[i] != n) continue;
+    mods |= kModShift;
+    return kF3 + i;
+  }
+  return -1;
 }
 
 // Key of a final letter shared by CSI and SS3 forms, -1 for none.
@@ -71,7 +81,7 @@ int letter_key(char f) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
-    case 'E': return kCenter;
+    case 'E': case 'G': return kCenter;  // G: the Linux console's keypad 5
     case 'P': return kF1;
     case 'Q': return kF2;
     case 'R': return kF3;
@@ -79,6 +89,10 @@ int letter_key(char f) {
     default: return -1;
   }
 }
+
+// rxvt's arrows with a modifier end in a lower-case letter: a b c d for up,
+// down, right, left (Shift after CSI, Ctrl after SS3).
+int rxvt_arrow(char f) { return f == 'a' ? kUp : f == 'b' ? kDown : f == 'c' ? kRight : kLeft; }
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
@@ -227,33 +241,42 @@ size_t InputDecoder::parse_csi(std::string_view s, size_t start, bool alt) {
   constexpr int kMaxParams = 8;
   int p[kMaxParams] = {};
   int n = 0;
-  bool sub = false;  // inside a ":" sub-parameter, which is skipped
+  // Sub-parameters after ":" are skipped, except the first one of the
+  // modifier: kitty's event type (1 press, 2 repeat, 3 release).
+  int sub = 0;
+  int event = 1;
   bool any = false;
   for (; i < s.size(); ++i) {
     const char ch = s[i];
     if (ch >= '0' && ch <= '9') {
-      if (!sub && n < kMaxParams && p[n] < 100000) p[n] = p[n] * 10 + (ch - '0');
+      if (sub == 0 && n < kMaxParams && p[n] < 100000) p[n] = p[n] * 10 + (ch - '0');
+      if (sub == 1 && n == 1) event = std::min(event * 10 + (ch - '0'), 100);
       any = true;
     } else if (ch == ';') {
       if (n < kMaxParams) ++n;
-      sub = false;
+      sub = 0;
       any = true;
     } else if (ch == ':') {
-      sub = true;
+      if (++sub == 1 && n == 1) event = 0;
     } else if (ch < 0x30 || ch > 0x3F) {
       break;
     }
     if (i - start > kMaxLength) return i;  // runaway sequence: drop it
   }
+  const int count = any ? (n < kMaxParams ? n + 1 : kMaxParams) : 0;
+  if (prefix == 0 && i < s.size() && s[i] == '$') {
+    // rxvt's Shift form of a "~" key; no report the console asks for ends so.
+    csi_key('$', p, count, alt, event);
+    return i + 1;
+  }
   while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;  // intermediates
   if (i >= s.size()) return i - start > kMaxLength ? i : 0;
   const char f = s[i];
   if (f < 0x40 || f > 0x7E) return i;  // malformed: drop what came before
-  const int count = any ? (n < kMaxParams ? n + 1 : kMaxParams) : 0;
   if (prefix == '<') {
     if ((f == 'M' || f == 'm') && count >= 3) mouse_report(p[0], p[1], p[2], f == 'm');
   } else if (prefix == 0) {
-    csi_key(f, p, count, alt);
+    csi_key(f, p, count, alt, event);
   }
   return i + 1;
 }
@@ -273,6 +296,8 @@ size_t InputDecoder::parse_ss3(std::string_view s, size_t start, bool alt) {
   const int key = letter_key(f);
   if (key >= 0) {
     emit_ext(key, mods);
+  } else if (f >= 'a' && f <= 'd') {
+    emit_ext(rxvt_arrow(f), static_cast<uint8_t>(mods | kModCtrl));
   } else if (f == 'M') {
     emit_char(0x0D, mods);  // keypad Enter
   } else if (f >= 'j' && f <= 'y') {
@@ -303,7 +328,8 @@ size_t InputDecoder::parse_char(std::string_view s, size_t at, bool alt, bool fi
     if (alt) emit_char(0x1B, 0);
     return at + 1;
   }
-  if (cp < 0x20 || cp == 0x7F) control_byte(static_cast<uint8_t>(cp), mods);
+  if (alt && cp == '\t' && opt_.esc_tab_is_back_tab) emit_char(0x09, kModShift);
+  else if (cp < 0x20 || cp == 0x7F) control_byte(static_cast<uint8_t>(cp), mods);
   else emit_char(cp, mods);
   return at + len;
 }
@@ -338,31 +364,41 @@ void InputDecoder::paste_char(char32_t cp) {
   // Other control characters in pasted text are dropped.
 }
 
-void InputDecoder::csi_key(char f, const int* p, int n, bool alt) {
+void InputDecoder::csi_key(char f, const int* p, int n, bool alt, int event) {
+  // kitty reports releases only when asked to; a repeat counts as a press.
+  if (event == 3 && !opt_.key_releases) return;
+  released_ = event == 3;
   const uint8_t altmod = alt ? kModAlt : 0;
   const int first = n > 0 ? p[0] : 0;
-  const uint8_t mods = static_cast<uint8_t>(decode_modifier(n > 1 ? p[1] : 1) | altmod);
-  if (f == '~') {
-    if (first == 200) {
+  uint8_t mods = static_cast<uint8_t>(decode_modifier(n > 1 ? p[1] : 1) | altmod);
+  // rxvt ends a "~" key in "$" with Shift, "^" with Ctrl, "@" with both.
+  const bool rxvt = f == '$' || f == '^' || f == '@';
+  if (f == '$' || f == '@') mods |= kModShift;
+  if (f == '^' || f == '@') mods |= kModCtrl;
+  if (f == '~' || rxvt) {
+    if (f == '~' && first == 200) {
       paste_ = true;
       paste_cr_ = false;
-    } else if (first == 27 && n >= 3) {
+    } else if (f == '~' && first == 27 && n >= 3) {
       emit_char(static_cast<char32_t>(p[2]), mods);  // modifyOtherKeys
-    } else if (const int key = tilde_key(first); key >= 0) {
+    } else if (const int key = tilde_key(first, mods); key >= 0) {
       emit_ext(key, mods);
     }
+    released_ = false;
     return;
   }
   if (f == 'u') {
     // CSI code ; modifiers u; codes from 57344 up are private-use key names.
     if (first > 0 && first < 57344) emit_char(static_cast<char32_t>(first), mods);
-    return;
-  }
-  if (f == 'Z') {
+  } else if (f == 'Z') {
     emit_char(0x09, static_cast<uint8_t>(mods | kModShift));
-    return;
+  } else if (f >= 'a' && f <= 'd' && n == 0) {
+    // rxvt's Shift with the arrows.
+    emit_ext(rxvt_arrow(f), static_cast<uint8_t>(mods | kModShift));
+  } else if (const int key = letter_key(f); key >= 0 && first <= 1) {
+    emit_ext(key, mods);
   }
-  if (const int key = letter_key(f); key >= 0 && first <= 1) emit_ext(key, mods);
+  released_ = false;
 }
 
 void InputDecoder::mouse_report(int b, int x, int y, bool release) {
@@ -480,6 +516,7 @@ void InputDecoder::emit_key(uint8_t ch, uint8_t scan, uint8_t mods) {
   ev.ch = ch;
   ev.scan = scan;
   ev.shift = shift_flags_of(mods);
+  ev.released = released_;
   events_.push_back(ev);
 }
 

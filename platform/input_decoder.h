@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into BIOS-style key events and mouse
 // events: plain and UTF-8 characters, control keys, the xterm cursor and
-// function key sequences with their modifier forms, modifyOtherKeys and
-// CSI u reports, SGR mouse reports and bracketed paste.
+// function key sequences with their modifier forms, the Linux console's and
+// rxvt's forms, modifyOtherKeys and kitty's CSI u reports, SGR and X10 mouse
+// reports and bracketed paste. docs/keys.md lists what each terminal sends.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ class InputDecoder {
     bool ctrl_h_is_backspace = true;
     // The character set typed text arrives in (the locale's).
     Charset charset = Charset::Utf8;
+    // Esc Tab is the back-tab key (Shift-Tab), not Alt-Tab: the Linux
+    // console sends it so (terminfo kcbt).
+    bool esc_tab_is_back_tab = false;
+    // kitty's key release reports become key events with `released` set;
+    // otherwise they are dropped.
+    bool key_releases = false;
   };
 
   InputDecoder() = default;
@@ -68,7 +75,7 @@ class InputDecoder {
   size_t parse_char(std::string_view s, size_t at, bool alt, bool final);
   size_t parse_paste(std::string_view s, bool final);
   size_t char_at(std::string_view s, size_t at, char32_t& cp) const;
-  void csi_key(char final, const int* p, int n, bool alt);
+  void csi_key(char final, const int* p, int n, bool alt, int event);
   void mouse_report(int b, int x, int y, bool release);
   void control_byte(uint8_t b, uint8_t mods);
   void emit_char(char32_t cp, uint8_t mods);
@@ -82,6 +89,7 @@ class InputDecoder {
   uint8_t buttons_ = 0;
   bool paste_ = false;
   bool paste_cr_ = false;  // last pasted character was a carriage return
+  bool released_ = false;  // the key being emitted is a release report
   size_t refused_ = 0;
 };
 

@@ -37,6 +37,7 @@ TermInfo load_terminfo(const std::string& term) {
   info.colours = tigetnum(const_cast<char*>("colors"));
   if (info.colours < 0) info.colours = -1;
   info.backspace = string_cap("kbs");
+  info.shift_tab = string_cap("kcbt");
   info.acsc = string_cap("acsc");
   info.smacs = string_cap("smacs");
   info.rmacs = string_cap("rmacs");

@@ -10,6 +10,7 @@ struct TermInfo {
   bool found = false;      // the type is in the database
   int colours = -1;        // colors; -1 when the entry has none
   std::string backspace;   // what the Backspace key sends (kbs)
+  std::string shift_tab;   // what Shift-Tab sends (kcbt)
   // Line-drawing set: pairs of VT100 letter and the terminal's own (acsc),
   // switching it on and off (smacs, rmacs) and making it available (enacs).
   std::string acsc, smacs, rmacs, enacs;

@@ -151,6 +151,7 @@ class TerminalConsole : public Console {
     InputDecoder::Options dopt;
     dopt.ctrl_h_is_backspace = info.backspace != "\x7f";
     dopt.charset = choice.writer.charset;
+    dopt.esc_tab_is_back_tab = info.shift_tab == "\x1b\t";
     decoder_ = InputDecoder(dopt);
     mouse_ = opt.mouse && xterm_like;
     keys_ = xterm_like;

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "runtime/database/browse/start.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/library.h"
@@ -24,7 +25,12 @@ namespace platform = zynex::platform;
 // A stand-alone screen file is read only in its first 8000 bytes.
 constexpr size_t kMaxScreenFile = 8000;
 
-void Say(std::ostream& out, const std::string& line) { out << line << '\n' << std::flush; }
+// A message line; names in it may hold control characters, which a terminal
+// gets shown.
+void Say(std::ostream& out, const std::string& line) {
+  const int fd = &out == &std::cout ? 1 : &out == &std::cerr ? 2 : -1;
+  out << zynex::TerminalText(fd, line) << '\n' << std::flush;
+}
 
 // Installs a machine on a new console and starts the runtime with the
 // popper's settings. False when no console could be had.

@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 for p in build-essential cmake ninja-build pkg-config clang libncurses-dev libgtest-dev \
-         libgmock-dev libbenchmark-dev libvterm-dev python3 python3-dbf python3-dbfread; do
+         libgmock-dev libbenchmark-dev libvterm-dev ncurses-term python3 python3-dbf python3-dbfread shapelib; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -199,15 +199,27 @@ bool ReadLine(std::string& text, size_t max) {
   }
 }
 
+// The item of a choice list that gives the stored byte: an exact match, else
+// the list's "many" value (a row count for Bottom, any speed for Yes).
+int CurrentChoice(const Def& def, uint8_t stored) {
+  for (size_t i = 0; i < def.values.size(); ++i)
+    if (def.values[i] == stored) return static_cast<int>(i) + 1;
+  for (size_t i = 0; i < def.values.size(); ++i)
+    if (def.values[i] > 1 && stored > 1) return static_cast<int>(i) + 1;
+  return 1;
+}
+
 // Changes one setting of the working copy.
 void Change(Designer& d, AreaBytes& a, const Def& def) {
-  const auto run_menu = [](const std::string& menu) {
+  // Each list opens on the setting's current value.
+  const auto run_menu = [](const std::string& menu, int current) {
+    zynex::SetMenuInitialChoice(current);
     zynex::StringMenu(menu);
     return static_cast<int>(zynex::MenuResult().choice);
   };
   switch (def.kind) {
     case kChoice: {
-      const int c = run_menu(def.menu);
+      const int c = run_menu(def.menu, CurrentChoice(def, a[def.offset]));
       if (c >= 1 && c <= static_cast<int>(def.values.size())) {
         uint8_t v = def.values[static_cast<size_t>(c - 1)];
         // Bottom stands for the start-up row count.
@@ -221,7 +233,7 @@ void Change(Designer& d, AreaBytes& a, const Def& def) {
       std::string menu;
       const int n = def.kind == kBackground ? 8 : 16;
       for (int i = 0; i < n; ++i) menu += std::string(i ? ";" : "") + kShortColors[i];
-      const int c = run_menu(menu + " HEADING=\"" + def.field.label + "\"");
+      const int c = run_menu(menu + " HEADING=\"" + def.field.label + "\"", (a[def.offset] & (n - 1)) + 1);
       if (c >= 1) a[def.offset] = static_cast<uint8_t>(c - 1);
       break;
     }
@@ -289,9 +301,7 @@ std::string ColorRefusal(const AreaBytes& a) {
 
 std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   const AreaBytes before = d.settings.bytes();
-  AreaBytes next = copy;
-  // The cached file offset stays the live one.
-  std::copy(before.begin() + kOffFileOffset, before.begin() + kOffFileOffset + 4, next.begin() + kOffFileOffset);
+  const AreaBytes& next = copy;
   d.settings.bytes() = next;
   const Settings& s = d.settings;
   auto changed = [&](size_t off) { return before[off] != next[off]; };

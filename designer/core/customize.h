@@ -1,5 +1,5 @@
-// Customize Tessora (I): the start-up settings on a form, written back into
-// the program file (or the settings file) when saved.
+// Customize Tessora (I): the start-up settings on a form, written to the
+// user's settings file when saved.
 #pragma once
 
 #include <cstdint>

@@ -106,6 +106,23 @@ void NoteLeftRelease(MouseModeState& m) {
   m.double_click = zynex::NoteRelease(m.last_release);
 }
 
+// The prefix for terminals that cannot send a function key: Esc then a digit
+// is F1..F9 (0 is F10), Esc then a shifted digit is Shift with that key.
+void FunctionKeyAfterEscape(uint8_t& ch, uint8_t& scan, bool& shift) {
+  static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+  int n = -1;
+  if (ch >= '0' && ch <= '9') {
+    n = ch - '0';
+  } else if (ch != 0) {
+    for (int i = 0; i < 10; ++i)
+      if (kShiftedDigits[i] == static_cast<char>(ch)) n = i, shift = true;
+  }
+  if (n < 0) return;
+  const int number = n == 0 ? 10 : n;
+  scan = static_cast<uint8_t>((shift ? zynex::kScanShiftF1 : zynex::kScanF1) + number - 1);
+  ch = 0;
+}
+
 bool ShiftHeld() { return (zynex::ShiftFlags() & (zynex::kShiftFlagLeft | zynex::kShiftFlagRight)) != 0; }
 
 }  // namespace
@@ -271,6 +288,13 @@ uint8_t NextCommand(Designer& d) {
       }
     }
     shift = ShiftHeld();
+    if (have_key && !from_pending) {
+      const bool prefixed = d.keys.after_escape && !d.loop.text_mode_active;
+      d.keys.after_escape = ch == 0x1B;
+      if (prefixed) FunctionKeyAfterEscape(ch, scan, shift);
+    } else if (!have_key) {
+      d.keys.after_escape = false;
+    }
     if (have_key && ch != 0) {
       d.keys.last_char = ch;
       code = CodeForChar(ch);

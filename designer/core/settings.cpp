@@ -1,10 +1,12 @@
 #include "designer/core/settings.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include "runtime/ground/bytes.h"
+#include "runtime/ground/codepage.h"
+#include "runtime/ground/config.h"
 #include "runtime/ground/files.h"
 
 namespace tessora {
@@ -53,8 +55,6 @@ constexpr AreaBytes MakeBuiltIn() {
   return a;
 }
 
-// Constant-initialised, so the bytes (marker first) stand in the program
-// file's initialised data where Customize finds and rewrites them.
 constinit const AreaBytes kBuiltIn = MakeBuiltIn();
 
 }  // namespace
@@ -66,29 +66,24 @@ bool IsArea(std::span<const uint8_t> bytes) {
   return std::equal(kAreaMarker, kAreaMarker + 13, bytes.begin() + 1);
 }
 
-std::string SettingsFilePath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (xdg && *xdg) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return base + "/tessora/tessora.cfg";
-}
-
-bool Settings::LoadFile(const std::string& path) {
+bool Settings::LoadUserFile() {
   std::vector<uint8_t> bytes;
-  if (zynex::ReadWholeFile(path, &bytes, kAreaSize + 1) != zynex::kDosOk) return false;
+  if (!zynex::ReadConfigFile(kSettingsProgram, &bytes, kAreaSize + 1)) {
+    // Refused at once rather than waited on: said, as the settings are not the user's.
+    const std::string path = zynex::ConfigFilePath(kSettingsProgram);
+    if (zynex::NotARegularFile(path))
+      std::fprintf(stderr, "tessora: %s: %s; the built-in settings are used\n", zynex::TerminalText(2, path).c_str(),
+                   zynex::kNotARegularFileText);
+    return false;
+  }
   if (!IsArea(bytes)) return false;
   std::copy(bytes.begin(), bytes.end(), area_.begin());
   return true;
 }
 
-uint32_t Settings::file_offset() const { return zynex::bytes::get32(area_, kOffFileOffset); }
-
-void Settings::set_file_offset(uint32_t offset) { zynex::bytes::put32(area_, kOffFileOffset, offset); }
+std::string Settings::SaveUserFile() const {
+  return zynex::WriteConfigFile(kSettingsProgram, area_.data(), area_.size());
+}
 
 std::string Settings::template_name() const { return zynex::bytes::get_pstring(area_, kOffTemplate, kTemplateMax); }
 

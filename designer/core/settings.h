@@ -1,6 +1,7 @@
-// The designer's installation data area: 121 bytes inside the program file,
-// found by its marker, that hold the start-up settings. The live copy is the
-// backing of every setting; the accessors below name its bytes.
+// The designer's settings area: 121 bytes, marker first, that hold the
+// start-up settings. The program holds the defaults; Customize saves the
+// user's copy in the settings file, read over them at start-up. The live copy
+// is the backing of every setting; the accessors below name its bytes.
 #pragma once
 
 #include <array>
@@ -16,7 +17,7 @@ inline constexpr char kAreaMarker[] = "@Patch-Point@";
 
 // Offsets of the settings inside the area.
 enum AreaOffset : size_t {
-  kOffMarker = 0, kOffReserved = 14, kOffFileOffset = 26, kOffAreaMethod = 30,
+  kOffMarker = 0, kOffReserved = 14, kOffAreaMethod = 30,
   kOffTypeAhead = 31, kOffInitialBg = 32, kOffBackup = 33, kOffBorder = 34,
   kOffLineStyle = 35, kOffDoubleClick = 36, kOffCoordSystem = 37, kOffBeginDelim = 38,
   kOffEndDelim = 39, kOffFKeyMenu = 40, kOffInitialFg = 41, kOffLeftHanded = 42,
@@ -29,16 +30,15 @@ inline constexpr size_t kTemplateMax = 53;
 
 using AreaBytes = std::array<uint8_t, kAreaSize>;
 
+// The settings file belongs to this program name (see zynex::ConfigFilePath).
+inline constexpr char kSettingsProgram[] = "tessora";
+
 // The area as the program carries it (marker first, shipped defaults).
 const AreaBytes& BuiltInArea();
 
-// True when `bytes` is an installation data area: 121 bytes starting with
+// True when `bytes` is a settings area: 121 bytes starting with
 // the marker.
 bool IsArea(std::span<const uint8_t> bytes);
-
-// Where the settings go when the program file cannot be written:
-// $XDG_CONFIG_HOME/tessora/tessora.cfg (else ~/.config/tessora/tessora.cfg).
-std::string SettingsFilePath();
 
 class Settings {
  public:
@@ -50,12 +50,11 @@ class Settings {
   uint8_t byte(size_t offset) const { return area_[offset]; }
   void set_byte(size_t offset, uint8_t v) { area_[offset] = v; }
 
-  // Reads the settings file over the built-in area when it holds an area;
-  // false (nothing changed) otherwise.
-  bool LoadFile(const std::string& path);
-
-  uint32_t file_offset() const;
-  void set_file_offset(uint32_t offset);
+  // Reads the user's settings file over the built-in area when it holds an
+  // area; false (nothing changed) otherwise.
+  bool LoadUserFile();
+  // Writes the area to the user's settings file: "" or the error text.
+  std::string SaveUserFile() const;
   uint8_t area_method() const { return area_[kOffAreaMethod]; }
   uint8_t type_ahead_ms() const { return area_[kOffTypeAhead]; }
   uint8_t initial_bg() const { return area_[kOffInitialBg] & 7; }

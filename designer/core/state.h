@@ -1,6 +1,6 @@
 // The designer's one state object: the working screens (the one on display
 // and the other, main working screen or Scratch Pad), the cursor, the
-// settings with the installation data area as their backing, the data-field
+// settings with the settings area as their backing, the data-field
 // list, the menu area, the loop and key-reader state, the mouse mode, and the
 // command table with the hooks that command folders install.
 #pragma once
@@ -34,7 +34,6 @@ struct Options {
   bool no_mouse_save = false;   // /O
   bool library_manager = false; // /V
   std::string file;             // start-up file name (upper case, at most 120)
-  std::string program;          // program file Customize writes ("": the running one)
 };
 
 // Per-screen state, kept for the main working screen and the Scratch Pad.
@@ -99,6 +98,7 @@ struct KeyState {
   uint8_t pending_ch = 0, pending_scan = 0;
   uint8_t last_char = 0;          // character of the last key (0 extended; 1 Ins/Del)
   bool shift_held = false;
+  bool after_escape = false;      // the last key was Esc: a digit next is a function key
 };
 
 // Mouse state the core keeps for the mouse modes.

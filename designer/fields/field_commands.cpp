@@ -73,10 +73,8 @@ void EditField(Designer& d, size_t i) {
 }  // namespace
 
 int MenuWithChoice(const std::string& menu, int last) {
-  const int before = zynex::Dialogs().menu.initial_choice;
   zynex::SetMenuInitialChoice(last);
   zynex::StringMenu(menu);
-  zynex::SetMenuInitialChoice(before);
   return zynex::MenuResult().choice;
 }
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora::output {
 
 bool ValidDosName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || zynex::HasControlCharacter(name)) return false;
   if (name.find_first_of("*+?><,/|[];\" ") != std::string_view::npos) return false;
   const size_t dot = name.find('.');
   if (dot == 0 || (dot != std::string_view::npos && name.find('.', dot + 1) != std::string_view::npos)) return false;

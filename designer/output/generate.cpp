@@ -497,9 +497,10 @@ std::optional<Run::Outcome> Run::Global(const std::string& n, std::string_view r
       Stop(GenerateStatus::kStopped);
       return setting;
     }
-    // An extension names a file beside the screen, never another place.
+    // An extension names a file beside the screen, never another place, and
+    // one that can be shown and typed.
     for (const std::string& e : {ext, backup}) {
-      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos)
+      if (e.find_first_of("/\\:.*?\"<>|") != std::string::npos || zynex::HasControlCharacter(e))
         return error("EXTENSION " + e + " [Unrecognized Keyword]");
     }
     if (ext == writer_.extension()) return setting;
@@ -793,8 +794,10 @@ GenerateResult GenerateRunFile(const GenerateSettings& settings, const GenerateS
     return result;
   }
   std::vector<uint8_t> bytes;
-  if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes, true)) {
-    show("Could not open the file named: " + name + ";" + "because" + OpenFailureReason(err) + " CENTERTEXT", true);
+  if (const int err = zynex::ReadWholeFile(name, &bytes, kMaxTemplateBytes)) {
+    const std::string why = zynex::NotARegularFile(name) ? std::string(" it is ") + zynex::kNotARegularFileText
+                                                         : OpenFailureReason(err);
+    show("Could not open the file named: " + name + ";" + "because" + why + " CENTERTEXT", true);
     result.status = GenerateStatus::kTemplateMissing;
     return result;
   }

@@ -10,6 +10,7 @@
 #include "designer/output/load.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/vfile.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/files.h"
 #include "runtime/ground/strutil.h"
@@ -35,7 +36,8 @@ constexpr char kHelp[] =
     "shows where), 2 bad arguments or a file that cannot be read or written.\n";
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "tessora: %s\nTry 'tessora --generate --help' for more information.\n", message.c_str());
+  std::fprintf(stderr, "tessora: %s\nTry 'tessora --generate --help' for more information.\n",
+               zynex::TerminalText(2, message).c_str());
   return 2;
 }
 
@@ -66,7 +68,8 @@ std::string ProgramDir() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string ReadFailure(int err) {
+std::string ReadFailure(const std::string& path, int err) {
+  if (err == zynex::kDosAccessDenied && zynex::NotARegularFile(path)) return zynex::kNotARegularFileText;
   switch (err) {
     case zynex::kDosFileNotFound: return "file not found";
     case zynex::kDosPathNotFound: return "path not found";
@@ -84,15 +87,15 @@ bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std:
   const std::string invalid = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
   switch (loaded.status) {
     case LoadStatus::kOk: break;
-    case LoadStatus::kOpenFailed: error = path + ": " + ReadFailure(loaded.dos_error); return false;
-    case LoadStatus::kTooLarge: error = path + ": " + ReadFailure(8); return false;
+    case LoadStatus::kOpenFailed: error = path + ": " + ReadFailure(path, loaded.dos_error); return false;
+    case LoadStatus::kTooLarge: error = path + ": " + ReadFailure(path, 8); return false;
     case LoadStatus::kInvalid: error = invalid; return false;
     case LoadStatus::kBadImage:
       error = loaded.error_number == 13 ? invalid : path + ": " + zynex::kUnknownTypeText;
       return false;
     case LoadStatus::kGetWrongSize: error = zynex::ForceExtension(path, "GET") + " has the wrong size Data Field area."; return false;
     case LoadStatus::kGetReadFailed:
-      error = zynex::ForceExtension(path, "GET") + ": " + ReadFailure(loaded.dos_error);
+      error = zynex::ForceExtension(path, "GET") + ": " + ReadFailure(zynex::ForceExtension(path, "GET"), loaded.dos_error);
       return false;
   }
   const size_t slash = path.find_last_of('/');
@@ -181,22 +184,23 @@ int Generate(int argc, char** argv, const GenerateDefaults& defaults) {
   std::vector<zynex::FieldRecord> dropped;
   const std::string screen_name = zynex::AddExtension(names[1], "SQZ");
   if (!LoadScreenForGenerate(screen_name, screen, error, dropped)) {
-    std::fprintf(stderr, "tessora: %s\n", error.c_str());
+    std::fprintf(stderr, "tessora: %s\n", zynex::TerminalText(2, error).c_str());
     return 2;
   }
   for (const zynex::FieldRecord& f : dropped) {
     bool taken = false;
     for (const zynex::FieldRecord& have : screen.fields) taken = taken || (have.col == f.col && have.row == f.row);
     const std::string why = taken ? "another field is at that place" : "a screen holds at most 64 fields";
-    std::fprintf(stderr, "tessora: %s: not kept: %s at column %d, row %d (%s)\n", screen_name.c_str(),
-                 zynex::Trim(f.name).c_str(), f.col, f.row, why.c_str());
+    std::fprintf(stderr, "tessora: %s: not kept: %s at column %d, row %d (%s)\n",
+                 zynex::TerminalText(2, screen_name).c_str(), zynex::TerminalText(2, zynex::Trim(f.name)).c_str(),
+                 f.col, f.row, why.c_str());
   }
   std::string report;
   const GenerateResult result = GenerateRunFile(settings, screen, report, [](const std::string& text, bool wait) {
     if (!wait) return;
-    for (const std::string& line : MessageLines(text)) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& line : MessageLines(text)) std::fprintf(stderr, "%s\n", zynex::TerminalText(2, line).c_str());
   });
-  for (const std::string& line : MessageLines(report)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : MessageLines(report)) std::printf("%s\n", zynex::TerminalText(1, line).c_str());
   std::fflush(stdout);
   switch (result.status) {
     case GenerateStatus::kDone: return result.template_error ? 1 : 0;

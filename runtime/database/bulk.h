@@ -18,6 +18,10 @@ struct BulkState {
   // and AppendStep) so a test can interrupt the operation there. Empty in
   // programs.
   std::function<void(int step)> step_probe;
+  // When set, called by Pack after each chunk of records it copied and by
+  // AppendFrom after each block it wrote, with the records gone through and
+  // the records there are to go through (a progress display).
+  std::function<void(int64_t done, int64_t total)> progress;
   // When set, AppendFrom copies the block numbers of memo fields instead of
   // the memo texts: the destination is to share the source's DBT file (a
   // restructure keeps the DBT as it is).

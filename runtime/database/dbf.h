@@ -89,6 +89,9 @@ bool ReadOnlyDbf();
 // names given twice, lengths outside 1 to 255 and more than 128 fields.
 // `language_driver` goes into header byte 29 (0: none recorded).
 void CreateDbf(std::string_view name, const std::vector<FieldSpec>& fields, uint8_t language_driver = 0);
+// The memo file (DBT) paired with the DBF named `dbf_name`: beside the file
+// its symbolic links end at, its extension in the same case.
+std::string PairedMemoName(std::string_view dbf_name);
 // A dBASE field name: a letter, then letters, digits or "_", at most 10 in all.
 bool ValidFieldName(std::string_view name);
 
@@ -102,10 +105,23 @@ void Append();
 void DeleteRec();
 void RecallRec();
 void ClearRecord();
+// BeginUpdate takes the selected area's write lock and holds it until the
+// matching EndUpdate, so that the writes between (memo texts and the records
+// that point at them, a record read and changed) are one change for other
+// processes. It takes up the header again, and the pair another process put
+// under the name meanwhile (a pack): read the record to change after it, as
+// a Replace or a deletion mark of a record read from a pair since replaced
+// is refused (212). Calls nest. False with the error raised.
+bool BeginUpdate();
+void EndUpdate();
 bool dEOF();
 bool dBOF();
 bool Deleted();
 int32_t RecCount();
+// Takes the record count the file's header gives now, so that records other
+// processes appended since the open are seen; an area of a file that was
+// empty moves to its first record. False with the error raised.
+bool RefreshRecCount();
 // The record count the header gives: more than RecCount when the file was
 // cut short (such a file is read as what it holds, and writes to it are
 // refused until it is packed).

@@ -303,6 +303,7 @@ void PackRecord(WorkArea& wa) {
 }
 
 void ClearBuffer(WorkArea& wa) {
+  wa.memo_generation = kNoMemoRefs;
   if (!wa.buffer) return;
   if (wa.is_virtual) {
     std::fill(wa.buffer, wa.buffer + wa.buffer_size, 0);

@@ -219,12 +219,13 @@ bool OpenDbf(WorkArea& wa) {
   namespace dos = platform::dos;
   wa.file_name = zynex::AddExtension(wa.file_name, "DBF");
   const std::string& name = wa.file_name;
+  wa.host = dos::resolve_links(name);
   wa.heap.release();
   // A file the user may not write is opened for reading: it can be looked
   // at, and every write is refused.
   wa.read_only = false;
-  int e = wa.file.open(name, dos::Mode::ReadWrite, true);
-  if (e == dos::kAccessDenied && wa.file.open(name, dos::Mode::Read, true) == 0) {
+  int e = wa.file.open_host(wa.host, dos::Mode::ReadWrite, true);
+  if (e == dos::kAccessDenied && wa.file.open_host(wa.host, dos::Mode::Read, true) == 0) {
     wa.read_only = true;
     e = 0;
   }
@@ -306,6 +307,7 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
   std::memcpy(wa.header.data(), h, sizeof h);
   wa.claimed_count = static_cast<uint32_t>(wa.count);
   wa.last_update = last_update;
+  wa.header_dated = true;
   return true;
 }
 
@@ -325,7 +327,9 @@ bool CloseDbf(WorkArea& wa) {
   }
   wa.unwritten.clear();
   wa.lock_depth = 0;
-  if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended))
+  // Appends bring the header up to date as they go: once it carries today's
+  // date, written by this area, a change since needs no second update.
+  if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended) && !wa.header_dated)
     ok = UpdateHeader(wa, " [CloseDbf(" + wa.file_name + ")]") && ok;
   if (wa.file.is_open()) {
     if (int e = wa.file.close(); e && ok) {
@@ -374,7 +378,8 @@ void CreateDbf(std::string_view file_name, const std::vector<FieldSpec>& fields,
   }
   const bool memo = file[0] == 0x83;
   if (memo) {
-    const std::string dbt = zynex::CompanionName(name, "DBT");
+    // Beside the file written: a link's target.
+    const std::string dbt = PairedMemoName(name);
     std::vector<uint8_t> empty(513, 0);
     PutLE32(empty.data(), 1);
     empty[512] = 0x1A;

@@ -72,14 +72,24 @@ class FileMap {
   void reset();
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // Copies `n` bytes at `pos` (within size()) to `to`. False when a page of
+  // them lay past the end of a file cut short underneath: `to` then holds
+  // zeros there, and the file must be mapped afresh.
+  bool copy(size_t pos, uint8_t* to, size_t n) const;
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
 
 // A work area descriptor: an open DBF file or a virtual file.
+inline constexpr uint32_t kNoMemoRefs = UINT32_MAX;
+
 struct WorkArea {
   std::string file_name;              // full path as opened, extension included
+  // Host name of the file the area writes: the name with its symbolic links
+  // followed, so that a rename replaces the target and the link stays. Its
+  // DBT, marker and temporaries lie beside it.
+  std::string host;
   std::array<uint8_t, 32> header{};   // the first 32 bytes as read
   bool has_memo = false;
   bool dbase2 = false;
@@ -125,6 +135,15 @@ struct WorkArea {
   bool deferred_count = false;        // AppendFrom: the count reaches the header at its commit
   std::shared_ptr<void> undo;         // AppendFrom's undo record while it runs
   bool read_only = false;             // opened for reading: the file could not be opened for writing
+  // Counts the pairs the area has worked on: it grows when the area takes up
+  // the pair another process put under the name (a pack) and at its own pack.
+  // A record read (or memo block numbers taken) under an older pair must not
+  // be written into the new one: record n is another record there, and the
+  // blocks lie in the old DBT.
+  bool header_dated = false;          // this area wrote the header (today's date, its count)
+  uint32_t generation = 0;
+  uint32_t read_generation = 0;       // of the record last read
+  uint32_t memo_generation = kNoMemoRefs;  // of the memo block numbers in the buffer (none after ClearRecord)
 };
 
 // Hooks installed by the optional units.
@@ -245,6 +264,8 @@ void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_updat
 void Today(int* year, int* month, int* day);
 
 // ---- sharing and two-file operations (dbf_share.cpp, docs/durability.md) ----
+// Host name of the file the area writes (WorkArea::host).
+std::string HostOf(const WorkArea& wa);
 // Starts a change of the file: takes its write lock (nested calls only
 // count), makes sure the area works on the file now under its name
 // (reopening the DBF and its DBT when another process replaced them), takes
@@ -269,6 +290,12 @@ class WriteScope {
 // Takes the record count the header gives and the file holds (see
 // count_short). Returns 0 or the error number of the file size query.
 int CheckCount(WorkArea& wa);
+// Reads the count the header on disk gives now (other processes append) and
+// takes it as CheckCount does, or within `size` bytes when that is given.
+// Returns 0 or an error number.
+int ReadHeaderCount(WorkArea& wa, const int64_t* size = nullptr);
+// The same for a file of `size` bytes.
+void CountWithin(WorkArea& wa, int64_t size);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.
@@ -296,6 +323,10 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted);
 // Reopens the area's DBF (and DBT) by name after a file was replaced.
 // False with the error raised.
 bool ReopenFiles(WorkArea& wa, std::string_view context);
+// Called by USE once the DBT is open: makes sure the DBF and the DBT are
+// one pair, waiting for a writer that is replacing them and reopening both
+// when they were replaced in between. False with the error raised.
+bool SettlePair(WorkArea& wa);
 
 // ---- records ----
 // Byte offset of record n in the file.

@@ -119,6 +119,8 @@ void FileMap::map(int fd) {
   size_ = static_cast<size_t>(st.st_size);
 }
 
+bool FileMap::copy(size_t pos, uint8_t* to, size_t n) const { return CopyFromMap(to, data_ + pos, n); }
+
 void FileMap::reset() {
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;
@@ -127,10 +129,7 @@ void FileMap::reset() {
 
 void ResetFileMap(WorkArea& wa) { wa.map.reset(); }
 
-int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
-  if (int e = wa.file.seek(pos)) return e;
-  return wa.file.write(data, n);
-}
+int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) { return wa.file.write_at(pos, data, n); }
 
 // ---- raw record I/O ----
 namespace {
@@ -151,6 +150,32 @@ inline bool ReadFromMap(WorkArea& wa, int32_t n) {
   if (wa.incoming[0] != ' ' && wa.incoming[0] != '*') return false;
   wa.image.swap(wa.incoming);
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
+  return true;
+}
+
+// A write of the record read (a Replace, a deletion mark) into a pair that
+// replaced the one it was read from would land on another record.
+bool ReadFromThisPair(WorkArea& wa, std::string_view op) {
+  if (wa.read_generation == wa.generation) return true;
+  RaiseError(212, "Record " + std::to_string(wa.recno) + " of " + wa.file_name +
+                      " was read before another process packed the file; read it again [" + std::string(op) + "]");
+  return false;
+}
+
+// An append of a buffer whose memo fields hold block numbers of a DBT that
+// has since been replaced would point into texts of other records.
+bool MemoRefsOfThisPair(WorkArea& wa) {
+  if (wa.memo_generation == kNoMemoRefs || wa.memo_generation == wa.generation) return true;
+  for (const FieldEntry& f : wa.fields) {
+    if (f.type != 'M') continue;
+    const auto block = ParseLong(std::string_view(reinterpret_cast<const char*>(wa.image.data()) + f.offset, f.length));
+    if (block && *block != 0) {
+      RaiseError(212, "The memo texts of the record for " + wa.file_name +
+                          " were written before another process packed the file; write them again [Append]");
+      return false;
+    }
+  }
   return true;
 }
 
@@ -180,6 +205,7 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
   }
   wa.image.swap(wa.incoming);
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
   return true;
 }
 
@@ -193,6 +219,7 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   const bool append = n > wa.count;
   WriteScope scope(wa, "Replace/Append/PutDbfRecord");
   if (!scope.ok()) return false;
+  if (append ? !MemoRefsOfThisPair(wa) : !ReadFromThisPair(wa, "Replace/PutDbfRecord")) return false;
   if (append) n = wa.count + 1;
   if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
     RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
@@ -202,6 +229,7 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   // header at once, so that other processes append after it.
   if (append) wa.count = n;
   wa.recno = n;
+  wa.read_generation = wa.memo_generation = wa.generation;
   if (append)
     wa.state = kStateAppended;
   else if (wa.state != kStateAppended)
@@ -238,9 +266,11 @@ bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n) {
 
 bool WriteUnwritten(WorkArea& wa) {
   if (wa.unwritten.empty() || wa.record_length == 0) return true;
-  std::vector<uint8_t> images;
-  images.swap(wa.unwritten);
-  return AppendRecords(wa, images.data(), static_cast<int32_t>(images.size() / wa.record_length));
+  // The block keeps its room for the next one.
+  const bool ok =
+      AppendRecords(wa, wa.unwritten.data(), static_cast<int32_t>(wa.unwritten.size() / wa.record_length));
+  wa.unwritten.clear();
+  return ok;
 }
 
 bool ReadAndUnpack(WorkArea& wa, int32_t n) {
@@ -418,7 +448,7 @@ void Mark(bool deleted, std::string_view op) {
   }
   const uint8_t flag = deleted ? '*' : ' ';
   WriteScope scope(*wa, "DeleteRec/RecallRec");
-  if (!scope.ok()) return;
+  if (!scope.ok() || !ReadFromThisPair(*wa, "DeleteRec/RecallRec")) return;
   if (int e = WriteFileBytes(*wa, RecordOffset(*wa, wa->recno), &flag, 1)) {
     RaiseError(e, "File:  " + wa->file_name + " [DeleteRec/RecallRec]");
     return;
@@ -461,6 +491,21 @@ bool Deleted() {
 int32_t RecCount() {
   WorkArea* wa = Current("RecCount");
   return wa ? wa->count : 0;
+}
+
+bool RefreshRecCount() {
+  WorkArea* wa = Current("RefreshRecCount");
+  if (!wa) return false;
+  // An AppendFrom of this process owns the header until its commit.
+  if (wa->is_virtual || wa->deferred_count || UndoPending(*wa)) return true;
+  const bool was_empty = wa->count == 0;
+  if (int e = ReadHeaderCount(*wa)) {
+    RaiseError(e, "File:  " + wa->file_name + " [RefreshRecCount]");
+    return false;
+  }
+  // An empty file's area stands nowhere; with records it stands on the first.
+  if (was_empty && wa->count > 0) Top(*wa);
+  return true;
 }
 
 uint32_t HeaderRecCount() {

@@ -40,9 +40,13 @@ uint32_t Checksum(std::string_view text) {
   return h;
 }
 
-bool SameInode(int fd, const std::string& host) {
+// True when `fd` is the file now under the name `host`; `size` gets the
+// size of the file open on `fd`.
+bool SameInode(int fd, const std::string& host, int64_t* size = nullptr) {
   struct stat a {}, b {};
-  return ::fstat(fd, &a) == 0 && ::stat(host.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (::fstat(fd, &a) != 0) return false;
+  if (size) *size = a.st_size;
+  return ::stat(host.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool Exists(const std::string& host) {
@@ -236,19 +240,38 @@ int Recover(const std::string& dbf_host) {
 
 UndoRecord* UndoOf(const WorkArea& wa) { return static_cast<UndoRecord*>(wa.undo.get()); }
 
-std::string HostOf(const WorkArea& wa) { return dos::host_path(wa.file_name); }
-
 }  // namespace
+
+std::string HostOf(const WorkArea& wa) { return wa.host.empty() ? dos::resolve_links(wa.file_name) : wa.host; }
 
 int CheckCount(WorkArea& wa) {
   int64_t size = 0;
   if (int e = wa.file.size(&size)) return e;
+  CountWithin(wa, size);
+  return 0;
+}
+
+void CountWithin(WorkArea& wa, int64_t size) {
   const int64_t data = size - static_cast<int64_t>(wa.header_length);
   const int64_t held = data > 0 && wa.record_length > 0 ? data / wa.record_length : 0;
   const int64_t claimed = wa.claimed_count;
   wa.count_short = claimed > held;
   wa.count = static_cast<int32_t>(std::min<int64_t>(std::min<int64_t>(claimed, held), INT32_MAX));
-  return 0;
+}
+
+int ReadHeaderCount(WorkArea& wa, const int64_t* size) {
+  uint8_t h[8] = {};
+  size_t got = 0;
+  int err = wa.file.read_at(0, h, sizeof h, &got);
+  if (!err && got == sizeof h) {
+    wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
+    std::memcpy(wa.header.data(), h, sizeof h);
+    if (size)
+      CountWithin(wa, *size);
+    else
+      err = CheckCount(wa);
+  }
+  return err;
 }
 
 int FinishInterrupted(WorkArea& wa) {
@@ -401,6 +424,7 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
   wa.file = std::move(fresh.file);
   wa.header = fresh.header;
   wa.claimed_count = fresh.claimed_count;
+  ++wa.generation;
   ResetFileMap(wa);
   if (wa.memo && Engine().memo.close && Engine().memo.open) {
     Engine().memo.close(wa);
@@ -408,6 +432,41 @@ bool ReopenFiles(WorkArea& wa, std::string_view context) {
     if (ErrorNumber()) return false;
   }
   return true;
+}
+
+bool SettlePair(WorkArea& wa) {
+  const std::string host = HostOf(wa);
+  for (int tries = 0; tries < 100; ++tries) {
+    // The marker first: a pack renames the DBT, then the DBF, and removes
+    // the marker last, so no marker and the DBF still ours means the DBT
+    // was opened before the pack renamed it.
+    if (!Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) return true;
+    // The writer replacing the pair holds the lock until it is done.
+    if (int e = wa.file.lock(!wa.read_only)) {
+      RaiseError(e, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+    int err = 0;
+    if (!wa.read_only && Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) err = Recover(host);
+    wa.file.unlock();
+    if (err) {
+      RaiseError(err, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+    if (!ReopenFiles(wa, " [USE]")) return false;
+    if (int e = CheckCount(wa)) {
+      RaiseError(e, "File:  " + wa.file_name + " [USE]");
+      return false;
+    }
+  }
+  RaiseError(32, "File:  " + wa.file_name + " [USE]");
+  return false;
+}
+
+std::string PairedMemoName(std::string_view dbf_name) {
+  const std::string host = dos::host_path(dbf_name);
+  const std::string target = dos::resolve_links(host);
+  return zynex::CompanionName(target == host ? dbf_name : std::string_view(target), "DBT");
 }
 
 bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
@@ -421,12 +480,13 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
     return true;
   }
   const std::string host = HostOf(wa);
+  int64_t size = 0;
   for (int tries = 0;; ++tries) {
     if (int e = wa.file.lock(true)) {
       RaiseError(e, "File:  " + wa.file_name + " [" + std::string(op) + "]");
       return false;
     }
-    if (SameInode(wa.file.fd(), host) && !Exists(MarkerOf(host))) break;
+    if (SameInode(wa.file.fd(), host, &size) && !Exists(MarkerOf(host))) break;
     if (Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) {
       // A process died in a two-file operation: finish it first.
       if (int e = Recover(host)) {
@@ -442,14 +502,7 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
     }
   }
   // The header is the truth: another process may have appended.
-  uint8_t h[8] = {};
-  size_t got = 0;
-  int err = wa.file.read_at(0, h, sizeof h, &got);
-  if (!err && got == sizeof h) {
-    wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
-    std::memcpy(wa.header.data(), h, sizeof h);
-    err = CheckCount(wa);
-  }
+  int err = ReadHeaderCount(wa, &size);  // the size taken with the lock held
   if (!err && wa.count_short && !repairing) {
     wa.file.unlock();
     RaiseError(213, "File:  " + wa.file_name + " holds " + std::to_string(wa.count) + " records, its header counts " +
@@ -469,6 +522,15 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
 void EndWrite(WorkArea& wa) {
   if (wa.is_virtual || wa.lock_depth == 0) return;
   if (--wa.lock_depth == 0) wa.file.unlock();
+}
+
+bool BeginUpdate() {
+  WorkArea* wa = Current("BeginUpdate");
+  return wa && BeginWrite(*wa, "BeginUpdate");
+}
+
+void EndUpdate() {
+  if (WorkArea* wa = Selected()) EndWrite(*wa);
 }
 
 }  // namespace zynex::db

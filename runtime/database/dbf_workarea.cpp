@@ -313,7 +313,20 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
   } else {
     GoTop();
   }
-  if (area.has_memo && Engine().memo.open) Engine().memo.open(area, zynex::DropExtension(area.file_name));
+  if (area.has_memo && Engine().memo.open) {
+    Engine().memo.open(area, zynex::DropExtension(area.file_name));
+    // A pack may have replaced the pair between the two opens.
+    const uint32_t generation = area.generation;
+    if (ErrorNumber() == 0 && area.memo && SettlePair(area) && area.generation != generation) {
+      if (area.count == 0) {
+        ClearBuffer(area);
+        area.recno = 0;
+        area.at_end = area.at_start = true;
+      } else {
+        GoTop();
+      }
+    }
+  }
 }
 
 }  // namespace zynex::db

@@ -42,19 +42,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A date as the engine holds it here: the country's form with a four-digit
-// year, or nothing at all for no date.
+// A date typed for a D field: YYYY-MM-DD, YYYYMMDD or the country's form
+// with a four-digit year (the form dbftool list prints), or nothing at all
+// for no date. `out` gets the country form the engine holds, or "".
 bool DateValue(int n, std::string_view text, std::string* out, std::string& why) {
-  const std::string t = Trim(text);
-  if (t.find_first_not_of(" /.-") == std::string::npos) {  // blanks and separators: no date
-    *out = "";
-    return true;
-  }
-  *out = t;
-  if (t.size() == 10 && ValidDate(t)) return true;
   const int style = Settings().date_format;
-  return Refuse(n, text, "is not a date (expected " + JoinDate(style, "YYYY", "MM", "DD") + ", e.g. " +
-                             FormatDate(1999, 12, 31, style, true) + ", or nothing)", why);
+  std::string stored;
+  if (!InputDateToStored(text, style, -1, stored))
+    return Refuse(n, text, "is not a date (expected YYYY-MM-DD, YYYYMMDD or " + JoinDate(style, "YYYY", "MM", "DD") +
+                               ", e.g. " + FormatDate(1999, 12, 31, style, true) + ", or nothing)", why);
+  *out = stored == "        " ? std::string() : DateFromStored(stored, style, true);
+  return true;
 }
 
 // A number typed for field n: an optional sign and "$", digits (the country's
@@ -158,6 +156,8 @@ bool PutFieldValue(int n, std::string_view value, std::string& why, bool* unknow
   switch (FieldType(n)) {
     case 'C':
       if (!FileTextFromUtf8(value, text, reason)) return Refuse(n, value, "cannot be written: " + reason, why);
+      if (RTrim(text).size() > static_cast<size_t>(FieldLen(n)))
+        return Refuse(n, value, "is too long (" + std::to_string(FieldLen(n)) + " characters at most)", why);
       PutFieldStr(n, text);
       break;
     case 'D': {

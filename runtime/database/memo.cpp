@@ -27,6 +27,7 @@ struct MemoFile {
   std::string name;
   dos::File file;
   HeapReservation heap;
+  FileMap map;  // the file mapped for reading texts (made at the first read)
 };
 
 MemoFile* MemoOf(WorkArea& wa) { return static_cast<MemoFile*>(wa.memo.get()); }
@@ -103,57 +104,88 @@ int32_t AppendText(MemoFile& mf, const std::vector<uint8_t>& text, const std::st
   return 0;
 }
 
+// Appends to `out` the bytes of the text from `at` up to and including its
+// 1Ah, copied from the map a block at a time. False where the map ends first
+// or the file was cut short underneath (what was copied is then unreliable).
+bool TextFromMap(MemoFile& mf, int64_t at, std::vector<uint8_t>* out) {
+  if (static_cast<uint64_t>(at) >= mf.map.size()) mf.map.map(mf.file.fd());  // the file grew since
+  while (static_cast<uint64_t>(at) < mf.map.size()) {
+    const size_t n = std::min<size_t>(kMemoBlock, mf.map.size() - static_cast<size_t>(at));
+    const size_t have = out->size();
+    out->resize(have + n);
+    if (!mf.map.copy(static_cast<size_t>(at), out->data() + have, n)) {
+      out->resize(have);
+      mf.map.map(mf.file.fd());  // drops the pages of zeros
+      return false;
+    }
+    const auto first = out->begin() + static_cast<ptrdiff_t>(have);
+    const auto end = std::find(first, out->end(), kEnd);
+    if (end != out->end()) {
+      out->erase(end + 1, out->end());
+      return true;
+    }
+    at += static_cast<int64_t>(n);
+  }
+  return false;
+}
+
 // Reads the bytes of the text at `block` up to and including its 1Ah (or the
-// end of the file), a block at a time. False with the error raised.
+// end of the file): through a map of the file, without a system call for most
+// texts; what the map does not hold is read with pread. A block at or past
+// the end of the file is 1003. False with the error raised.
 bool ReadText(MemoFile& mf, int32_t block, int32_t recno, std::vector<uint8_t>* out, const std::string& io_context) {
   out->clear();
-  int err = 0;
-  const int64_t size = SizeOf(mf.file, &err);
-  if (err) {
-    RaiseError(err, io_context);
-    return false;
-  }
   const int64_t start = static_cast<int64_t>(block) * kMemoBlock;
-  if (block < 0 || start >= size) {
+  if (block < 0) {
     RaiseError(1003, mf.name + " Record # " + std::to_string(recno));
     return false;
   }
-  if ((err = mf.file.seek(start))) {
-    RaiseError(err, io_context);
-    return false;
-  }
-  uint8_t piece[kMemoBlock];
+  if (TextFromMap(mf, start, out)) return true;
+  // Past the end of a file cut short the map shows zeros: read it all again.
+  out->clear();
+  size_t want = 8 * kMemoBlock;
   for (;;) {
+    const size_t have = out->size();
+    out->resize(have + want);
     size_t got = 0;
-    if ((err = mf.file.read(piece, sizeof piece, &got))) {
+    if (int err = mf.file.read_at(start + static_cast<int64_t>(have), out->data() + have, want, &got)) {
+      out->clear();
       RaiseError(err, io_context);
       return false;
     }
-    uint8_t* end = std::find(piece, piece + got, kEnd);
-    if (end != piece + got) {
-      out->insert(out->end(), piece, end + 1);
+    if (have == 0 && got == 0) {
+      out->clear();
+      RaiseError(1003, mf.name + " Record # " + std::to_string(recno));
+      return false;
+    }
+    const auto first = out->begin() + static_cast<ptrdiff_t>(have);
+    const auto end = std::find(first, first + static_cast<ptrdiff_t>(got), kEnd);
+    if (end != first + static_cast<ptrdiff_t>(got)) {
+      out->erase(end + 1, out->end());
       return true;
     }
-    out->insert(out->end(), piece, piece + got);
-    if (got < sizeof piece) return true;
+    out->resize(have + got);
+    if (got < want) return true;
+    want *= 2;
   }
 }
 
 std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std::string& name, bool* ok) {
   std::vector<std::string> lines;
+  // The lines of a text take no more than its bytes: the budget is asked once.
+  const size_t free = platform::HeapBudget::instance().free_bytes();
+  *ok = free >= 10000 && free > 1000 + text.size();
+  if (!*ok) {
+    RaiseError(217, "Reading memo field in " + name);
+    return lines;
+  }
   std::string line;
   bool after_end = false;
   auto push = [&] {
-    if (platform::HeapBudget::instance().free_bytes() <= 1000 + line.size()) {
-      *ok = false;
-      return;
-    }
     lines.push_back(std::move(line));
     line.clear();
   };
-  *ok = true;
-  if (platform::HeapBudget::instance().free_bytes() < 10000) *ok = false;
-  for (size_t i = 0; i < text.size() && *ok; ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t c = text[i];
     if (after_end) {
       after_end = false;
@@ -168,18 +200,14 @@ std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std:
     line.push_back(static_cast<char>(c));
     if (line.size() == kMaxMemoLine) push();
   }
-  if (*ok && !line.empty()) push();
-  if (!*ok) {
-    RaiseError(217, "Reading memo field in " + name);
-    lines.clear();
-  }
+  if (!line.empty()) push();
   return lines;
 }
 
 // ---- hooks ----
 void OpenHook(WorkArea& wa, const std::string& base) {
   // Named like the table's own extension; an existing file of either case is found on open.
-  const std::string name = wa.file_name.empty() ? base + ".DBT" : zynex::CompanionName(wa.file_name, "DBT");
+  const std::string name = wa.file_name.empty() ? base + ".DBT" : PairedMemoName(wa.file_name);
   const std::string context = name + " [USE or PACK]";
   if (wa.memo) {
     RaiseError(1007, context);
@@ -367,6 +395,9 @@ int32_t WriteMemo(const std::vector<std::string>& lines) {
   if (!scope.ok()) return 0;
   mf = MemoOf(*wa);  // reopened when another process replaced the pair
   if (!mf) return 0;
+  // The buffer's block numbers belong to this pair, unless it holds some
+  // of a pair since replaced.
+  if (wa->memo_generation == kNoMemoRefs) wa->memo_generation = wa->generation;
   return AppendText(*mf, text, mf->name + " [WriteMemo]");
 }
 

@@ -60,4 +60,30 @@ void AppendCp437AsUtf8(std::string& out, uint8_t c);
 inline constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
 size_t Utf8At(std::string_view s, size_t at, char32_t& cp);
 
+// --- Text for a terminal ----------------------------------------------------
+
+// What a text shown on a terminal keeps of its layout: nothing (a value, a
+// name, a message: one line), or tabs and line ends (a memo, a text).
+enum class TextLayout { kLine, kLines };
+
+// `text` (UTF-8, and bytes that are not) as a terminal may show it, with no
+// control character left for the terminal to act on: C0 codes and DEL as
+// their code page 437 glyphs (the screen's own), C1 characters and bytes that
+// start no valid UTF-8 character as \xNN. With kLines, tab, CR and LF stay.
+std::string VisibleControls(std::string_view text, TextLayout layout = TextLayout::kLine);
+// The same piece by piece, without allocating (for the halt path): `put`
+// gets the text's runs and the visible forms in order.
+void VisibleControlsTo(std::string_view text, TextLayout layout, void (*put)(void* to, std::string_view piece),
+                       void* to);
+// Text bound for the stream `fd` (1 standard output, 2 standard error):
+// VisibleControls when `fd` is a terminal, else the bytes as they are, so
+// that a file or pipe gets the data unchanged.
+std::string TerminalText(int fd, std::string_view text, TextLayout layout = TextLayout::kLine);
+// True when `text` holds a control character: a C0 code, DEL, or a C1
+// character in UTF-8. Names a program makes (files, extensions, screens)
+// refuse them: such a name could not be shown, typed or given again.
+bool HasControlCharacter(std::string_view text);
+// True when `fd` is a terminal (asked once for 0, 1 and 2).
+bool IsTerminal(int fd);
+
 }  // namespace zynex

@@ -172,7 +172,62 @@ std::string DateToStored(std::string_view text, int date_format, bool four_digit
   return std::string(out, n);
 }
 
+namespace {
+
+bool RealDay(std::string_view stored) {
+  if (stored.size() != 8 || !AllDigits(stored)) return false;
+  const auto num = [&](size_t pos, size_t len) {
+    int v = 0;
+    for (size_t i = pos; i < pos + len; ++i) v = v * 10 + (stored[i] - '0');
+    return v;
+  };
+  const int month = num(4, 2), day = num(6, 2);
+  return day >= 1 && day <= DaysInMonth(num(0, 4), month);
+}
+
+}  // namespace
+
+std::string IsoDateToStored(std::string_view text) {
+  std::string stored;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+    stored = std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) + std::string(text.substr(8, 2));
+  else if (text.size() == 8)
+    stored = std::string(text);
+  return RealDay(stored) ? stored : std::string();
+}
+
+std::string IsoDateFromStored(std::string_view stored) {
+  if (stored.size() < 8 || !EightDigits(stored.data())) return {};
+  std::string out(stored.substr(0, 4));
+  ((out += '-') += stored.substr(4, 2)) += '-';
+  return out += stored.substr(6, 2);
+}
+
+bool InputDateToStored(std::string_view text, int date_format, int century, std::string& stored) {
+  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  const std::string_view t = first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+  if (t.find_first_not_of(" /.-") == std::string_view::npos) {  // blanks and separators: no date
+    stored.assign(8, ' ');
+    return true;
+  }
+  stored = IsoDateToStored(t);
+  if (!stored.empty()) return true;
+  const bool four = t.size() == 10, two = t.size() == 8 && century >= 0 && century <= 99;
+  if (four || two) {
+    // The text must be the date's own form, separators included.
+    stored = DateToStored(t, date_format, four, century);
+    if (RealDay(stored) && DateFromStored(stored, date_format, four) == t) return true;
+  }
+  stored.clear();
+  return false;
+}
+
 int CurrentCentury() { return platform::wall_clock().year / 100; }
+
+Date Date::Today() {
+  const platform::CivilTime now = platform::wall_clock();
+  return Date{now.year, now.month, now.day};
+}
 
 Date DateOfStored(std::string_view stored) {
   if (stored.size() != 8 || !AllDigits(stored)) return {};

@@ -45,6 +45,17 @@ size_t DateFromStoredTo(std::string_view stored, int date_format, bool four_digi
 // two-digit year gets `century` (e.g. 20) in front. A blank date, or parts
 // that are not digits, give eight blanks.
 std::string DateToStored(std::string_view text, int date_format, bool four_digit_years, int century);
+// A date typed as YYYY-MM-DD or YYYYMMDD (ISO 8601) that names a real day,
+// as stored YYYYMMDD; empty for any other text.
+std::string IsoDateToStored(std::string_view text);
+// Stored YYYYMMDD as YYYY-MM-DD; empty for a blank or malformed stored date.
+std::string IsoDateFromStored(std::string_view stored);
+// The date forms people type: YYYY-MM-DD, YYYYMMDD, or the country's form
+// (four-digit year; a two-digit one too when `century` is 0 to 99, which goes
+// in front of it). The day must exist. True with `stored` as YYYYMMDD, or
+// eight blanks for an empty or blank date; false for anything else.
+bool InputDateToStored(std::string_view text, int date_format, int century, std::string& stored);
+
 // First two digits of the current year (20 in 2024), from the wall clock.
 int CurrentCentury();
 
@@ -52,6 +63,8 @@ int CurrentCentury();
 struct Date {
   int year = 0, month = 0, day = 0;
   bool empty() const { return year == 0 && month == 0 && day == 0; }
+  // Today's date from the wall clock.
+  static Date Today();
   friend bool operator==(const Date&, const Date&) = default;
 };
 // A date of the stored form YYYYMMDD (anything else: no date) and back

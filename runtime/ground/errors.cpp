@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/machine.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/teletype.h"
 
 namespace zynex {
@@ -281,7 +282,13 @@ void HaltOnError() {
     write_all(2, "\nProgram halted.\n", 17);
     write_all(2, error_line, elen);
     write_all(2, "\n", 1);
-    write_all(2, ctx, ctx_len);
+    // The context names files, whose names may hold control characters.
+    if (IsTerminal(2)) {
+      VisibleControlsTo({ctx, ctx_len}, TextLayout::kLine,
+                        [](void*, std::string_view piece) { write_all(2, piece.data(), piece.size()); }, nullptr);
+    } else {
+      write_all(2, ctx, ctx_len);
+    }
     write_all(2, "\n", 1);
   }
   std::exit(number & 0xFF);

@@ -13,7 +13,7 @@ namespace zynex {
 // extended key).
 enum Scan : uint8_t {
   kScanEsc = 0x01, kScanBackspace = 0x0E, kScanTab = 0x0F,  // Shift-Tab as an extended key
-  kScanEnter = 0x1C, kScanF1 = 0x3B, kScanF10 = 0x44,
+  kScanEnter = 0x1C, kScanF1 = 0x3B, kScanF10 = 0x44, kScanShiftF1 = 0x54,
   kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D,
   kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
   kScanAltF10 = 0x71,  // the last function key (F1 to F10 with Shift, Ctrl and Alt run 3Bh..71h)

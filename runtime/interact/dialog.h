@@ -129,7 +129,7 @@ struct StringMenuSettings {
   int margin = 0;                                // blanks on each side of the items
   uint8_t normal_fg = 0, normal_bg = 7, bar_fg = 15, bar_bg = 0;
   uint8_t hot_fg = 4, hot_bg = 7;
-  int initial_choice = 1;                        // item the bar starts on
+  int initial_choice = 1;                        // item the next menu starts on
 };
 
 struct StringMenuLayout {
@@ -239,6 +239,8 @@ void SetMenuColors(uint8_t normal_fg, uint8_t normal_bg, uint8_t bar_fg, uint8_t
 void SetHotLetterColors(uint8_t fg, uint8_t bg);
 void SetMenuSeparator(char separator);
 void SetMenuMargin(int margin);
+// The item the next string menu opens on (only the next: StringMenu puts it
+// back to 1). An item the menu does not have opens on the first.
 void SetMenuInitialChoice(int item);
 // Removes the last menu box left on screen by STAYON.
 void RemoveMenuBox();

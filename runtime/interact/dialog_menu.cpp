@@ -2,6 +2,7 @@
 // its item rows.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
@@ -41,9 +42,13 @@ void DrawMenu(const MenuSpec& parsed, const StringMenuLayout& L, const StringMen
 }
 
 // The moving-bar menu counts only rows that hold a choice; callers count items.
-int16_t StartingChoiceFor(const MenuLayout& found, const StringMenuLayout& L, bool one_line, int item) {
-  if (one_line) return static_cast<int16_t>(std::max(item, 1));
-  const int row = L.item_top + std::max(item, 1) - 1;
+// An item the menu does not have opens on the first, never on the last: the
+// last item of a confirmation menu is often the one that destroys.
+int16_t StartingChoiceFor(const MenuLayout& found, const StringMenuLayout& L, const MenuSpec& parsed, int item) {
+  const size_t items = parsed.one_line ? found.choices.size() : parsed.items.size();
+  if (item < 1 || static_cast<size_t>(item) > items) item = 1;
+  if (parsed.one_line) return static_cast<int16_t>(item);
+  const int row = L.item_top + item - 1;
   int16_t n = 0;
   for (const MenuChoice& c : found.choices) {
     ++n;
@@ -85,6 +90,9 @@ void SetMenuInitialChoice(int item) { Dialogs().menu.initial_choice = item; }
 void StringMenu(std::string_view menu) {
   DialogState& st = Dialogs();
   st.result = StringMenuResult{};
+  // The initial choice serves the one menu its caller set it for; every other
+  // menu opens on its first item.
+  const int initial = std::exchange(st.menu.initial_choice, 1);
   const MenuSpec parsed = ParseMenuString(menu, st.menu.separator);
   const std::string heading =
       parsed.heading_given ? (parsed.heading_has_text ? parsed.heading : st.menu.heading) : std::string();
@@ -113,7 +121,7 @@ void StringMenu(std::string_view menu) {
   MenuLayout found;
   const bool any = FindMenuChoices(view, L.item_left, L.item_top, L.item_right, L.item_bottom, found);
   MenuState& menu_state = Menu();
-  if (any) menu_state.starting_choice = StartingChoiceFor(found, L, parsed.one_line, st.menu.initial_choice);
+  if (any) menu_state.starting_choice = StartingChoiceFor(found, L, parsed, initial);
   RunMenu(L.item_left, L.item_top, L.item_right, L.item_bottom, st.menu.bar_fg, st.menu.bar_bg);
 
   const size_t picked = menu_state.choice_number;

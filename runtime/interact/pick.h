@@ -63,13 +63,17 @@ PickState& Picks();
 void ResetPickState();
 
 using PickItemText = std::function<std::string(int)>;
+// Told the number of marked items each time a mark changes.
+using PickMarksChanged = std::function<void(int marked)>;
 
 // 1..count: the chosen item; 0 Esc or right-button release; -1 / -2 Left /
 // Right (when the arrows end the list); -3 no memory for the window.
 int PickList(const PickItemText& item, int count);
 // The marked items (1-based, in list order); empty after Esc. `marked`
-// lists the items that start marked.
-std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked = {});
+// lists the items that start marked; `changed`, when given, hears of every
+// mark made or taken away while the list runs.
+std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked = {},
+                          const PickMarksChanged& changed = {});
 // As TagItems, with the marked items in the order they were marked.
 std::vector<int> TagItemsInOrder(const PickItemText& item, int count);
 

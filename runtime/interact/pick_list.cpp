@@ -46,6 +46,7 @@ class PickRun {
         order_.push_back(i);
       }
   }
+  void OnMarksChanged(const PickMarksChanged& changed) { changed_ = changed; }
   // The marked items in the order they were marked.
   const std::vector<int>& Order() const { return order_; }
   std::vector<int> Marked() const {
@@ -73,6 +74,7 @@ class PickRun {
   bool tagging_;
   std::vector<bool> marks_;
   std::vector<int> order_;
+  PickMarksChanged changed_;
   PickWindow w_;
   bool shadow_ = false;
   int visible_ = 1;
@@ -150,6 +152,7 @@ void PickRun::Toggle() {
   marks_[static_cast<size_t>(current_)] = !marks_[static_cast<size_t>(current_)];
   if (marks_[static_cast<size_t>(current_)]) order_.push_back(current_ + 1);
   else order_.erase(std::find(order_.begin(), order_.end(), current_ + 1));
+  if (changed_) changed_(static_cast<int>(order_.size()));
   if (current_ + 1 < count_) MoveTo(current_ + 1);
   else Draw();
 }
@@ -297,9 +300,11 @@ const FileSearchRecord& PickedFile() { return g_pick.found; }
 
 int PickList(const PickItemText& item, int count) { return PickRun(item, count, false).Run(); }
 
-std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked) {
+std::vector<int> TagItems(const PickItemText& item, int count, const std::vector<int>& marked,
+                          const PickMarksChanged& changed) {
   PickRun run(item, count, true);
   run.Preset(marked);
+  run.OnMarksChanged(changed);
   if (run.Run() <= 0) return {};
   return run.Marked();
 }

@@ -452,7 +452,12 @@ Reader::Step Reader::RunKeyProc(Editing& e, const GetProc& proc, uint8_t last) {
 
 Reader::Step Reader::TypeStep(Editing& e, uint8_t c) {
   Step step{std::nullopt, true};
-  if (Type(e.g, e.f, c, e.first_key)) step.next = Go(e, true, c);
+  if (Type(e.g, e.f, c, e.first_key)) {
+    // The key that filled the field is shown before the field is left: the
+    // range message, a refusal or the end of the READ find it drawn.
+    Redraw(e.g, e.f);
+    step.next = Go(e, true, c);
+  }
   return step;
 }
 

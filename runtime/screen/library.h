@@ -9,10 +9,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +22,10 @@
 #include <vector>
 
 namespace zynex {
+
+namespace platform::dos {
+class File;
+}
 
 inline constexpr size_t kLibHeaderSize = 46;
 inline constexpr size_t kLibDirectorySize = 1500;
@@ -128,6 +134,7 @@ enum : int {
   kLibNoSuchScreen = -8,   // index or name not in the directory
   kLibAborted = -9,        // the progress callback asked to stop
   kLibNoScreenLeft = -10,  // a pack would remove every screen
+  kLibLocked = -11,        // another writer held the library's lock for the whole wait
 };
 
 // A short description of a writer result (DOS numbers give their message).
@@ -136,8 +143,19 @@ std::string LibraryResultText(int result);
 // The library file as the library manager edits it. Every change writes the
 // complete new library to a temporary file beside it and renames it over the
 // old one, so a failure leaves the library as it was.
+//
+// Writers in several processes take turns: every change holds the library's
+// write lock (an fcntl lock on the file) from reading the library to renaming
+// the new one in, and reads header and directory again once it holds it, so
+// a change made meanwhile by another writer is kept. A writer that cannot
+// get the lock within `lock_wait` changes nothing and gets kLibLocked.
 class ScreenLibrary {
  public:
+  ScreenLibrary();
+  ~ScreenLibrary();
+  ScreenLibrary(ScreenLibrary&&) noexcept;
+  ScreenLibrary& operator=(ScreenLibrary&&) noexcept;
+
   // Reads header and directory of an existing library and checks them.
   int Open(std::string_view file);
   // Writes a new, empty library (replacing any file of that name).
@@ -153,9 +171,26 @@ class ScreenLibrary {
   // Reads screen `index`'s image.
   int ReadImage(int index, std::vector<uint8_t>* out) const;
 
+  // Holds the write lock across several steps (each change inside takes it
+  // no further), so that what a caller checks is what it changes: reads
+  // header and directory again once the lock is held. Unlock, or the
+  // destructor, lets it go.
+  int Lock();
+  void Unlock();
+  bool locked() const { return lock_depth_ > 0; }
+  // How long a change waits for another writer to let the lock go.
+  std::chrono::milliseconds lock_wait{10000};
+
   // Appends an image under `name` (its first 8 characters, upper case).
   int Add(std::string_view name, std::span<const uint8_t> image);
-  // Removes the screens for which `remove(index)` is true. `progress(done,
+  struct NamedImage {
+    std::string name;
+    std::span<const uint8_t> image;
+  };
+  // Appends every image in one change: all of them or, on a failure, none.
+  int Add(std::span<const NamedImage> screens);
+  // Removes the screens for which `remove(index)` is true (indexes into
+  // entries() as they were before the call). `progress(done,
   // total)` is called before each kept screen is copied; false aborts.
   int Pack(const std::function<bool(int)>& remove,
            const std::function<bool(int, int)>& progress = nullptr);
@@ -177,7 +212,14 @@ class ScreenLibrary {
   int append_image(std::vector<uint8_t>& bytes, std::vector<LibraryEntry>& entries,
                    std::string_view name, std::span<const uint8_t> image) const;
   int commit(std::vector<uint8_t>& bytes, std::vector<LibraryEntry>& entries, bool write_header);
+  int read_directory(std::string_view file);
+  int begin_write();
+  void end_write();
 
+  struct WriteLock;
+  platform::dos::File& held();
+  std::unique_ptr<WriteLock> lock_;
+  int lock_depth_ = 0;
   std::string file_;
   LibraryHeader header_;
   std::vector<LibraryEntry> entries_;

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "runtime/ground/bytes.h"
-#include "runtime/screen/library.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country_upcase.h"
+#include "runtime/screen/library.h"
 
 namespace zynex {
 
@@ -122,10 +123,9 @@ void SortLibraryEntries(std::vector<LibraryEntry>& entries) {
 std::string ScreenNameProblem(std::string_view name) {
   if (name.empty()) return "a screen name may not be empty";
   if (name.size() > kLibNameSize) return "a screen name has at most " + std::to_string(kLibNameSize) + " characters";
+  if (HasControlCharacter(name)) return "a screen name may not contain control characters";
   for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return "a screen name may not contain control characters";
-    if (c == ' ') return "a screen name may not contain blanks";
+    if (ch == ' ') return "a screen name may not contain blanks";
     if (std::string_view("/\\*?:\"<>|").find(ch) != std::string_view::npos)
       return std::string("a screen name may not contain '") + ch + "'";
   }

@@ -2,9 +2,14 @@
 // screens. Each change builds the complete new file in memory (a library is
 // at most 999999 bytes) and writes it through a temporary file beside the
 // library that is committed and renamed over it, so a failure on the way
-// leaves the old file untouched.
+// leaves the old file untouched. Each change holds the library's write lock
+// from its read to its rename (see LockLibrary).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/dosfs.h"
@@ -17,8 +22,36 @@ namespace dos = platform::dos;
 
 namespace {
 
-int WriteThroughTemp(const std::string& file, const std::vector<uint8_t>& bytes) {
-  return dos::write_file_atomic(file, bytes.data(), bytes.size());
+// Takes the write lock of the library `file` on `held`: the lock byte of the
+// file under that name when the lock is granted. A writer that held it
+// renames a new file in before it lets go, so a lock granted on a file the
+// name no longer gives is let go and the new file's is taken. Another
+// writer's lock is waited for up to `wait`, then kLibLocked.
+int LockLibrary(const std::string& file, dos::File* held, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    int rc = held->open(file, dos::Mode::ReadWrite, true);
+    if (rc != dos::kOk) return rc;
+    rc = held->lock(true, false);
+    if (rc == dos::kOk && held->is_at(file)) return kLibOk;
+    held->close();
+    if (rc != dos::kOk && rc != 33) return rc;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return kLibLocked;
+    if (rc == dos::kOk) continue;  // replaced while it was waited for: the new file's lock
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+// The names of the screens `remove` picks out of the directory as the caller
+// saw it, so that they are found again in the directory read under the lock.
+std::set<std::string> PickedNames(const std::vector<LibraryEntry>& entries, const std::function<bool(int)>& pick) {
+  std::set<std::string> names;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (pick(static_cast<int>(i))) names.insert(entries[i].name_text());
+  return names;
 }
 
 void PutDirectory(std::vector<uint8_t>& bytes, const std::vector<LibraryEntry>& entries) {
@@ -42,6 +75,7 @@ std::string LibraryResultText(int result) {
     case kLibNoSuchScreen: return "screen not found in library";
     case kLibAborted: return "aborted";
     case kLibNoScreenLeft: return "At least one screen must remain.";
+    case kLibLocked: return "in use by another program (its lock was not let go); nothing was changed";
     default: return ErrorMessage(result);
   }
 }
@@ -56,12 +90,25 @@ std::string ScreenLibrary::now_stamp() const {
   return LibraryStamp(t);
 }
 
-int ScreenLibrary::Open(std::string_view file) {
-  file_.assign(file);
+struct ScreenLibrary::WriteLock {
+  dos::File file;
+};
+
+ScreenLibrary::ScreenLibrary() : lock_(std::make_unique<WriteLock>()) {}
+
+platform::dos::File& ScreenLibrary::held() {
+  if (!lock_) lock_ = std::make_unique<WriteLock>();  // after a move
+  return lock_->file;
+}
+ScreenLibrary::~ScreenLibrary() = default;
+ScreenLibrary::ScreenLibrary(ScreenLibrary&&) noexcept = default;
+ScreenLibrary& ScreenLibrary::operator=(ScreenLibrary&&) noexcept = default;
+
+int ScreenLibrary::read_directory(std::string_view file) {
   entries_.clear();
   header_ = LibraryHeader{};
   dos::File f;
-  int rc = f.open(file_, dos::Mode::Read, true);
+  int rc = f.open(file, dos::Mode::Read, true);
   if (rc != dos::kOk) return rc;
   uint8_t head[kLibFirstImage];
   size_t got = 0;
@@ -81,15 +128,57 @@ int ScreenLibrary::Open(std::string_view file) {
   return kLibOk;
 }
 
-int ScreenLibrary::Create(std::string_view file) {
+int ScreenLibrary::Open(std::string_view file) {
+  Unlock();
   file_.assign(file);
+  return read_directory(file_);
+}
+
+int ScreenLibrary::begin_write() {
+  if (lock_depth_ > 0) {
+    ++lock_depth_;
+    return kLibOk;
+  }
+  int rc = LockLibrary(file_, &held(), lock_wait);
+  // The library as it is now, not as it was when it was opened.
+  if (rc == kLibOk) rc = read_directory(file_);
+  if (rc != kLibOk) {
+    held().close();
+    return rc;
+  }
+  lock_depth_ = 1;
+  return kLibOk;
+}
+
+void ScreenLibrary::end_write() {
+  if (lock_depth_ > 0 && --lock_depth_ == 0) held().close();
+}
+
+int ScreenLibrary::Lock() { return begin_write(); }
+
+void ScreenLibrary::Unlock() {
+  lock_depth_ = 0;
+  held().close();
+}
+
+int ScreenLibrary::Create(std::string_view file) {
+  Unlock();
+  file_.assign(file);
+  // A library being changed by another writer is replaced after that change.
+  dos::File probe;
+  const bool regular = probe.open(file_, dos::Mode::Read, true) == dos::kOk;
+  probe.close();
+  if (regular) {
+    if (const int rc = LockLibrary(file_, &held(), lock_wait); rc != kLibOk) return rc;
+  }
   LibraryHeader h;
   h.stamp = now_stamp();
   h.count = 0;
   EncodeBcd6(0, h.size_bcd.data());
   std::vector<uint8_t> bytes(kLibFirstImage, 0);
   EncodeLibraryHeader(h, bytes.data());
-  const int rc = WriteThroughTemp(file_, bytes);
+  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &held());
+  held().close();
   if (rc != dos::kOk) return rc;
   header_ = h;
   entries_.clear();
@@ -165,7 +254,9 @@ int ScreenLibrary::commit(std::vector<uint8_t>& bytes, std::vector<LibraryEntry>
     EncodeLibraryHeader(h, bytes.data());
   }
   PutDirectory(bytes, entries);
-  const int rc = WriteThroughTemp(file_, bytes);
+  // The lock goes over to the new file, so that writers waiting for it read
+  // the library this change leaves.
+  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &held());
   if (rc != dos::kOk) return rc;
   header_ = h;
   entries_ = entries;
@@ -173,13 +264,20 @@ int ScreenLibrary::commit(std::vector<uint8_t>& bytes, std::vector<LibraryEntry>
 }
 
 int ScreenLibrary::Add(std::string_view name, std::span<const uint8_t> image) {
-  if (count() >= kLibMaxScreens) return kLibFull;
+  const NamedImage one{std::string(name), image};
+  return Add(std::span<const NamedImage>(&one, 1));
+}
+
+int ScreenLibrary::Add(std::span<const NamedImage> screens) {
+  if (int rc = begin_write(); rc != kLibOk) return rc;
   std::vector<uint8_t> bytes;
   int rc = load_file(&bytes);
-  if (rc != kLibOk) return rc;
   std::vector<LibraryEntry> entries = entries_;
-  if ((rc = append_image(bytes, entries, name, image)) != kLibOk) return rc;
-  return commit(bytes, entries, true);
+  for (size_t i = 0; rc == kLibOk && i < screens.size(); ++i)
+    rc = append_image(bytes, entries, screens[i].name, screens[i].image);
+  if (rc == kLibOk) rc = commit(bytes, entries, true);
+  end_write();
+  return rc;
 }
 
 int ScreenLibrary::build_packed(const std::vector<uint8_t>& old, const std::function<bool(int)>& remove,
@@ -208,43 +306,51 @@ int ScreenLibrary::build_packed(const std::vector<uint8_t>& old, const std::func
 }
 
 int ScreenLibrary::Pack(const std::function<bool(int)>& remove, const std::function<bool(int, int)>& progress) {
+  const std::set<std::string> doomed = PickedNames(entries_, remove);
+  if (int rc = begin_write(); rc != kLibOk) return rc;
+  const auto picked = [&](int i) { return doomed.count(entries_[static_cast<size_t>(i)].name_text()) > 0; };
   std::vector<uint8_t> old, bytes;
-  int rc = load_file(&old);
-  if (rc != kLibOk) return rc;
   std::vector<LibraryEntry> entries;
-  if ((rc = build_packed(old, remove, progress, &bytes, &entries)) != kLibOk) return rc;
-  return commit(bytes, entries, true);
+  int rc = load_file(&old);
+  if (rc == kLibOk) rc = build_packed(old, picked, progress, &bytes, &entries);
+  if (rc == kLibOk) rc = commit(bytes, entries, true);
+  end_write();
+  return rc;
 }
 
 int ScreenLibrary::Replace(std::string_view name, std::span<const uint8_t> image) {
+  if (int rc = begin_write(); rc != kLibOk) return rc;
   const int index = Find(name);
-  if (index < 0) return kLibNoSuchScreen;
   std::vector<uint8_t> old, bytes;
-  int rc = load_file(&old);
-  if (rc != kLibOk) return rc;
   std::vector<LibraryEntry> entries;
+  int rc = index < 0 ? kLibNoSuchScreen : load_file(&old);
   // Replacing the only screen leaves an empty library before the append.
-  const auto remove = [&](int i) { return i == index; };
-  if (count() == 1) {
-    bytes.assign(kLibFirstImage, 0);
-  } else if ((rc = build_packed(old, remove, nullptr, &bytes, &entries)) != kLibOk) {
-    return rc;
-  }
-  if ((rc = append_image(bytes, entries, name, image)) != kLibOk) return rc;
-  return commit(bytes, entries, true);
+  if (rc == kLibOk && count() == 1) bytes.assign(kLibFirstImage, 0);
+  else if (rc == kLibOk) rc = build_packed(old, [&](int i) { return i == index; }, nullptr, &bytes, &entries);
+  if (rc == kLibOk) rc = append_image(bytes, entries, name, image);
+  if (rc == kLibOk) rc = commit(bytes, entries, true);
+  end_write();
+  return rc;
 }
 
 int ScreenLibrary::Rename(int index, std::string_view new_name) {
   if (index < 0 || index >= count()) return kLibNoSuchScreen;
+  const std::string old_name = entries_[static_cast<size_t>(index)].name_text();
+  if (int rc = begin_write(); rc != kLibOk) return rc;
   const std::string key = LibraryKey(new_name, false);
+  index = -1;
+  for (int i = 0; i < count(); ++i)
+    if (entries_[static_cast<size_t>(i)].name_text() == old_name) index = i;
   const int other = Find(key);
-  if (other >= 0 && other != index) return kLibNameExists;
   std::vector<uint8_t> bytes;
-  int rc = load_file(&bytes);
-  if (rc != kLibOk) return rc;
-  std::vector<LibraryEntry> entries = entries_;
-  std::memcpy(entries[index].name.data(), key.data(), kLibNameSize);
-  return commit(bytes, entries, false);
+  int rc = index < 0 ? kLibNoSuchScreen : other >= 0 && other != index ? kLibNameExists : load_file(&bytes);
+  if (rc == kLibOk) {
+    std::vector<LibraryEntry> entries = entries_;
+    std::memcpy(entries[static_cast<size_t>(index)].name.data(), key.data(), kLibNameSize);
+    rc = commit(bytes, entries, false);
+  }
+  end_write();
+  return rc;
 }
 
 }  // namespace zynex

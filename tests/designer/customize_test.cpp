@@ -7,6 +7,7 @@
 #include "designer/core/commands.h"
 #include "designer/core/customize.h"
 #include "designer/core/settings.h"
+#include "runtime/interact/dialog.h"
 #include "tests/designer/designer_fixture.h"
 
 namespace tessora {
@@ -16,10 +17,8 @@ class CustomizeTest : public test::DesignerTest {
  protected:
   void SetUp() override {
     DesignerTest::SetUp();
-    // Saved settings go to a scratch settings file, never into the test's
-    // own program file.
+    // Saved settings go to a scratch settings file.
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    designer.options.program = dir.file("no-program");
     Start();
   }
   void TearDown() override {
@@ -56,6 +55,30 @@ TEST_F(CustomizeTest, AbandonChangesNothing) {
   console().key('a');       // Abandon
   Customize(designer);
   EXPECT_EQ(designer.settings.bytes(), before);
+}
+
+TEST_F(CustomizeTest, EachListOpensOnTheCurrentValue) {
+  // Whatever the last menu was set to open on, Down from the current value
+  // gives the next one: Reverse, Down is Outline; Top, Down is Bottom.
+  zynex::SetMenuInitialChoice(3);
+  console().key(13);        // Area Definition Method (Reverse)
+  console().ext(80);
+  console().key(13);
+  for (int i = 0; i < 22; ++i) console().ext(80);  // Status Line Location (Top)
+  console().key(13);
+  console().ext(80);
+  console().key(13);
+  console().ext(72);        // Status Line Foreground (Lt Gray): Down is Dk Gray
+  console().key(13);
+  console().ext(80);
+  console().key(13);
+  console().key(27);
+  console().key('s');
+  console().key(' ');       // the note where the settings went
+  Customize(designer);
+  EXPECT_EQ(designer.settings.area_method(), 0);
+  EXPECT_GT(designer.settings.status_row(), 1);
+  EXPECT_EQ(designer.settings.byte(kOffStatusFg), 8);
 }
 
 TEST_F(CustomizeTest, AClickChoosesASettingAndADoubleClickOpensItsList) {
@@ -103,7 +126,7 @@ TEST_F(CustomizeTest, SaveAppliesAndWrites) {
   EXPECT_EQ(designer.current.border, 12);
   EXPECT_EQ(machine().display.border, 12);
   Settings reread;
-  ASSERT_TRUE(reread.LoadFile(SettingsFilePath()));
+  ASSERT_TRUE(reread.LoadUserFile());
   EXPECT_EQ(reread.border(), 12);
 }
 

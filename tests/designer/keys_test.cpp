@@ -60,6 +60,25 @@ TEST_F(KeysTest, EveryKeyGivesItsCode) {
   }
 }
 
+TEST_F(KeysTest, EscThenADigitIsAFunctionKey) {
+  Start();  // builds the menus
+  console().key(27);
+  console().key('2');  // F2
+  console().key(27);
+  console().key('(');  // Shift-F9
+  console().key(27);
+  console().key('l');  // a letter after Esc stays the letter
+  console().key(27);
+  console().key('0');  // F10: the menu bar; Down drops File, Enter runs its first item
+  console().ext(80);
+  console().key(13);
+  console().key('9');  // no Esc before it: no command, ignored
+  console().key('u');
+  for (uint8_t code : {kEscape, kSwapScreens, kEscape, kLineStyle}) EXPECT_EQ(Next(), code);
+  EXPECT_TRUE(designer.keys.shift_held);
+  for (uint8_t code : {kEscape, kLoadSqz, kEscape, kLoadSqz, kUndo}) EXPECT_EQ(Next(), code);
+}
+
 TEST_F(KeysTest, KeysWithoutCommandAreIgnoredNotTyped) {
   Start();
   // Ctrl-A, "1", F11, Alt-1: nothing; the reader goes on to the next key.

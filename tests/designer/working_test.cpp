@@ -1,15 +1,10 @@
 // Working screens: undo as an exchange, the Scratch Pad, screen sizes and
-// Zap; Reset Defaults and the installation data area in the program file.
+// Zap; Reset Defaults and the settings file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "designer/core/commands.h"
@@ -135,74 +130,36 @@ TEST_F(WorkingTest, ResetDefaultsRestoresTheConfiguredAttribute) {
   EXPECT_EQ(designer.screen.attr, 0x07);
 }
 
-TEST(ConfigTest, TheAreaIsFoundAndRewrittenInTheProgramFile) {
+// Customize saves to the user's settings file and start-up reads it over the
+// defaults the program holds; the program's own file is never written.
+TEST_F(WorkingTest, SettingsGoToTheUsersFileNeverIntoTheProgram) {
   zynex::test::TempDir dir;
-  const std::string copy = dir.file("tessora");
-  std::filesystem::copy_file(std::string(ZYNEX_BINARY_DIR) + "/designer/tessora", copy);
+  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  const std::string path = dir.path() + "/tessora/tessora.cfg";
   struct stat before{};
-  ASSERT_EQ(::stat(copy.c_str(), &before), 0);
-  const AreaLocation loc = LocateArea(copy);
-  ASSERT_TRUE(loc.found) << loc.error;
-  Settings s;
-  s.set_byte(kOffOpeningScreen, 0);
-  s.set_file_offset(loc.offset);
-  EXPECT_EQ(WriteArea(copy, loc.offset, s.bytes()), "");
+  ASSERT_EQ(::stat("/proc/self/exe", &before), 0);
+  designer.settings.set_byte(kOffOpeningScreen, 0);
+  EXPECT_EQ(SaveArea(designer), "The settings were saved in " + path);
   struct stat after{};
-  ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+  ASSERT_EQ(::stat("/proc/self/exe", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_EQ(after.st_mode, before.st_mode);
-  std::ifstream in(copy, std::ios::binary);
-  in.seekg(loc.offset);
-  AreaBytes read{};
-  in.read(reinterpret_cast<char*>(read.data()), read.size());
-  EXPECT_EQ(read[kOffOpeningScreen], 0);
-  EXPECT_EQ(Settings(read).file_offset(), loc.offset);
-  // A wrong cached offset never patches the file.
-  EXPECT_NE(WriteArea(copy, loc.offset + 1, s.bytes()), "");
-  EXPECT_EQ(LocateArea(dir.file("none")).error, dir.file("none") + " not found or set Read/Only");
-}
 
-// A Customize save killed inside its write leaves the program file as it was;
-// one that ends writes the new one. The child saving is killed by SIGXFSZ
-// when the patched copy reaches a file size limit, at several points of its
-// write.
-TEST(ConfigTest, AKilledSaveLeavesTheOldOrTheNewProgramFile) {
-  zynex::test::TempDir dir;
-  const std::string copy = dir.file("tessora");
-  std::filesystem::copy_file(std::string(ZYNEX_BINARY_DIR) + "/designer/tessora", copy);
-  const std::string old_bytes = zynex::test::ReadText(copy);
-  const AreaLocation loc = LocateArea(copy);
-  ASSERT_TRUE(loc.found) << loc.error;
-  Settings s;
-  s.set_byte(kOffOpeningScreen, 0);
-  s.set_file_offset(loc.offset);
-  std::string new_bytes = old_bytes;
-  std::copy(s.bytes().begin(), s.bytes().end(), new_bytes.begin() + loc.offset);
-  ASSERT_NE(new_bytes, old_bytes);
-  const rlim_t size = old_bytes.size();
-  for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{4096}, size / 2, size - 1, RLIM_INFINITY}) {
-    SCOPED_TRACE(limit);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const struct rlimit no_core{0, 0}, files{limit, limit};
-      ::setrlimit(RLIMIT_CORE, &no_core);
-      ::setrlimit(RLIMIT_FSIZE, &files);
-      ::_exit(WriteArea(copy, loc.offset, s.bytes()).empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const std::string now = zynex::test::ReadText(copy);
-    if (limit == RLIM_INFINITY) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      EXPECT_TRUE(now == new_bytes);
-    } else {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-      EXPECT_TRUE(now == old_bytes);
-    }
-  }
-  // The saved program still runs.
-  EXPECT_EQ(std::system((copy + " --version >/dev/null").c_str()), 0);
+  Settings started;
+  ASSERT_TRUE(started.LoadUserFile());
+  EXPECT_EQ(started.byte(kOffOpeningScreen), 0);
+  EXPECT_EQ(started.byte(kOffBorder), BuiltInArea()[kOffBorder]);
+  // A file that holds no area leaves the defaults.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "not the settings";
+  Settings fresh;
+  EXPECT_FALSE(fresh.LoadUserFile());
+  EXPECT_EQ(fresh.bytes(), BuiltInArea());
+  // A settings file that cannot be written says so.
+  setenv("XDG_CONFIG_HOME", dir.file("no/such").c_str(), 1);
+  std::ofstream(dir.file("no"), std::ios::binary) << "a file in the way";
+  EXPECT_EQ(SaveArea(designer), "Error writing to " + dir.file("no/such") + "/tessora/tessora.cfg");
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

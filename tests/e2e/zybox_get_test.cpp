@@ -66,6 +66,23 @@ TEST_F(ZyboxGetTest, DateInTheCountrysStyle) {
   EXPECT_NE(Printed().find("31.12.91"), std::string::npos);
 }
 
+// --value takes ISO dates in any style; --iso prints the date so.
+TEST_F(ZyboxGetTest, IsoDatesInAndOut) {
+  Start({"--type", "date", "--value", "1999-12-31", "Due"}, {"COUNTRY=049"});
+  ASSERT_TRUE(pty_.wait_for_text("Due 31.12.99")) << pty_.screen_text();
+  pty_.key("Enter");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+  EXPECT_NE(Printed().find("31.12.99\r\n"), std::string::npos) << Printed();
+
+  PtyScreen iso;
+  ASSERT_TRUE(iso.spawn({kZybox, "get", "--type", "date", "--iso", "--value", "20240229", "Due"}, {"COUNTRY=049"}));
+  ASSERT_TRUE(iso.wait_for_text("Due 29.02.2024")) << iso.screen_text();
+  iso.key("Enter");
+  EXPECT_EQ(iso.wait_exit(), 0);
+  const std::string out = iso.output();
+  EXPECT_NE(out.substr(out.rfind("\x1b[?1049l")).find("2024-02-29\r\n"), std::string::npos) << out;
+}
+
 TEST_F(ZyboxGetTest, RealWithDecimalsAndPageKeys) {
   Start({"--type", "real", "--width", "8", "--decimals", "2", "--value", "3.5", "Price"});
   ASSERT_TRUE(pty_.wait_for_text("Price     3.50"));
@@ -160,6 +177,8 @@ TEST_F(ZyboxGetTest, DecimalsThatLeaveNoDigitBeforeThePointAreRefused) {
       {{"--type", "real", "--width", "0", "--decimals", "1"}, 255, "1-wide field"},
       {{"--type", "real", "--decimals", "11"}, 255, "12-wide field"},
       {{"--type", "real", "--decimals", "@"}, 255, "--decimals @ is for dates only"},
+      {{"--type", "real", "--iso"}, 255, "--iso is for dates only"},
+      {{"--type", "date", "--iso", "--width", "8"}, 255, "--iso dates have four-digit years"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

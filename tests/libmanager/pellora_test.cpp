@@ -52,9 +52,9 @@ class FrameLog : public platform::HeadlessConsole {
     }
     frames.push_back(std::move(s));
   }
-  bool Shown(const std::string& text) const {
+  bool Shown(const std::string& text, const std::string& with = {}) const {
     for (const std::string& f : frames)
-      if (f.find(text) != std::string::npos) return true;
+      if (f.find(text) != std::string::npos && f.find(with) != std::string::npos) return true;
     return false;
   }
 };
@@ -120,7 +120,7 @@ class PelloraTest : public ::testing::Test {
   }
 
   platform::HeadlessConsole& keys() { return *log_; }
-  bool Shown(const std::string& text) const { return log_->Shown(text); }
+  bool Shown(const std::string& text, const std::string& with = {}) const { return log_->Shown(text, with); }
 
   // A library of screens named `names`, each reading its own name.
   std::string Library(const std::vector<std::string>& names, const std::string& file = "LIB.TXL") {
@@ -439,6 +439,7 @@ TEST_F(PelloraTest, UpdateTakesTheEditedScreenBackFromTheDesigner) {
   // given and leaves its name in the inter-application area.
   const std::string designer = Script("tessora",
       "[ \"$1\" = /V ] || exit 9\n"
+      "cp \"$2\" MAIN.BAK\n"
       "cp EDITED.BIN \"$2\"\n"
       "printf '\\010MAIN.sqz' | dd of=\"$ZYNEX_IAA\" bs=1 conv=notrunc 2>/dev/null\n");
   auto m = Open(file, designer);
@@ -455,12 +456,14 @@ TEST_F(PelloraTest, UpdateTakesTheEditedScreenBackFromTheDesigner) {
   ASSERT_EQ(check.ReadImage(check.Find("MAIN"), &image), zynex::kLibOk);
   EXPECT_EQ(image, edited);
   EXPECT_FALSE(std::filesystem::exists("MAIN.sqz"));  // the extracted copy is gone again
+  EXPECT_FALSE(std::filesystem::exists("MAIN.BAK"));  // and the designer's backup of it
 }
 
 TEST_F(PelloraTest, UpdateLeavesAnExistingFileInPlace) {
   const std::string file = Library({"MAIN"});
   const std::string designer = Script("tessora", "exit 0\n");
   WriteAll("MAIN.SQZ", Screen("the user's own"));
+  WriteAll("MAIN.BAK", Screen("the user's backup"));
   auto m = Open(file, designer);
   // Cancel at the overwrite question: nothing runs, the file is as it was.
   keys().text("Y");
@@ -473,6 +476,7 @@ TEST_F(PelloraTest, UpdateLeavesAnExistingFileInPlace) {
   keys().text("O");
   m->UpdateCurrent();
   EXPECT_EQ(ReadAll("MAIN.SQZ"), Screen("MAIN"));
+  EXPECT_EQ(ReadAll("MAIN.BAK"), Screen("the user's backup"));
 }
 
 TEST_F(PelloraTest, DesignerThatIsRunningOrMissingIsReported) {
@@ -581,6 +585,57 @@ TEST_F(PelloraTest, CreateLibraryFromTheScreensOfADirectory) {
   m.CreateLibrary();
   EXPECT_TRUE(Shown(" File: " + dir_.file("NEW.TXL") + " already exists."));
   EXPECT_EQ(ReadAll("NEW.TXL"), before);
+}
+
+// The screens are listed page by page before the question; "N" leads to the
+// marks, and a wildcard in the name is explained and can be corrected.
+TEST_F(PelloraTest, CreateListsTheScreensPageByPageAndLetsAWrongNameBeCorrected) {
+  std::filesystem::create_directory("screens");
+  for (int i = 1; i <= 33; ++i) {
+    const std::string name = "S" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    WriteAll("screens/" + name + ".SQZ", Screen(name));
+  }
+  LibManager m(Options{});
+  keys().key(0x19);
+  keys().text(dir_.file("screens"));
+  keys().key(13);
+  keys().text("+");  // the second page
+  keys().text("-");
+  keys().text("N");  // not all: mark them
+  keys().text(" ");  // S01
+  keys().ext(0x50);
+  keys().text(" ");  // S03
+  keys().key(13);
+  keys().text("NEW*");
+  keys().key(13);
+  keys().key(13);    // the reason
+  keys().ext(0x4F);  // the name typed is offered again: End, Backspace
+  keys().key(0x08);
+  keys().key(13);
+  keys().key(27);    // leave the browser on the new library
+  m.CreateLibrary();
+  EXPECT_TRUE(Shown("Page: 1 of 2", "S01.SQZ"));
+  EXPECT_TRUE(Shown("Page: 2 of 2", "S33.SQZ"));
+  EXPECT_TRUE(Shown("Do you want to add all the screens shown ? (Y/N)", "S32.SQZ"));
+  EXPECT_TRUE(Shown("Press the plus (+) or minus (-) keys to view additional pages."));
+  EXPECT_TRUE(Shown("A library name cannot hold \"*\" or \"?\": please correct NEW*."));
+  zynex::ScreenLibrary check;
+  ASSERT_EQ(check.Open(dir_.file("NEW.TXL")), zynex::kLibOk);
+  ASSERT_EQ(check.count(), 2);
+  EXPECT_EQ(check.entries()[0].trimmed_name(), "S01");
+  EXPECT_EQ(check.entries()[1].trimmed_name(), "S03");
+}
+
+TEST_F(PelloraTest, LibraryInfoCountsTheSelectedScreensWhileMarking) {
+  const std::string file = Library({"A", "B", "C"});
+  auto m = Open(file);
+  keys().text(" ");
+  keys().text(" ");
+  keys().key(13);
+  m->LibraryInfo();
+  EXPECT_TRUE(Shown("Total number of screens selected = 1 ", " A"));
+  EXPECT_TRUE(Shown("Total number of screens selected = 2 "));
+  EXPECT_EQ(m->marked_count(), 2);
 }
 
 TEST_F(PelloraTest, TypedPathsAreCodePage437AndNameUtf8Files) {

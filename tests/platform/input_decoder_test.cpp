@@ -85,6 +85,26 @@ TEST(InputDecoder, Table) {
       {"CSI u", "\x1b[97;5u\x1b[9;5u\x1b[13;3u", "k 01 1E 04\nk 00 94 04\nk 00 1C 08\n"},
       {"CSI u private key ignored", "\x1b[57399u", ""},
       {"keypad Enter", "\x1bOM", "k 0D 1C 00\n"},
+      // Each terminal's own forms (docs/keys.md has them per key).
+      {"Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       "k 00 3B 00\nk 00 3C 00\nk 00 3D 00\nk 00 3E 00\nk 00 3F 00\n"},
+      {"Linux console and rxvt Shift-F3..Shift-F10",
+       "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+       "k 00 56 02\nk 00 57 02\nk 00 58 02\nk 00 59 02\nk 00 5A 02\nk 00 5B 02\nk 00 5C 02\nk 00 5D 02\n"},
+      {"Linux console keypad 5, Esc Tab is Alt-Tab elsewhere", "\x1b[G\x1b\t", "k 00 4C 00\nk 00 A5 08\n"},
+      {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", "k 00 3B 00\nk 00 3C 00\nk 00 3D 00\nk 00 3E 00\n"},
+      {"rxvt $ ^ @ suffixes", "\x1b[23$\x1b[11^\x1b[3$\x1b[5@\x1b\x1b[21^",
+       "k 00 87 02\nk 00 5E 04\nk 00 53 02\nk 00 84 06\nk 00 67 0C\n"},
+      {"rxvt Shift and Ctrl arrows", "\x1b[a\x1b[d\x1bOc\x1bOb", "k 00 48 02\nk 00 4B 02\nk 00 74 04\nk 00 91 04\n"},
+      {"xterm CSI 1 ; m X", "\x1b[1;2R\x1b[1;5A\x1b[1;6P\x1b[1;3S", "k 00 56 02\nk 00 8D 04\nk 00 5E 06\nk 00 6B 08\n"},
+      {"xterm CSI n ; m ~", "\x1b[20;2~\x1b[21;5~\x1b[2;3~", "k 00 5C 02\nk 00 67 04\nk 00 A2 08\n"},
+      {"SS3 forms, with a modifier digit", "\x1bOQ\x1bOS\x1bOA\x1bOH\x1bO2R",
+       "k 00 3C 00\nk 00 3E 00\nk 00 48 00\nk 00 47 00\nk 00 56 02\n"},
+      {"kitty CSI u: Esc, Alt-x, Ctrl-b, Shift-Tab, Shift-a", "\x1b[27u\x1b[120;3u\x1b[98;5u\x1b[9;2u\x1b[97:65;2u",
+       "k 1B 01 00\nk 00 2D 08\nk 02 30 04\nk 00 0F 02\nk 41 1E 02\n"},
+      {"kitty functional keys: F1 F3 Shift-F9", "\x1b[P\x1b[13~\x1b[20;2~", "k 00 3B 00\nk 00 3D 00\nk 00 5C 02\n"},
+      {"kitty releases dropped, repeats count", "\x1b[97;1:3u\x1b[21;1:3~\x1b[1;2:3A\x1b[97;1:2u\x1b[1;1:1B",
+       "k 61 1E 00\nk 00 50 00\n"},
       {"UTF-8 to code page 437", "\xc3\xa9\xe2\x94\x80\xe2\x96\x88", "k 82 00 00\nk C4 00 00\nk DB 00 00\n"},
       // § ¶ ☺ ♥ → ⌂ have code page 437 glyphs at control codes: typed they
       // must not act as Ctrl-U, Ctrl-T ... or Backspace.
@@ -114,6 +134,20 @@ TEST(InputDecoder, Table) {
       {"paste ends only at its end marker", "\x1b[200~a\x1b[A\x1b[201~\x1b[A", "k 61 1E 00\nk 00 48 00\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.what;
+}
+
+TEST(InputDecoder, TerminalOptionsForBackTabAndReleases) {
+  InputDecoder::Options linux_console;
+  linux_console.esc_tab_is_back_tab = true;
+  EXPECT_EQ(decode("\x1b\t", linux_console), "k 00 0F 02\n");
+  InputDecoder::Options releases;
+  releases.key_releases = true;
+  InputDecoder d(releases);
+  d.feed("\x1b[120;3u\x1b[120;3:3u\x1b[21;1:3~");
+  InputEvent ev;
+  std::string got;
+  while (d.next(ev)) got += std::to_string(ev.scan) + (ev.released ? "r " : "p ");
+  EXPECT_EQ(got, "45p 45r 68r ");
 }
 
 TEST(InputDecoder, CountsTheGlyphsItRefuses) {

@@ -103,6 +103,33 @@ TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
   EXPECT_EQ(ok({"list", "nul.dbf"}), std::string(" \ta\0c\tde\n", 9));
 }
 
+// A memo text without its end byte ends at the NUL padding of its block,
+// and a header that counts more records than the file holds is warned of.
+TEST_F(DbftoolTest, ListReadsOnlyWhatTheFileHolds) {
+  ok({"create", "m.dbf", "NAME:C:4", "NOTE:M"});
+  ok({"append", "m.dbf", "one", "hello\nworld"});
+  std::string dbt = ReadText(dir_.file("m.dbt"));
+  const size_t end = dbt.find('\x1A', 512);
+  ASSERT_NE(end, std::string::npos);
+  for (size_t i = end; i < dbt.size() && dbt[i] == '\x1A'; ++i) dbt[i] = '\0';
+  dbt.resize(1024, '\0');
+  spit(dir_.file("m.dbt"), dbt);
+  EXPECT_EQ(ok({"list", "--csv", "m.dbf"}), "DELETED,NAME,NOTE\r\n,one,\"hello\nworld\"\r\n");
+  EXPECT_EQ(ok({"memo", "m.dbf", "1", "NOTE"}), "hello\nworld\n");
+
+  std::string dbf = ReadText(dir_.file("m.dbf"));
+  dbf[4] = 3;  // the record count, little-endian
+  spit(dir_.file("m.dbf"), dbf);
+  for (const char* form : {"", "--csv"}) {
+    std::vector<std::string> args{"list", "m.dbf"};
+    if (*form) args.push_back(form);
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("the header counts 3 records, the file holds 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("one"), std::string::npos);
+  }
+}
+
 TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
   people();
   const std::string out = ok({"struct", "people.dbf"});
@@ -171,8 +198,12 @@ TEST_F(DbftoolTest, ErrorsGiveTheLibraryTextAndUsage) {
       {{"append", "people.dbf", "a", "1", "2", "12/31/99", "T", "m", "extra"}, 1, "dbftool: "},
       {{"append", "people.dbf", "a", "1", "2", "02/30/2024"}, 1, "dbftool: BORN (D): '02/30/2024' is not a date"},
       {{"append", "people.dbf", "a", "1", "2", "12/31/99"}, 1,
-       "dbftool: BORN (D): '12/31/99' is not a date (expected MM/DD/YYYY, e.g. 12/31/1999, or nothing)"},
-      {{"append", "people.dbf", "a", "1", "2", "1999-12-31"}, 1, "dbftool: BORN (D): '1999-12-31' is not a date"},
+       "dbftool: BORN (D): '12/31/99' is not a date (expected YYYY-MM-DD, YYYYMMDD or MM/DD/YYYY, e.g. 12/31/1999, or "
+       "nothing)"},
+      {{"append", "people.dbf", "a", "1", "2", "1999-02-29"}, 1, "dbftool: BORN (D): '1999-02-29' is not a date"},
+      {{"append", "people.dbf", "a", "1", "2", "19991301"}, 1, "dbftool: BORN (D): '19991301' is not a date"},
+      {{"append", "people.dbf", "a", "1", "2", "1999/12/31"}, 1, "dbftool: BORN (D): '1999/12/31' is not a date"},
+      {{"append", "people.dbf", "Bartholomew"}, 1, "dbftool: NAME (C 10): 'Bartholomew' is too long (10 characters at most)"},
       {{"append", "people.dbf", "a", "12abc"}, 1, "dbftool: AGE (N 3): '12abc' is not a number (expected a whole number"},
       {{"append", "people.dbf", "a", "1.5"}, 1, "dbftool: AGE (N 3): '1.5' is not a whole number"},
       {{"append", "people.dbf", "a", "1000"}, 1, "dbftool: AGE (N 3): '1000' does not fit the field (-99 to 999)"},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -273,6 +274,18 @@ TEST_F(TxlToolTest, DamagedLibrariesAreListedCheckedSalvagedAndNotChanged) {
   const ToolResult bcd = Run({"list", "BCD.TXL"});
   EXPECT_NE(bcd.out.find("A" + std::string(14, ' ') + "? "), std::string::npos) << bcd.out;
   EXPECT_NE(bcd.out.find(" (damaged)"), std::string::npos) << bcd.out;
+
+  // A directory out of order: extract cannot find a screen, and check says so.
+  std::string swapped = Library();
+  std::swap_ranges(swapped.begin() + kLibHeaderSize, swapped.begin() + kLibHeaderSize + kLibEntrySize,
+                   swapped.begin() + kLibHeaderSize + 2 * kLibEntrySize);
+  Write(dir.file("ORDER.TXL"), std::vector<uint8_t>(swapped.begin(), swapped.end()));
+  EXPECT_NE(Run({"extract", "ORDER.TXL", "B", "B.SQZ"}).status, 0);
+  const ToolResult order = Run({"check", "ORDER.TXL"});
+  EXPECT_EQ(order.status, 1);
+  EXPECT_NE(order.out.find("B: cannot be found by its name"), std::string::npos) << order.out;
+  EXPECT_EQ(Run({"salvage", "ORDER.TXL", "SORTED.TXL"}).status, 0);
+  EXPECT_EQ(Run({"extract", "SORTED.TXL", "B", "B.SQZ"}).status, 0);
 }
 
 // Every writer of the tools writes through names that are not regular
@@ -343,9 +356,13 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_EQ(list.status, 1);
   EXPECT_NE(list.err.find("not a regular file"), std::string::npos) << list.err;
   const std::string sqztool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
-  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);
+  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);  // a device: at once too
   EXPECT_EQ(zero.status, 1);
-  EXPECT_NE(zero.err.find("larger than any valid input"), std::string::npos) << zero.err;
+  EXPECT_NE(zero.err.find("not a regular file"), std::string::npos) << zero.err;
+  Write(dir.file("HUGE.SQZ"), std::vector<uint8_t>(200000, 'S'));
+  const ToolResult huge = test::RunProgram(sqztool, {"dump", "HUGE.SQZ"}, dir);
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("larger than any valid input"), std::string::npos) << huge.err;
   // The heap budget holds for both tools.
   setenv("ZYNEX_HEAP_LIMIT", "100", 1);
   const ToolResult small = Run({"list", "L.TXL"});
@@ -355,6 +372,74 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_NE(small.err.find("not enough memory"), std::string::npos) << small.err;
   EXPECT_EQ(dumped.status, 1);
   EXPECT_NE(dumped.err.find("not enough memory"), std::string::npos) << dumped.err;
+}
+
+// Starts every command line at once in `dir` and returns their exit
+// statuses in order.
+std::vector<int> RunTogether(const std::vector<std::vector<std::string>>& commands, const test::TempDir& dir) {
+  std::vector<pid_t> pids;
+  for (const auto& args : commands) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      freopen("/dev/null", "w", stderr);
+      execv(kTool.c_str(), argv.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  std::vector<int> status;
+  for (const pid_t pid : pids) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    status.push_back(WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+  }
+  return status;
+}
+
+std::set<std::string> ScreenNames(const std::string& path) {
+  ScreenLibrary lib;
+  std::set<std::string> names;
+  if (lib.Open(path) != kLibOk) return {"(unreadable)"};
+  for (const LibraryEntry& e : lib.entries()) names.insert(e.trimmed_name());
+  return names;
+}
+
+// Writers in several processes take turns on one library: every add and
+// every remove lands, whatever runs at the same time.
+TEST_F(TxlToolTest, ConcurrentWritersAllLand) {
+  for (int i = 0; i < 20; ++i) Write(dir.file("S" + std::to_string(i) + ".SQZ"), SubScreen(10 + i));
+  Write(dir.file("KEEP.SQZ"), SubScreen(5));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(Run({"new", "--force", "L.TXL"}).status, 0);
+    std::vector<std::vector<std::string>> adds;
+    std::set<std::string> expect;
+    for (int i = 0; i < 20; ++i) {
+      adds.push_back({"add", "L.TXL", "S" + std::to_string(i) + ".SQZ"});
+      expect.insert("S" + std::to_string(i));
+    }
+    EXPECT_EQ(RunTogether(adds, dir), std::vector<int>(20, 0));
+    EXPECT_EQ(ScreenNames(dir.file("L.TXL")), expect);
+
+    // Ten adds of S10..S19 racing ten removes of S0..S9 (the adds' names
+    // taken out first, KEEP staying so that no remove empties the library).
+    ASSERT_EQ(Run({"remove", "L.TXL", "S10", "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19"}).status,
+              0);
+    ASSERT_EQ(Run({"add", "L.TXL", "KEEP.SQZ"}).status, 0);
+    std::vector<std::vector<std::string>> mixed;
+    expect = {"KEEP"};
+    for (int i = 0; i < 10; ++i) {
+      mixed.push_back({"add", "L.TXL", "S" + std::to_string(10 + i) + ".SQZ"});
+      mixed.push_back({"remove", "L.TXL", "S" + std::to_string(i)});
+      expect.insert("S" + std::to_string(10 + i));
+    }
+    EXPECT_EQ(RunTogether(mixed, dir), std::vector<int>(20, 0));
+    EXPECT_EQ(ScreenNames(dir.file("L.TXL")), expect);
+  }
 }
 
 TEST_F(TxlToolTest, ExtractToStandardOutput) {

@@ -16,6 +16,7 @@
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
 #include "tools/dbftool/commands.h"
+#include "tools/dbftool/text.h"
 
 namespace dbftool {
 
@@ -57,7 +58,7 @@ int Browse(const std::vector<std::string>& args) {
   zynex::db::USE(args[0]);
   if (zynex::ErrorNumber() != 0) return ReportError();
   if (zynex::db::RecCount() == 0) {
-    std::fprintf(stderr, "dbftool: %s has no records to browse\n", args[0].c_str());
+    std::fprintf(stderr, "dbftool: %s has no records to browse\n", ForTerminal(args[0]).c_str());
     return 0;
   }
   {
@@ -83,7 +84,7 @@ int Modify(const std::vector<std::string>& args) {
     std::fputs("dbftool: structure left unchanged\n", stderr);
     return 3;
   }
-  std::printf("%s\n", name.c_str());
+  std::printf("%s\n", ForStdout(name).c_str());
   return 0;
 }
 

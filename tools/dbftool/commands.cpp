@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/database/bulk.h"
@@ -21,6 +22,7 @@
 #include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "tools/dbftool/progress.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {
@@ -31,11 +33,6 @@ namespace db = zynex::db;
 
 bool failed() { return zynex::ErrorNumber() != 0; }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "dbftool: %s\n", message.c_str());
-  return 1;
-}
-
 bool ParseInt(const std::string& s, long* out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, *out);
@@ -43,6 +40,11 @@ bool ParseInt(const std::string& s, long* out) {
 }
 
 }  // namespace
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "dbftool: %s\n", ForTerminal(message).c_str());
+  return 1;
+}
 
 bool NameFitsUse(const std::string& file) {
   // USE takes the name up to the first blank, so such a file could be made
@@ -62,6 +64,23 @@ bool Open(const std::string& file) {
   UseCodePageOf(db::LanguageDriver());
   return true;
 }
+
+// Holds the file's write lock for a whole command, so that the record it
+// changes is read, and its memo texts written, under the same hold as the
+// record itself: another process's pack cannot come in between.
+class Update {
+ public:
+  Update() : ok_(db::BeginUpdate()) {}
+  ~Update() {
+    if (ok_) db::EndUpdate();
+  }
+  Update(const Update&) = delete;
+  Update& operator=(const Update&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
 
 // Field number for a name or a number; 0 after reporting that there is none.
 int FieldArg(const std::string& arg) {
@@ -124,16 +143,23 @@ std::string ShownText(int n, int32_t recno) {
   return db::FieldText(n);
 }
 
+// A memo text, each line ended by a line end. A text without its 1Ah end
+// byte reads on through the NUL padding of its last block: it ends at its
+// first NUL.
 std::string MemoText(int n) {
   std::string text;
-  for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) text += line + "\n";
+  for (const std::string& line : db::ReadMemo(db::GetFieldLong(n))) {
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) return text + line.substr(0, nul) + (nul > 0 ? "\n" : "");
+    text += line + "\n";
+  }
   return text;
 }
 
 int Struct(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
-  std::printf("File:        %s\n", db::DbfName().c_str());  // a host name
+  std::printf("File:        %s\n", ForStdout(db::DbfName()).c_str());  // a host name
   std::printf("Records:     %d\n", db::RecCount());
   if (db::HeaderRecCount() != static_cast<uint32_t>(db::RecCount()))
     std::printf("Warning:     the header counts %u records, the file holds %d: it is read as it is and\n"
@@ -145,7 +171,7 @@ int Struct(const std::vector<std::string>& a) {
   std::printf("Fields:      %d\n", db::FieldCount());
   std::printf("    #  Name        Type  Len  Dec\n");
   for (int n = 1; n <= db::FieldCount(); ++n)
-    std::printf("  %3d  %-10s  %c    %4d  %3d\n", n, ToUtf8(db::Field(n)).c_str(), db::FieldType(n),
+    std::printf("  %3d  %-10s  %c    %4d  %3d\n", n, ForStdout(ToUtf8(db::Field(n))).c_str(), db::FieldType(n),
                 db::FieldType(n) == 'D' ? 8 : db::FieldLen(n), db::FieldDec(n));  // as stored
   return 0;
 }
@@ -218,11 +244,14 @@ class CsvOutput {
     reserve(s.size() + record_);
     put(s);
   }
-  // Appends `cp437` as a CSV field in UTF-8.
-  void put_field(std::string_view cp437) {
-    if (PlainCsv(cp437)) put_more(cp437);
-    else put_more(CsvField(ToUtf8(cp437)));
+  // Appends `cp437` as a CSV field in UTF-8; on a terminal with its
+  // control characters shown (a memo keeps its tabs and line ends).
+  void put_field(std::string_view cp437, zynex::TextLayout layout = zynex::TextLayout::kLine) {
+    if (!terminal_ && PlainCsv(cp437)) put_more(cp437);
+    else if (!terminal_) put_more(CsvField(ToUtf8(cp437)));
+    else put_more(CsvField(zynex::VisibleControls(ToUtf8(cp437), layout)));
   }
+  bool terminal() const { return terminal_; }
   char* end() { return at_; }
   void flush_full() {
     if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
@@ -250,6 +279,7 @@ class CsvOutput {
     at_ = buf_.data() + used;
   }
   size_t record_;
+  const bool terminal_ = zynex::IsTerminal(1);
   std::vector<char> buf_ = std::vector<char>(1 << 20);
   char* at_ = buf_.data();
 };
@@ -287,7 +317,7 @@ bool HasDigit(std::string_view text) {
 // The CSV listing: one pass over the records, each field taken from the
 // record text where that gives what the engine shows, with no allocation
 // per field; output in large blocks.
-int ListCsv(int fields) {
+int ListCsv(int fields, bool iso) {
   std::vector<Column> cols;
   size_t offset = 1;
   for (int n = 1; n <= fields; ++n) {
@@ -303,7 +333,10 @@ int ListCsv(int fields) {
   for (const Column& c : cols) record += 1 + (c.type == 'D' ? 16 : c.length);
   CsvOutput out(record);
   out.put_more("DELETED");
-  for (int n = 1; n <= fields; ++n) out.put_more("," + CsvField(ToUtf8(db::Field(n))));
+  for (int n = 1; n <= fields; ++n) {
+    out.put_more(",");
+    out.put_field(db::Field(n));
+  }
   out.put_more("\r\n");
   const int32_t count = db::RecCount();
   // Every record in order, deleted ones too: SKIP 1 takes the next, unless
@@ -330,8 +363,8 @@ int ListCsv(int fields) {
           std::string_view around = t;
           if (t.size() < 8 && raw.size() >= 8)
             around = raw.substr(std::min<size_t>(static_cast<size_t>(t.data() - raw.data()), raw.size() - 8), 8);
-          if (PlainCsv(around)) out.put(t);
-          else out.put_more(CsvField(ToUtf8(t)));
+          if (!out.terminal() && PlainCsv(around)) out.put(t);
+          else out.put_field(t);
           break;
         }
         case 'L': {
@@ -343,6 +376,10 @@ int ListCsv(int fields) {
           break;
         }
         case 'D': {
+          if (iso) {
+            out.put(zynex::IsoDateFromStored(raw));
+            break;
+          }
           uint8_t date[16];
           const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
           const std::string_view text(reinterpret_cast<const char*>(date), len);
@@ -353,7 +390,7 @@ int ListCsv(int fields) {
           std::string value = MemoText(n);
           if (failed()) return 0;
           if (!value.empty() && value.back() == '\n') value.pop_back();
-          out.put_field(value);
+          out.put_field(value, zynex::TextLayout::kLines);
           break;
         }
         default: {
@@ -379,23 +416,26 @@ int ListCsv(int fields) {
 }
 
 int List(std::vector<std::string> a) {
-  bool csv = false;
-  if (!a.empty() && a[0] == "--csv") {
-    csv = true;
-    a.erase(a.begin());
-  } else if (a.size() == 2 && a[1] == "--csv") {
-    csv = true;
-    a.pop_back();
+  bool csv = false, iso = false, json = false;
+  for (const char* option : {"--csv", "--iso", "--json"}) {
+    const auto at = std::find(a.begin(), a.end(), option);
+    if (at == a.end()) continue;
+    a.erase(at);
+    (option[2] == 'c' ? csv : option[2] == 'i' ? iso : json) = true;
   }
-  if (a.size() != 1) return kUsage;
+  if (a.size() != 1 || (iso && !csv) || (csv && json)) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  if (db::HeaderRecCount() > static_cast<uint32_t>(db::RecCount()))
+    std::fprintf(stderr, "dbftool: warning: %s: the header counts %u records, the file holds %d; those are listed\n",
+                 ForTerminal(db::DbfName()).c_str(), db::HeaderRecCount(), db::RecCount());
   const int fields = db::FieldCount();
-  if (csv) return ListCsv(fields);
+  if (json) return ListJson();
+  if (csv) return ListCsv(fields, iso);
   for (int32_t r = 1; r <= db::RecCount(); ++r) {
     db::GO(r);
     if (failed()) return 0;
     std::string line = db::Deleted() ? "*" : " ";
-    for (int n = 1; n <= fields; ++n) line += "\t" + ToUtf8(ShownText(n, r));
+    for (int n = 1; n <= fields; ++n) line += "\t" + ForStdout(ToUtf8(ShownText(n, r)));
     line += "\n";
     if (failed()) return 0;
     std::fwrite(line.data(), 1, line.size(), stdout);  // fields may hold NUL bytes
@@ -426,6 +466,7 @@ int Create(const std::vector<std::string>& a) {
   if (defs.size() < 2) return kUsage;
   const std::string file = defs[0];
   if (!NameFitsUse(file)) return 1;
+  if (zynex::HasControlCharacter(file)) return Fail(file + ": a file name cannot hold control characters");
   defs.erase(defs.begin());
   std::vector<db::FieldSpec> fields;
   for (const std::string& s : defs) {
@@ -472,7 +513,7 @@ int Create(const std::vector<std::string>& a) {
     const std::string dbf = zynex::AddExtension(file, "DBF");
     bool memo = false;
     for (const db::FieldSpec& f : fields) memo = memo || f.type == 'M';
-    const std::string dbt = zynex::ForceExtension(dbf, "DBT");
+    const std::string dbt = db::PairedMemoName(dbf);
     for (const std::string& name : {dbf, memo ? dbt : std::string()})
       if (!name.empty() && db::FileExists(name)) return Fail(name + " exists (use create --force to replace it)");
   }
@@ -486,6 +527,8 @@ int AppendValues(const std::vector<std::string>& a) {
   if (static_cast<int>(a.size()) - 1 > db::FieldCount())
     return Fail(db::DbfName() + " has " + std::to_string(db::FieldCount()) + " fields, " +
                 std::to_string(a.size() - 1) + " values given");
+  Update update;
+  if (!update.ok()) return 0;
   db::ClearRecord();
   for (size_t i = 1; i < a.size(); ++i)
     if (!PutValue(static_cast<int>(i), a[i])) return failed() ? 0 : 1;
@@ -496,7 +539,10 @@ int AppendValues(const std::vector<std::string>& a) {
 
 int ReplaceValue(const std::vector<std::string>& a) {
   if (a.size() != 4) return kUsage;
-  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  Update update;
+  if (!update.ok()) return 0;
+  if (!GoArg(a[1])) return failed() ? 0 : 1;
   int n = FieldArg(a[2]);
   if (!n) return 1;
   // The engine writes logicals back as T or F: those not known yet stay "?".
@@ -509,7 +555,10 @@ int ReplaceValue(const std::vector<std::string>& a) {
 
 int Mark(const std::vector<std::string>& a, bool remove) {
   if (a.size() != 2) return kUsage;
-  if (!Open(a[0]) || !GoArg(a[1])) return failed() ? 0 : 1;
+  if (!Open(a[0])) return failed() ? 0 : 1;
+  Update update;
+  if (!update.ok()) return 0;
+  if (!GoArg(a[1])) return failed() ? 0 : 1;
   if (remove) db::DeleteRec();
   else db::RecallRec();
   return 0;
@@ -518,6 +567,8 @@ int Mark(const std::vector<std::string>& a, bool remove) {
 int PackFile(const std::vector<std::string>& a) {
   if (a.size() != 1) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  Progress bar("pack");
+  bar.Follow();
   db::Pack();
   return 0;
 }
@@ -525,6 +576,8 @@ int PackFile(const std::vector<std::string>& a) {
 int AppendFile(const std::vector<std::string>& a) {
   if (a.size() != 2) return kUsage;
   if (!Open(a[0])) return failed() ? 0 : 1;
+  Progress bar("appendfrom");
+  bar.Follow();
   db::AppendFrom(a[1]);
   return 0;
 }
@@ -538,7 +591,7 @@ int SearchText(const std::vector<std::string>& a) {
   for (bool top = true;; top = false) {
     int field = 0;
     if (!db::Search(text, top, field)) break;
-    std::printf("%d\t%s\n", db::RecNo(), ToUtf8(db::Field(field)).c_str());
+    std::printf("%d\t%s\n", db::RecNo(), ForStdout(ToUtf8(db::Field(field))).c_str());
     ++found;
   }
   if (failed()) return 0;
@@ -553,7 +606,8 @@ int Memo(const std::vector<std::string>& a) {
   if (db::FieldType(n) != 'M') return Fail(db::Field(n) + " is not a memo field");
   std::string text = MemoText(n);
   if (failed()) return 0;
-  std::fputs(ToUtf8(text).c_str(), stdout);
+  const std::string shown = ForStdout(ToUtf8(text), zynex::TextLayout::kLines);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   return 0;
 }
 
@@ -573,10 +627,19 @@ int Run(const std::string& cmd, const std::vector<std::string>& args) {
   if (cmd == "appendfrom") return AppendFile(args);
   if (cmd == "search") return SearchText(args);
   if (cmd == "memo") return Memo(args);
+  if (cmd == "import") return Import(args);
   if (cmd == "browse") return Browse(args);
   if (cmd == "modify") return Modify(args);
   return kUsage;
 }
+
+bool OpenFile(const std::string& file) { return Open(file); }
+
+bool PutTypedValue(int n, const std::string& value) { return PutValue(n, value); }
+
+std::string MemoFieldText(int n) { return MemoText(n); }
+
+std::vector<int> TakeUnknownLogicals() { return std::exchange(g_unknown_logicals, {}); }
 
 int ReportError() {
   const int n = zynex::ErrorNumber();

@@ -2,7 +2,8 @@
 // the runtime's DBF engine.
 //
 //   dbftool struct FILE                          fields, record count, last update
-//   dbftool list [--csv] FILE                    one line per record
+//   dbftool list [--csv [--iso] | --json] FILE   one line per record
+//   dbftool import [--ignore-extra] [--create [NAME:TYPE[:LEN[:DEC]]...]] DEST CSVFILE
 //   dbftool create [--force] [--codepage N] FILE NAME:TYPE[:LEN[:DEC]]...  a new, empty file
 //   dbftool append FILE VALUE...                 a new record, values in field order
 //   dbftool replace FILE RECNO FIELD VALUE       changes one field of a record
@@ -32,7 +33,8 @@ namespace {
 int Usage(bool asked = false) {
   std::fputs(
       "Usage: dbftool struct FILE\n"
-      "       dbftool list [--csv] FILE\n"
+      "       dbftool list [--csv [--iso] | --json] FILE\n"
+      "       dbftool import [--ignore-extra] [--create [NAME:TYPE[:LEN[:DEC]]...]] DEST CSVFILE\n"
       "       dbftool create [--force] [--codepage N] FILE NAME:TYPE[:LEN[:DEC]]...\n"
       "       dbftool append FILE VALUE...\n"
       "       dbftool replace FILE RECNO FIELD VALUE\n"
@@ -48,12 +50,17 @@ int Usage(bool asked = false) {
       "Values are typed text, refused (naming the field) when they do not fit:\n"
       "numbers with an optional sign and the country's decimal point (nothing\n"
       "else, and within the field's length and decimals), dates in the country's\n"
-      "form with a four-digit year as list prints them, or nothing; logicals T, F,\n"
+      "form with a four-digit year as list prints them, YYYY-MM-DD or YYYYMMDD,\n"
+      "or nothing; logicals T, F,\n"
       "Y, N or ? (unknown); memo texts with line ends. Text is converted to the\n"
       "file's code page (its language driver byte, 437 when 0) and refused when\n"
       "the code page cannot hold it; --codepage N records code page N in a new\n"
       "file.\n"
       "create refuses to replace an existing file without --force.\n"
+      "list --csv writes RFC 4180 CSV (--iso: dates as YYYY-MM-DD), --json JSON\n"
+      "Lines. import appends a CSV file with a header row naming the fields\n"
+      "(- for standard input), all or nothing; --ignore-extra skips columns\n"
+      "that name no field; --create makes DEST with the types given or guessed.\n"
       "browse shows the file on the terminal (options such as FIELDS [A,B],\n"
       "NOMODIFY, LOCK 1); modify edits its structure and prints the file's\n"
       "name, or exits with status 3 when the editor was left without saving.\n"

@@ -21,7 +21,11 @@ std::string ToUtf8(std::string_view in) { return zynex::CodePageToUtf8(g_code_pa
 
 bool FromUtf8(std::string_view in, std::string& out, std::string& why) { return zynex::db::FileTextFromUtf8(in, out, why); }
 
-std::string ForTerminal(std::string_view text) { return zynex::IsValidUtf8(text) ? std::string(text) : ToUtf8(text); }
+std::string ForTerminal(std::string_view text) {
+  return zynex::TerminalText(2, zynex::IsValidUtf8(text) ? std::string(text) : ToUtf8(text));
+}
+
+std::string ForStdout(std::string_view text, zynex::TextLayout layout) { return zynex::TerminalText(1, text, layout); }
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ground/codepage.h"
+
 namespace dbftool {
 
 // Takes the code page of the file just opened from its language driver byte
@@ -19,9 +21,13 @@ std::string ToUtf8(std::string_view file_text);
 // Text from the command line in the file's code page; false with `why`
 // saying which character it cannot hold.
 bool FromUtf8(std::string_view utf8, std::string& out, std::string& why);
-// Text for the terminal that may mix host names (UTF-8 already) and bytes
-// from a file: kept when it is valid UTF-8, else converted.
+// Text for standard error that may mix host names (UTF-8 already) and bytes
+// from a file: kept when it is valid UTF-8, else converted; its control
+// characters shown as glyphs when standard error is a terminal.
 std::string ForTerminal(std::string_view text);
+// Text (UTF-8) for standard output: when that is a terminal, its control
+// characters as glyphs; a file or pipe gets it as it is.
+std::string ForStdout(std::string_view text, zynex::TextLayout layout = zynex::TextLayout::kLine);
 // One CSV field (RFC 4180): quoted when it holds a comma, quote or line end.
 std::string CsvField(std::string_view text);
 

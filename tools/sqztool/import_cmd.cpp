@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/files.h"
 #include "tools/sqztool/commands.h"
 #include "tools/sqztool/import.h"
@@ -15,12 +16,12 @@ namespace sqztool {
 namespace {
 
 int fail(const std::string& what) {
-  std::cerr << "sqztool: " << what << "\n";
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
   return 1;
 }
 
 int usage(const std::string& what) {
-  std::cerr << "sqztool: " << what << "\nTry 'sqztool --help' for more information.\n";
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\nTry 'sqztool --help' for more information.\n";
   return 2;
 }
 
@@ -34,7 +35,10 @@ bool read_input(const std::string& path, std::vector<uint8_t>& data, std::string
   }
   const int rc = zynex::ReadWholeFile(path, &data, 1u << 20);
   if (rc == 0) return true;
-  error = path + ": " + (rc == 2 || rc == 3 ? "no such file" : rc == 8 ? "larger than 1 MB" : "cannot be read (DOS error " + std::to_string(rc) + ")");
+  error = path + ": " + (rc == 2 || rc == 3                  ? "no such file"
+                         : rc == 8                          ? "larger than 1 MB"
+                         : zynex::NotARegularFile(path)      ? zynex::kNotARegularFileText
+                                                            : "cannot be read (DOS error " + std::to_string(rc) + ")");
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/files.h"
 #include "runtime/ground/system.h"
@@ -40,7 +41,7 @@ const char* kUsage =
     "Exit status: 0 done, 1 a failure (said on standard error), 2 bad arguments.\n";
 
 int fail(const std::string& what) {
-  std::cerr << "sqztool: " << what << "\n";
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
   return 1;
 }
 
@@ -63,7 +64,7 @@ bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& out,
     return false;
   }
   if (rc != zynex::kDosOk) {
-    error = path + ": " + zynex::ErrorMessage(rc);
+    error = path + ": " + (zynex::NotARegularFile(path) ? zynex::kNotARegularFileText : zynex::ErrorMessage(rc));
     return false;
   }
   if (!zynex::ReserveHeap(out.size())) {
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   const int rc = RunCommand(argc, argv);
   const zynex::ErrorState& e = zynex::Errors();
   if (rc != 0 || e.first_number == 0) return rc;
-  std::fprintf(stderr, "%s: %s: %s\n", "sqztool", zynex::ErrorMessage(e.first_number), e.first_context.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", "sqztool", zynex::ErrorMessage(e.first_number),
+               zynex::TerminalText(2, e.first_context).c_str());
   return 1;
 }

@@ -56,20 +56,11 @@ int Usage(bool asked = false) {
 // code page 437 glyph, so control bytes cannot reach the terminal.
 std::string Shown(std::string_view raw) { return zynex::Cp437ToUtf8(raw); }
 
-// A name from the command line (UTF-8) with only its control bytes shown as
-// glyphs.
-std::string Quoted(std::string_view arg) {
-  std::string out;
-  for (const char ch : arg) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c < 0x20 || c == 0x7F) zynex::AppendCp437AsUtf8(out, c);
-    else out.push_back(ch);
-  }
-  return out;
-}
+// A name from the command line (UTF-8) with its control characters shown.
+std::string Quoted(std::string_view arg) { return zynex::VisibleControls(arg); }
 
 int Fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "txltool: %s: %s\n", Quoted(what).c_str(), why.c_str());
+  std::fprintf(stderr, "txltool: %s: %s\n", Quoted(what).c_str(), Quoted(why).c_str());
   return 1;
 }
 
@@ -113,11 +104,14 @@ int Open(ScreenLibrary& lib, const std::string& file, Held& held) {
   return rc == zynex::kLibOk ? 0 : Fail(file, rc);
 }
 
-// Why screen `i` of the library does not read, or "".
-std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size) {
+// Why screen `i` of the library does not read, or "". `by_name`: also when
+// the reader cannot find it by its name.
+std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size, bool by_name = true) {
   const zynex::LibraryEntry& e = lib.entries()[static_cast<size_t>(i)];
   const auto off = e.offset();
   if (!off || *off < zynex::kLibFirstImage || int64_t{*off} + e.size > file_size) return "lies outside the file";
+  // Readers look a name up by binary search in the directory.
+  if (by_name && lib.Find(e.trimmed_name()) != i) return "cannot be found by its name (directory out of order, or the name twice)";
   std::vector<uint8_t> image;
   if (const int rc = lib.ReadImage(i, &image); rc != zynex::kLibOk) return zynex::LibraryResultText(rc);
   return ImageProblem(image);
@@ -140,9 +134,12 @@ std::vector<std::string> DamagedScreens(const ScreenLibrary& lib, const std::str
   return out;
 }
 
-// Opens a library that is to be changed; refuses a damaged one.
+// Opens a library that is to be changed and holds its write lock until the
+// change is made, so that what is checked here is what is changed; refuses
+// a damaged one.
 int OpenSound(ScreenLibrary& lib, const std::string& file, Held& held) {
   if (int rc = Open(lib, file, held)) return rc;
+  if (const int rc = lib.Lock(); rc != zynex::kLibOk) return Fail(file, rc);
   const auto damaged = DamagedScreens(lib, file);
   if (damaged.empty()) return 0;
   return Fail(file, "damaged library (" + std::to_string(damaged.size()) +
@@ -152,6 +149,7 @@ int OpenSound(ScreenLibrary& lib, const std::string& file, Held& held) {
 std::string NameProblem(std::string_view name) { return zynex::ScreenNameProblem(name); }
 
 int New(const std::string& file, bool force) {
+  if (zynex::HasControlCharacter(file)) return Fail(file, "a file name cannot hold control characters");
   if (!force && zynex::PathExists(file)) return Fail(file, "file exists (use --force to replace it)");
   ScreenLibrary lib;
   const int rc = lib.Create(file);
@@ -163,7 +161,7 @@ std::string ScreenProblem(const std::string& s, const std::string& name, std::ve
   if (const int rc = zynex::ReadWholeFile(s, image, 0xFFFF); rc == 8) {
     return "too large for a screen library (more than 65535 bytes)";
   } else if (rc != zynex::kDosOk) {
-    return zynex::LibraryResultText(rc);
+    return zynex::NotARegularFile(s) ? zynex::kNotARegularFileText : zynex::LibraryResultText(rc);
   }
   if (std::string why = ImageProblem(*image); !why.empty()) return why;
   if (std::string why = NameProblem(name); !why.empty()) return why + " (rename the file)";
@@ -174,9 +172,7 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
   ScreenLibrary lib;
   Held held;
   if (int rc = OpenSound(lib, file, held)) return rc;
-  std::vector<uint8_t> before;
-  if (const int rc = zynex::ReadWholeFile(file, &before, zynex::kLibMaxFileSize + 1); rc != zynex::kDosOk)
-    return Fail(file, rc == 8 ? zynex::kLibTooLarge : rc);
+  int64_t total = FileSize(file);
   // Every file is checked before the first one is added, so a bad file in
   // the list leaves the library as it was.
   struct Screen {
@@ -185,7 +181,6 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
   };
   std::vector<Screen> todo;
   std::set<std::string> names;
-  size_t total = before.size();
   bool bad = false;
   for (const std::string& s : screens) {
     Screen sc{s, zynex::LibraryNameFromFile(s), {}};
@@ -196,7 +191,7 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
       Fail(s, why);
       bad = true;
     }
-    total += sc.image.size();
+    total += static_cast<int64_t>(sc.image.size());
     todo.push_back(std::move(sc));
   }
   if (!bad && lib.count() + static_cast<int>(todo.size()) > zynex::kLibMaxScreens) {
@@ -207,21 +202,13 @@ int Add(const std::string& file, const std::vector<std::string>& screens) {
     Fail(file, zynex::kLibTooLarge);
     bad = true;
   }
-  if (bad) {
+  std::vector<ScreenLibrary::NamedImage> images;
+  for (const Screen& sc : todo) images.push_back({sc.name, sc.image});
+  // All screens go in with one change: all of them or none.
+  const int rc = bad ? zynex::kLibOk : lib.Add(images);
+  if (rc != zynex::kLibOk) Fail(file, rc);
+  if (bad || rc != zynex::kLibOk) {
     std::fprintf(stderr, "txltool: nothing added to %s\n", Quoted(file).c_str());
-    return 1;
-  }
-  for (size_t i = 0; i < todo.size(); ++i) {
-    const int rc = lib.Add(todo[i].name, todo[i].image);
-    if (rc == zynex::kLibOk) continue;
-    Fail(todo[i].file, rc);
-    // Only the disk can fail here; the screens added so far are taken out
-    // again by putting the old file back.
-    if (i > 0 && zynex::WriteFileAtomic(file, before.data(), before.size()) != zynex::kDosOk) {
-      std::fprintf(stderr, "txltool: %s keeps the first %zu screen(s)\n", Quoted(file).c_str(), i);
-    } else {
-      std::fprintf(stderr, "txltool: nothing added to %s\n", Quoted(file).c_str());
-    }
     return 1;
   }
   return 0;
@@ -276,7 +263,7 @@ int Salvage(const std::string& file, const std::string& out) {
     std::vector<uint8_t> image;
     bool dup = false;
     for (const auto& k : kept) dup = dup || zynex::LibraryKey(k.first, false) == zynex::LibraryKey(name, false);
-    if (!Damage(lib, i, size).empty() || !NameProblem(name).empty() || dup ||
+    if (!Damage(lib, i, size, /*by_name=*/false).empty() || !NameProblem(name).empty() || dup ||
         lib.ReadImage(i, &image) != zynex::kLibOk) {
       std::fprintf(stderr, "txltool: %s: left out\n", Shown(name).c_str());
       ++lost;

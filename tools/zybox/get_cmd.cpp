@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "runtime/ground/bios.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
+#include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/sayget.h"
@@ -40,7 +42,8 @@ constexpr char kHelp[] =
     "                      longint   -2147483648 to 2147483647\n"
     "                      real      a number with --decimals places\n"
     "                      date      a date in the country's style (COUNTRY);\n"
-    "                                --width 10 for four-digit years\n"
+    "                                --width 10 for four-digit years; --value\n"
+    "                                takes YYYY-MM-DD and YYYYMMDD too\n"
     "                      time      MM:SS (width 5; HH:MM with --picture H)\n"
     "                                or HH:MM:SS (width 8)\n"
     "  --width N         field width (default: the type's own; for text the\n"
@@ -59,6 +62,8 @@ constexpr char kHelp[] =
     "                    lists the characters accepted)\n"
     "  --required        the field may not be left empty\n"
     "  --value V         the value to start with\n"
+    "  --iso             a date is printed as YYYY-MM-DD (and edited with a\n"
+    "                    four-digit year)\n"
     "\n"
     "In a number field the first character typed replaces the value shown.\n"
     "A date or time left blank prints an empty line.\n"
@@ -161,13 +166,7 @@ struct Value {
 
 // True when a text from the command line holds no control characters (a Tab
 // or a line end would not come back as it was given).
-bool Kept(std::string_view utf8) {
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return false;
-  }
-  return true;
-}
+bool Kept(std::string_view utf8) { return !zynex::HasControlCharacter(utf8); }
 
 // Why --range LOW HIGH lets no value pass (or is no range of the type), or "".
 std::string RangeProblem(zynex::GetType type, const std::string& low, const std::string& high) {
@@ -260,7 +259,7 @@ std::string Printed(const Value& v, zynex::GetType type, int decimals) {
 int zybox_get(int argc, char** argv) {
   zynex::GetType type = zynex::kGetString;
   int width = -1, decimals = 0;
-  bool fuzzy = false, required = false, has_range = false;
+  bool fuzzy = false, required = false, has_range = false, iso = false;
   std::string picture, low, high, value, prompt;
   bool has_value = false;
   bool has_prompt = false, options_end = false;
@@ -307,6 +306,8 @@ int zybox_get(int argc, char** argv) {
         has_range = true;
       } else if (a == "--required") {
         required = true;
+      } else if (a == "--iso") {
+        iso = true;
       } else if (a == "--value") {
         const char* n = next();
         if (!n) return zybox::Usage("get: --value needs a value");
@@ -345,6 +346,10 @@ int zybox_get(int argc, char** argv) {
   if (has_range) {
     if (const std::string why = RangeProblem(type, low, high); !why.empty()) return zybox::Usage("get: " + why);
   }
+  if (iso && type != zynex::kGetDate) return zybox::Usage("get: --iso is for dates only");
+  if (iso && fuzzy) return zybox::Usage("get: --iso dates have no unknown parts (--decimals @)");
+  if (iso && width != 0 && width != 10) return zybox::Usage("get: --iso dates have four-digit years (width 10)");
+  if (iso) width = 10;
   if (has_value) {
     if (!SetValue(v, type, value)) return zybox::Usage("get: --value '" + value + "' is not a valid value of the type");
   }
@@ -357,6 +362,15 @@ int zybox_get(int argc, char** argv) {
       d.cell(c, r)[1] = 0x07;
     }
   zynex::InitSayGet();
+  if (type == zynex::kGetDate && has_value) {
+    // A date given in any accepted form goes into the field in the
+    // country's form (known once the terminal is open); anything else is
+    // the field's to judge.
+    std::string stored;
+    if (zynex::InputDateToStored(v.text, zynex::DateStyle(), width == 10 ? -1 : zynex::CurrentCentury(), stored) &&
+        stored != "        ")
+      v.text = zynex::DateFromStored(stored, zynex::DateStyle(), width == 10);
+  }
   if (type == zynex::kGetDate) zynex::SetGetDateFormat(zynex::DateStyle(), width == 10);
   zynex::SetAllowEsc(true);
   zynex::SetErrorTone(550, 100, 1);
@@ -386,7 +400,9 @@ int zybox_get(int argc, char** argv) {
   const uint8_t code = zynex::ReadExitCode();
   zybox::CloseTerminal();
   if (code != zynex::kReadEscape && code != zynex::kReadQuit) {
-    std::printf("%s\n", zybox::ToShell(Printed(v, type, type == zynex::kGetReal ? decimals : 0)).c_str());
+    std::string shown = Printed(v, type, type == zynex::kGetReal ? decimals : 0);
+    if (iso && !shown.empty()) shown = zynex::IsoDateFromStored(zynex::DateToStored(shown, zynex::DateStyle(), true, 0));
+    std::printf("%s\n", zybox::ToShell(shown).c_str());
   }
   std::fflush(stdout);
   return StatusOfReadCode(code);

@@ -598,6 +598,8 @@ void BROWSE(std::string_view command) {
       RaiseError(220, "Data definition missing (L522) [BROWSE]");
     return;
   }
+  // Records appended since the file was opened are shown too.
+  if (!RefreshRecCount()) return;
   if (RecCount() == 0 || dEOF()) return;
 
   View v;

@@ -32,7 +32,9 @@ struct Names {
 
 Names NamesFor(const std::string& name) {
   Names n;
+  // The file a symbolic link names is the one replaced; the link stays.
   n.dbf = AddExtension(ExpandPath(RTrim(name)), "DBF");
+  if (const std::string host = dos::host_path(n.dbf), target = dos::resolve_links(host); target != host) n.dbf = target;
   n.dbt = ForceExtension(n.dbf, "DBT");
   const size_t slash = n.dbf.find_last_of('/');
   n.dir = slash == std::string::npos ? std::string() : n.dbf.substr(0, slash + 1);

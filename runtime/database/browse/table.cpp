@@ -1,6 +1,9 @@
 #include "runtime/database/browse/table.h"
 
+#include <charconv>
+
 #include "platform/machine.h"
+#include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/session.h"
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
@@ -61,6 +64,39 @@ class Table::Use {
   int before_;
   bool four_digit_years_;
 };
+
+std::string ValueText(const Date& date) {
+  if (date.empty()) return "";
+  return FormatDate(date.year, date.month, date.day, db::Settings().date_format, true);
+}
+
+std::string ValueText(double number) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+  std::string out(text, result.ptr);
+  if (const size_t point = out.find('.'); point != std::string::npos) out[point] = db::Settings().decimal_point;
+  return out;
+}
+
+std::string ValueText(long number) { return std::to_string(number); }
+
+std::string ValueText(bool logical) { return logical ? "T" : "F"; }
+
+void Table::Create(std::string_view path, const std::vector<db::FieldSpec>& fields) {
+  modern_detail::Calls calls;
+  if (path.find_first_of(" \t") != std::string_view::npos)
+    modern_detail::Fail(220, "[Table::Create] " + std::string(path) + ": a dBASE file name cannot hold a blank");
+  db::CreateDbf(path, fields);
+  calls.Check();
+}
+
+long Table::Browse(std::string_view options) {
+  Use use(*this);
+  db::GoTop();
+  db::BROWSE(options);
+  use.calls.Check();
+  return db::RecCount() == 0 ? 0 : db::RecNo();
+}
 
 Table::Table(std::string_view path) : path_(path) {
   modern_detail::Calls calls;

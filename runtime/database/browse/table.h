@@ -16,9 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include <zynex/runtime/database/dbf.h>
 #include <zynex/runtime/ground/dates.h>
 
 namespace zynex {
+
+// Values in the text form Table::Append and Replace take: a date in the
+// country's style with a four-digit year ("" for no date), a number with the
+// country's decimal point, a logical as T or F.
+std::string ValueText(const Date& date);
+std::string ValueText(double number);
+std::string ValueText(long number);
+std::string ValueText(bool logical);
 
 class Table {
  public:
@@ -70,6 +79,11 @@ class Table {
     long number_;
   };
 
+  // Makes a new, empty DBF file (and its memo file when a field is M):
+  //   Table::Create("PEOPLE.DBF", {{"NAME", 'C', 20}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}});
+  // Throws Error (220) for a field list dBASE cannot hold.
+  static void Create(std::string_view path, const std::vector<db::FieldSpec>& fields);
+
   // Opens the file (".DBF" added when it has no extension); throws Error
   // when it cannot (no such file, not a DBF file, every work area in use, a
   // blank in the name).
@@ -95,6 +109,12 @@ class Table {
   // Marks record `number` deleted, or takes the mark away.
   void Delete(long number);
   void Recall(long number);
+
+  // Runs the full-screen browse of the file from its first record (option
+  // words as BROWSE takes them: "FIELDS NAME, QTY NOAPPEND") until Enter or
+  // Esc; returns the
+  // number of the record it ended on (0 for an empty file).
+  long Browse(std::string_view options = {});
 
  private:
   // Selects the table's work area for a scope and goes to a record.

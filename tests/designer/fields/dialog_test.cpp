@@ -180,6 +180,14 @@ TEST_F(DialogTest, F10SwitchesAYesNoEntry) {
   EXPECT_EQ(Rec(0).blank, 0);
 }
 
+TEST_F(DialogTest, AYesNoEntryShowsTheLetterTypedAsItMovesOn) {
+  // Required on row 8 from column 22: "y" fills it and moves to No Edit.
+  To(7);
+  console().text("y");
+  EXPECT_FALSE(Run(kNewDataField));
+  EXPECT_EQ(row_text(7)[21], 'y');  // the letter typed, not the old N
+}
+
 TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
   video::Put(16, 5, 'Q', 0x1E);
   To(2);

@@ -119,6 +119,34 @@ TEST_F(GenerateCli, ExitStatusAndMessages) {
   EXPECT_EQ(ReadText(dir_.file("ORDER.RUN")), "a\n");
 }
 
+// A FIFO, a device or a directory where an input or the configuration file
+// should be is refused at once with a message, never waited on.
+TEST_F(GenerateCli, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
+  CopyExample();
+  Write("T.TQT", "x\n");
+  ASSERT_EQ(mkfifo(dir_.file("PIPE.TQT").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir_.file("PIPE.SQZ").c_str(), 0644), 0);
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("DIR.TQT")), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir_.file("ZERO.SQZ").c_str()), 0);
+  for (const std::string args : {"PIPE.TQT ORDER", "DIR.TQT ORDER", "T PIPE", "T ZERO"}) {
+    SCOPED_TRACE(args);
+    const Outcome o = Run(args);
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("not a regular file"), std::string::npos) << o.err;
+  }
+  // The configuration file: the built-in settings are used, and said so.
+  const std::string tessora = std::string(ZYNEX_BINARY_DIR) + "/designer/tessora";
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("config")), 0);
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("config/tessora")), 0);
+  ASSERT_EQ(mkfifo(dir_.file("config/tessora/tessora.cfg").c_str(), 0644), 0);
+  const std::string cmd = "cd '" + dir_.path() + "' && XDG_CONFIG_HOME='" + dir_.file("config") + "' timeout 20 '" +
+                          tessora + "' --generate T ORDER </dev/null >/dev/null 2>'" + dir_.file("err.txt") + "'";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  const std::string err = ReadText(dir_.file("err.txt"));
+  EXPECT_NE(err.find("tessora.cfg: not a regular file"), std::string::npos) << err;
+}
+
 // What lies under the RUN name decides how it is replaced: a regular file
 // gets its backup and is replaced whole; a link's target is written and the
 // link stays; a FIFO or a device is written in place; a directory or a

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -324,6 +325,11 @@ TEST_F(GenerateTest, ExtensionsNameOnlyFilesBesideTheScreen) {
   EXPECT_EQ(Out("RUN"),
             "Template Directive Error: --> EXTENSION /X [Unrecognized Keyword]\n"
             "Template Directive Error: --> EXTENSION ../ [Unrecognized Keyword]\nx\n");
+  // Nor one whose name holds a control character.
+  for (const std::string ext : {"\x1B[A", "C\x07", "\xC2\x9B"}) {
+    EXPECT_TRUE(Run("«EXTENSION " + ext + "»\nx\n", Screen({})).template_error);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("MAIN." + ext)));
+  }
 }
 
 TEST_F(GenerateTest, BackupsOfEarlierOutput) {

@@ -296,6 +296,71 @@ TEST_F(DurabilityTest, AnAppendAfterAnotherProcessPackedGoesToThePackedFile) {
   EXPECT_EQ(got.back(), "99:after the pack|");
 }
 
+// What a process read, or the memo texts it wrote, before another process
+// packed the pair would land on another record or point into the old DBT:
+// such a write is refused, and the same change made under BeginUpdate,
+// reading the record again, lands.
+TEST_F(DurabilityTest, WritesOfWhatWasTakenBeforeAnotherProcessPackedAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // before the other process packs
+    std::function<void()> after;
+  };
+  const Case cases[] = {
+      {"a replace", [] { GO(6); }, [] { PutFieldLong(1, 600); Replace(); }},
+      {"a deletion mark", [] { GO(6); }, [] { DeleteRec(); }},
+      {"an append of a memo text written before",
+       [] {
+         ClearRecord();
+         PutFieldLong(1, 600);
+         PutFieldLong(2, WriteMemo({"before"}));
+       },
+       [] { Append(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Notes("NOTES", 30, 2);
+    const auto packed = WithoutDeleted(Content(path));
+    USE(path);
+    c.before();
+    ASSERT_EQ(ErrorNumber(), 0);
+    const int status = InChild([&] {
+      CloseDatabases();
+      USE(path);
+      Pack();
+      _exit(ErrorNumber() == 0 ? 0 : 1);
+    });
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    c.after();
+    EXPECT_EQ(ErrorNumber(), 212);
+    CloseDatabases();
+    EXPECT_EQ(Content(path), packed);
+  }
+  // Under BeginUpdate the record is read from the packed pair and changed.
+  const std::string path = Notes("NOTES", 30, 2);
+  USE(path);
+  GO(6);
+  ASSERT_EQ(0, WEXITSTATUS(InChild([&] {
+              CloseDatabases();
+              USE(path);
+              Pack();
+              _exit(ErrorNumber() == 0 ? 0 : 1);
+            })));
+  ASSERT_TRUE(BeginUpdate());
+  GO(6);
+  PutFieldLong(1, 600);
+  PutFieldLong(2, WriteMemo({"after"}));
+  Replace();
+  EndUpdate();
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+  CloseDatabases();
+  const auto got = Content(path);
+  ASSERT_EQ(got.size(), 15u);
+  EXPECT_EQ(got[4], "9:text 9|" + std::string(9, 'x') + "|");
+  EXPECT_EQ(got[5], "600:after|");
+  EXPECT_EQ(got[6], "13:text 13|" + std::string(13, 'x') + "|");
+}
+
 TEST_F(DurabilityTest, FilesThatAreNotRegularAreRefusedAtOnce) {
   const std::string fifo = dir_.file("PIPE.DBF");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);

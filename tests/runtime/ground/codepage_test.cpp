@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -66,6 +70,52 @@ TEST(CodePage, BackToUtf8) {
   std::string all;
   for (int c = 32; c < 256; ++c) all.push_back(static_cast<char>(c));
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all), BadText::kRefuse), all);
+}
+
+// Every control character becomes something a terminal shows rather than
+// obeys; printable text, UTF-8 and (with kLines) the layout stay.
+TEST(VisibleControls, ShowsEveryControlCharacter) {
+  struct Case {
+    const char* what;
+    std::string in, line, lines;
+  };
+  const Case cases[] = {
+      {"plain", "Name 12,50", "Name 12,50", "Name 12,50"},
+      {"UTF-8", "K\xC3\xB6ln \xE2\x94\x80", "K\xC3\xB6ln \xE2\x94\x80", "K\xC3\xB6ln \xE2\x94\x80"},
+      {"title and clear", "\x1B]0;pwned\x07\x1B[2J", "\xE2\x86\x90]0;pwned\xE2\x80\xA2\xE2\x86\x90[2J",
+       "\xE2\x86\x90]0;pwned\xE2\x80\xA2\xE2\x86\x90[2J"},
+      {"backspace", "ab\x08\x08", "ab\xE2\x97\x98\xE2\x97\x98", "ab\xE2\x97\x98\xE2\x97\x98"},
+      {"NUL as the screen shows it", std::string("a\0b", 3), "a b", "a b"},
+      {"DEL", "x\x7F", "x\xE2\x8C\x82", "x\xE2\x8C\x82"},
+      {"layout", "a\tb\r\nc\n", "a\xE2\x97\x8B" "b\xE2\x99\xAA\xE2\x97\x99" "c\xE2\x97\x99", "a\tb\r\nc\n"},
+      {"C1 as a character", "\xC2\x9B" "2J", "\\x9B2J", "\\x9B2J"},
+      {"C1 and stray bytes", "\x9B\xFF\xC3", "\\x9B\\xFF\\xC3", "\\x9B\\xFF\\xC3"},
+      {"overlong ESC", "\xC0\x9B", "\\xC0\\x9B", "\\xC0\\x9B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(VisibleControls(c.in), c.line);
+    EXPECT_EQ(VisibleControls(c.in, TextLayout::kLines), c.lines);
+  }
+}
+
+// Only a terminal gets the visible form; a pipe gets the bytes.
+TEST(VisibleControls, TerminalTextChangesOnlyWhatGoesToATerminal) {
+  const std::string hostile = "\x1B[2J\x07";
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  EXPECT_EQ(TerminalText(pipe_fds[1], hostile), hostile);
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  EXPECT_EQ(TerminalText(slave, hostile), VisibleControls(hostile));
+  close(slave);
+  close(master);
 }
 
 }  // namespace

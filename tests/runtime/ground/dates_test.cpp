@@ -33,6 +33,31 @@ TEST(Dates, StylesJoinAndSplit) {
   EXPECT_FALSE(SplitDateText("1/2/3", 0, p));
 }
 
+// The typed forms: ISO with and without dashes in every style, the style's
+// own form, blanks; nothing else, and no day that does not exist.
+TEST(Dates, InputFormsGiveTheStoredDate) {
+  struct Case { std::string_view text; int style, century; const char* stored; };
+  const Case cases[] = {
+      {"1999-12-31", 0, -1, "19991231"}, {"19991231", 2, -1, "19991231"}, {" 2024-02-29 ", 4, -1, "20240229"},
+      {"12/31/1999", 0, -1, "19991231"}, {"31.12.1999", 4, -1, "19991231"}, {"1999.12.31", 1, -1, "19991231"},
+      {"31/12/99", 2, 19, "19991231"},   {"", 0, -1, "        "},          {"  /  /    ", 0, -1, "        "},
+      {"2023-02-29", 0, -1, nullptr},    {"19991301", 0, -1, nullptr},      {"1999-1-31", 0, -1, nullptr},
+      {"12/31/99", 0, -1, nullptr},      {"31.12.1999", 0, -1, nullptr},   {"12-31-1999", 0, -1, nullptr},
+      {"1999/12/31", 0, -1, nullptr},    {"02/30/2024", 0, -1, nullptr},   {"1999-12-31x", 0, -1, nullptr},
+      {"00000000", 0, -1, nullptr},      {"x", 0, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    std::string stored;
+    EXPECT_EQ(InputDateToStored(c.text, c.style, c.century, stored), c.stored != nullptr);
+    if (c.stored) {
+      EXPECT_EQ(stored, c.stored);
+    }
+  }
+  EXPECT_EQ(IsoDateFromStored("19991231"), "1999-12-31");
+  EXPECT_EQ(IsoDateFromStored("        "), "");
+}
+
 TEST(Dates, CurrentCentury) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

@@ -482,6 +482,31 @@ TEST_F(StringMenuTest, KeysMoveTheBarAndChoose) {
   EXPECT_EQ(MenuResult().text, "Save");
 }
 
+TEST_F(StringMenuTest, TheInitialChoiceServesOneMenu) {
+  struct Case { int initial; const char* menu; int choice; };
+  const Case cases[] = {
+      {3, "[M]odify;[O]verwrite;[Q]uit", 3},
+      {0, "[M]odify;[O]verwrite;[Q]uit", 1},   // the set choice is gone
+      {7, "[M]odify;[O]verwrite;[Q]uit", 1},   // past the last: the first, never the last
+      {-1, "[A]lpha;[B]eta", 1},
+      {2, "[Y]es [N]o", 2},
+      {5, "[Y]es [N]o", 1},
+  };
+  for (const Case& c : cases) {
+    if (c.initial != 0) SetMenuInitialChoice(c.initial);
+    Enter();
+    StringMenu(c.menu);
+    EXPECT_EQ(MenuResult().choice, c.choice) << c.menu << " from " << c.initial;
+  }
+  // A menu left with Esc uses up its preselection too.
+  SetMenuInitialChoice(2);
+  console().key(27);
+  StringMenu("[A]lpha;[B]eta");
+  Enter();
+  StringMenu("[A]lpha;[B]eta");
+  EXPECT_EQ(MenuResult().choice, 1);
+}
+
 TEST_F(StringMenuTest, BlankItemsKeepTheItemNumbers) {
   SetMenuInitialChoice(3);
   Enter();

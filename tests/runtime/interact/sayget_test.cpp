@@ -58,6 +58,7 @@ TEST_F(SayGetTest, ByteOutOfRangeShowsTheRangeAndStays) {
   Keys("256");  // the third digit runs past the end: the field is left and refused
   EXPECT_THROW(Read(), platform::ScriptExhausted);  // waiting on the message
   EXPECT_EQ(Row(1).substr(0, 36), "Range = 0 to 255   Press any key... ");
+  EXPECT_EQ(Row(3).substr(0, 10), "Count: 256");  // the key that filled the field is shown
   EXPECT_EQ(attr_at(0, 0), 0x07);
   EXPECT_EQ(console().beeps, 1);
   EXPECT_EQ(b, 7);
@@ -267,6 +268,18 @@ TEST_F(SayGetTest, PictureLiteralsAreSkipped) {
   Read();
   EXPECT_EQ(phone, "(555) 123-4567");
   EXPECT_EQ(Row(1).substr(0, 20), "Phone (555) 123-4567");
+
+  // The last key typed is drawn when it ends the READ, also when the fields
+  // are not redrawn afterwards.
+  SetRedrawAsSay(false);
+  std::string code;
+  SayGet(1, 2, "", &code, kGetString, 0, 0);
+  PICTURE("AA-999");
+  Keys("ab123");
+  Read();
+  EXPECT_EQ(code, "AB-123");
+  EXPECT_EQ(Row(2).substr(0, 6), "AB-123");
+  SetRedrawAsSay(true);
 
   std::string name = "     ";
   SayGet(1, 1, "", &name, kGetString, 0, 0);

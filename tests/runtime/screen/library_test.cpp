@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +349,54 @@ TEST_F(LibraryTest, ReplaceRenameAndPack) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("APP.$$$")));
   const Bytes after = ReadAll(path);
   for (size_t i = kLibHeaderSize + 3 * kLibEntrySize; i < kLibFirstImage; ++i) ASSERT_EQ(after[i], 0);
+}
+
+// Two writers with their own view of one library: each change reads the
+// library again under the lock, so neither loses the other's screens, and
+// index-based changes hit the screen the caller saw.
+TEST_F(LibraryTest, WritersKeepEachOthersChanges) {
+  const std::string path = MakeLibrary({"B", "D"});
+  ScreenLibrary first, second;
+  ASSERT_EQ(first.Open(path), kLibOk);
+  ASSERT_EQ(second.Open(path), kLibOk);
+  ASSERT_EQ(first.Add("A", SubScreen("Screen A")), kLibOk);   // second still sees B, D
+  ASSERT_EQ(second.Add("C", SubScreen("Screen C")), kLibOk);
+  EXPECT_EQ(second.count(), 4);
+  ASSERT_EQ(first.Rename(first.Find("B"), "E"), kLibOk);      // index 1 of A B D; C came in between
+  ASSERT_EQ(second.Pack([&](int i) { return second.entries()[i].name_text() == "D       "; }), kLibOk);
+  EXPECT_EQ(second.Add("C", SubScreen("again")), kLibNameExists);
+  EXPECT_EQ(second.Rename(0, "Z"), kLibOk);                   // second's A
+  ScreenLibrary now;
+  ASSERT_EQ(now.Open(path), kLibOk);
+  std::vector<std::string> names;
+  for (const LibraryEntry& e : now.entries()) names.push_back(e.trimmed_name());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "E", "Z"}));
+  Bytes image;
+  ASSERT_EQ(now.ReadImage(now.Find("E"), &image), kLibOk);
+  EXPECT_EQ(image, SubScreen("Screen B"));
+}
+
+// A writer holding the lock across changes keeps it on each new file; one
+// that cannot get it within its wait changes nothing and says why.
+TEST_F(LibraryTest, AWriterThatCannotGetTheLockChangesNothing) {
+  const std::string path = MakeLibrary({"A"});
+  ScreenLibrary holder, other;
+  ASSERT_EQ(holder.Open(path), kLibOk);
+  ASSERT_EQ(other.Open(path), kLibOk);
+  other.lock_wait = std::chrono::milliseconds(30);
+  ASSERT_EQ(holder.Lock(), kLibOk);
+  ASSERT_EQ(holder.Add("B", SubScreen("Screen B")), kLibOk);  // a new file under the name, still locked
+  const Bytes held = ReadAll(path);
+  EXPECT_EQ(other.Add("C", SubScreen("Screen C")), kLibLocked);
+  EXPECT_EQ(other.Pack([](int i) { return i == 0; }), kLibLocked);
+  EXPECT_EQ(other.Rename(0, "Q"), kLibLocked);
+  EXPECT_EQ(other.Replace("A", SubScreen("new")), kLibLocked);
+  EXPECT_EQ(other.Create(path), kLibLocked);
+  EXPECT_EQ(ReadAll(path), held);
+  EXPECT_NE(LibraryResultText(kLibLocked).find("another program"), std::string::npos);
+  holder.Unlock();
+  EXPECT_EQ(other.Add("C", SubScreen("Screen C")), kLibOk);
+  EXPECT_EQ(other.count(), 3);
 }
 
 TEST_F(LibraryTest, HundredScreensAreTheLimit) {

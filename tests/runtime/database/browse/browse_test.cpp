@@ -13,6 +13,7 @@
 #include "runtime/interact/sayget.h"
 #include "runtime/database/browse/browse_internal.h"
 #include "tests/runtime/database/browse/browse_fixture.h"
+#include "tests/tools/dbftool_run.h"
 
 namespace zynex::db {
 namespace {
@@ -126,6 +127,19 @@ TEST_F(BrowseTest, EntryConditionsAndDataDefinitionErrors) {
   EXPECT_EQ(ErrorNumber(), 220);
   EXPECT_EQ(Errors().context, "Invalid field name specified in DataDefinition, column #2 [BROWSE]");
   EXPECT_EQ(WindowDepth(), 0u);
+}
+
+TEST_F(BrowseTest, RecordsAppendedSinceTheOpenAreShown) {
+  // The file is empty when the area opens it; another program appends two
+  // records.
+  const std::string path = People(0);
+  for (const char* name : {"Late1", "Late2"})
+    ASSERT_EQ(test::Dbftool({"append", path, name}, dir_).status, 0);
+  EXPECT_FALSE(Run("PLAIN"));  // waiting on its first key
+  EXPECT_EQ(ErrorNumber(), 0) << Errors().context;
+  EXPECT_EQ(RecCount(), 2);
+  EXPECT_TRUE(OnScreen("Late1"));
+  EXPECT_TRUE(OnScreen("Late2"));
 }
 
 TEST_F(BrowseTest, RefusedOperationsSayWhatIsNotPermitted) {

@@ -15,6 +15,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/errors.h"
+#include "runtime/interact/dialog.h"
 #include "tests/runtime/database/browse/browse_fixture.h"
 #include "tests/runtime/database/db_files.h"
 #include "tests/tools/dbftool_run.h"
@@ -258,6 +259,11 @@ TEST_F(StructureTest, FormShowsTheRecordSizeOfAnExistingFile) {
   const std::string path = dir_.file("WIDE.DBF");
   ASSERT_TRUE(CreateStructure(path, Wide()));
   std::string name = path;
+  // A menu left with Esc after its caller chose a preselection leaves no
+  // trace: "Database exists" opens on Modify, never on Overwrite.
+  SetMenuInitialChoice(2);
+  console().key(27);
+  StringMenu("[B]lack;[B]lue;[G]reen");
   console().key('\r');         // Modify (the first choice)
   try {
     StructureEditor(name);

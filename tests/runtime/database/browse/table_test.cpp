@@ -139,5 +139,25 @@ TEST_F(TableTest, TablesKeepTheirOwnWorkAreasAndTheSelectionOfTheProgram) {
   EXPECT_EQ(db::RecCount(), 1);
 }
 
+TEST_F(TableTest, CreateBrowseAndValueTextsRoundTrip) {
+  const std::string orders = dir_.file("ORDERS.DBF");
+  Table::Create(orders, {{"ITEM", 'C', 10}, {"AMOUNT", 'N', 9, 2}, {"DUE", 'D', 8}, {"OPEN", 'L', 1}});
+  EXPECT_THROW(Table::Create(dir_.file("BAD.DBF"), {{"1ST", 'C', 5}}), Error);
+  Table t(orders);
+  t.Append({{"ITEM", "Tea"}, {"AMOUNT", ValueText(12.5)}, {"DUE", ValueText(Date{2031, 7, 4})}, {"OPEN", ValueText(true)}});
+  t.Append({{"ITEM", "Cups"}, {"AMOUNT", ValueText(3L)}, {"DUE", ValueText(Date{})}, {"OPEN", ValueText(false)}});
+  EXPECT_DOUBLE_EQ(t[1].Number("AMOUNT"), 12.5);
+  EXPECT_EQ(t[1].DateOf("DUE"), (Date{2031, 7, 4}));
+  EXPECT_TRUE(t[1].Logical("OPEN"));
+  EXPECT_TRUE(t[2].DateOf("DUE").empty());
+  EXPECT_FALSE(t[2].Logical("OPEN"));
+  EXPECT_FALSE(Date::Today().empty());
+
+  // The browse starts on the first record; Down and Enter end it on the second.
+  session_.headless()->ext(kScanDown);
+  session_.headless()->text("\r");
+  EXPECT_EQ(t.Browse("NOMODIFY"), 2);
+}
+
 }  // namespace
 }  // namespace zynex

@@ -1,0 +1,290 @@
+// dbftool list --json: one JSON object a line (JSON Lines), the field names
+// as keys: text as strings (trailing blanks dropped), numbers as numbers,
+// logicals true, false or null (not known), dates as "YYYY-MM-DD", memo
+// texts as strings; blank numbers and dates, and memo fields without a
+// text, are null. "_deleted" holds the
+// deletion mark. One pass over the record texts, output in large blocks.
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/database/bulk.h"
+#include "runtime/database/dbf.h"
+#include "runtime/ground/errors.h"
+#include "runtime/ground/strutil.h"
+#include "tools/dbftool/commands.h"
+#include "tools/dbftool/text.h"
+
+namespace dbftool {
+
+namespace {
+
+namespace db = zynex::db;
+
+constexpr size_t kBlock = (1 << 20) - 4096;
+
+// Appends `text` (UTF-8) as a JSON string.
+void PutJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // C1 characters (C2 80 to C2 9F) are escaped too, so that none reaches a terminal.
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) {
+      out.append(text.data() + plain, i - plain);
+      const auto code = static_cast<unsigned char>(text[i + 1]);
+      out += "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 15];
+      plain = i + 2;
+      ++i;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+// Text of the file (its code page) as a JSON string.
+void PutFileString(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      PutJsonString(out, ToUtf8(text));
+      return;
+    }
+  }
+  PutJsonString(out, text);
+}
+
+// True for a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?
+bool JsonNumber(std::string_view t) {
+  size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+  const size_t start = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == start || (i - start > 1 && t[start] == '0')) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.' || ++i == t.size()) return false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  return i == t.size();
+}
+
+// A number field: its text when that is a JSON number already (the engine
+// writes them so), else the number it holds; null when blank or not a number.
+void PutNumber(std::string& out, std::string_view raw) {
+  const std::string_view t = zynex::TrimView(raw);
+  if (JsonNumber(t)) {
+    out += t;
+    return;
+  }
+  double v = 0;
+  const char* begin = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  out += buf;
+}
+
+struct Column {
+  char type;
+  size_t offset, length;
+  std::string key;  // ,"NAME":
+};
+
+// True when none of the eight bytes needs escaping or converting: each is
+// 20h to 7Eh and neither a quote nor a backslash.
+bool PlainJsonWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  auto has = [&](char c) {
+    const uint64_t t = w ^ (kOnes * static_cast<uint8_t>(c));
+    return (t - kOnes) & ~t;
+  };
+  const uint64_t below_blank = (w - kOnes * 0x20) & ~w;
+  return ((w | (w + kOnes) | below_blank | has('"') | has('\\')) & kHigh) == 0;
+}
+
+bool PlainJson(std::string_view t) {
+  const char* p = t.data();
+  const size_t n = t.size();
+  size_t i = 0;
+  if (std::endian::native == std::endian::little)
+    for (; i + 8 <= n; i += 8)
+      if (!PlainJsonWord(zynex::detail::TextWord(p + i))) return false;
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// The listing's output: blocks of about 1 MiB, each written with one call;
+// room for a record is made once per record.
+class JsonOutput {
+ public:
+  explicit JsonOutput(size_t record) : record_(record) {}
+  void start_record() { reserve(record_); }
+  void put(std::string_view s) {
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  void put(char c) { *at_++ = c; }
+  char* at() { return at_; }
+  void advance(size_t n) { at_ += n; }
+  // Text of any length, after making room for it.
+  void put_more(std::string_view s) {
+    reserve(s.size() + record_);
+    put(s);
+  }
+  void flush_full() {
+    if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
+  }
+  void flush() {
+    std::fwrite(buf_.data(), 1, static_cast<size_t>(at_ - buf_.data()), stdout);
+    at_ = buf_.data();
+  }
+
+ private:
+  void reserve(size_t n) {
+    if (static_cast<size_t>(buf_.data() + buf_.size() - at_) >= n) return;
+    const size_t used = static_cast<size_t>(at_ - buf_.data());
+    buf_.resize(used + n + kBlock);
+    at_ = buf_.data() + used;
+  }
+  size_t record_;
+  std::vector<char> buf_ = std::vector<char>(kBlock + (1 << 16));
+  char* at_ = buf_.data();
+};
+
+// A text of the file as a JSON string: as it is when plain, else converted
+// to UTF-8 and escaped.
+void PutText(JsonOutput& out, std::string_view text) {
+  if (PlainJson(text)) {
+    out.put('"');
+    out.put(text);
+    out.put('"');
+    return;
+  }
+  std::string json;
+  PutFileString(json, text);
+  out.put_more(json);
+}
+
+}  // namespace
+
+int ListJson() {
+  std::vector<Column> cols;
+  size_t offset = 1;
+  size_t record = 32;  // "_deleted", braces and the line end
+  for (int n = 1; n <= db::FieldCount(); ++n) {
+    const char type = db::FieldType(n);
+    const size_t len = type == 'D' ? 8 : static_cast<size_t>(db::FieldLen(n));
+    Column c{type, offset, len, ","};
+    PutFileString(c.key, db::Field(n));
+    c.key += ':';
+    record += c.key.size() + len + 40;  // a plain value, a number or a date
+    cols.push_back(std::move(c));
+    offset += len;
+  }
+  JsonOutput out(record);
+  const int32_t count = db::RecCount();
+  const bool skip_to_next = !db::Settings().skip_deleted;
+  for (int32_t r = 1; r <= count; ++r) {
+    if (r > 1 && skip_to_next) db::SKIP(1);
+    else db::GO(r);
+    if (zynex::ErrorNumber() != 0) return 0;
+    const std::string_view rec = db::RecordText();
+    if (rec.size() < offset) return 0;
+    out.start_record();
+    out.put(rec[0] == '*' ? std::string_view("{\"_deleted\":true") : std::string_view("{\"_deleted\":false"));
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const Column& c = cols[k];
+      const std::string_view raw = rec.substr(c.offset, c.length);
+      out.put(c.key);
+      switch (c.type) {
+        case 'C': {
+          std::string_view t = zynex::TrimRightView(raw);
+          while (!t.empty() && (t.back() == '\0' || t.back() == ' ')) t.remove_suffix(1);
+          PutText(out, t);
+          break;
+        }
+        case 'L': {
+          const char v = raw.empty() ? ' ' : raw[0];
+          out.put(v == 'T' || v == 't' || v == 'Y' || v == 'y'   ? std::string_view("true")
+                  : v == 'F' || v == 'f' || v == 'N' || v == 'n' ? std::string_view("false")
+                                                                 : std::string_view("null"));
+          break;
+        }
+        case 'D': {
+          if (raw.size() < 8 || !zynex::detail::AllDigitsWord(zynex::detail::TextWord(raw.data()))) {
+            out.put("null");
+            break;
+          }
+          char* o = out.at();
+          o[0] = '"';
+          std::memcpy(o + 1, raw.data(), 4);
+          o[5] = '-';
+          std::memcpy(o + 6, raw.data() + 4, 2);
+          o[8] = '-';
+          std::memcpy(o + 9, raw.data() + 6, 2);
+          o[11] = '"';
+          out.advance(12);
+          break;
+        }
+        case 'M': {
+          if (zynex::TrimView(raw).empty() || zynex::TrimView(raw) == "0") {
+            out.put("null");  // no memo text
+            break;
+          }
+          std::string text = MemoFieldText(static_cast<int>(k + 1));
+          if (zynex::ErrorNumber() != 0) return 0;
+          if (!text.empty() && text.back() == '\n') text.pop_back();
+          std::string json;
+          PutFileString(json, text);
+          out.put_more(json);
+          break;
+        }
+        default: {
+          const std::string_view t = zynex::TrimView(raw);
+          if (JsonNumber(t)) {
+            out.put(t);
+          } else {
+            std::string number;
+            PutNumber(number, raw);
+            out.put(number);
+          }
+          break;
+        }
+      }
+    }
+    out.put("}\n");
+    out.flush_full();
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace dbftool

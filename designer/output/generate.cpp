@@ -119,7 +119,6 @@ constexpr std::array<const char*, 16> kColourTexts = {
     "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
 
-bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The text after the first word (of a normalised directive).
 std::string AfterWord(const std::string& n) {
@@ -646,7 +645,7 @@ std::optional<std::string> Run::Expand(const std::string& line) {
         error_ = true;
         return o.text;
       case Kind::kFalse:
-        if (Blank(result)) return std::nullopt;
+        if (zynex::AllBlanks(result)) return std::nullopt;
         return result;
       case Kind::kTrue:
         break;
@@ -670,14 +669,14 @@ std::optional<std::string> Run::Expand(const std::string& line) {
         break;
     }
     rest = rest.substr(d->after);
-    if (Blank(rest)) {
+    if (zynex::AllBlanks(rest)) {
       rest = {};
       break;
     }
   }
   result.append(rest);
   // A line that only continues the line before it adds no line of its own.
-  if (continued && Blank(result)) return std::nullopt;
+  if (continued && zynex::AllBlanks(result)) return std::nullopt;
   return result;
 }
 

@@ -22,7 +22,7 @@ for pattern in /usr/bin/trovex /usr/bin/zybox /usr/bin/sqztool /usr/bin/txltool 
                '/usr/lib/.*libzynex_platform\.a' '/usr/lib/.*libzynex_browse\.a' \
                '/usr/lib/.*cmake/Zynex/ZynexConfig\.cmake' '/usr/lib/.*cmake/Zynex/ZynexTargets\.cmake' \
                '/usr/lib/.*pkgconfig/zynex\.pc' \
-               '/usr/share/tessora/templates/.*\.TQT' /usr/share/zynex/demo/DEMO.TXL /usr/share/zynex/demo/menu.sh; do
+               /usr/share/zynex/templates/CPPAPP.TQT /usr/share/zynex/templates/example/ORDER.SQZ /usr/share/zynex/demo/DEMO.TXL /usr/share/zynex/demo/menu.sh; do
   if ! grep -qx -- "$pattern" <<<"$list"; then
     echo "not in the package: $pattern" >&2
     missing=1

@@ -7,6 +7,12 @@
 //   `dbftool list --csv` of the file      / the engine's scan above  (x_scan)
 //   `dbftool search` for the last record  / a plain memmem over it   (x_memmem)
 // Search in the engine is also reported as a ratio to `grep -c -F` (x_grep).
+// Against the peers, one process each (the peers' ratios, skipped with a
+// message where the peer is missing):
+//   `dbftool pack`, a tenth deleted        / `cp` + `sync` of the copy (x_cp_sync)
+//   a one-record `dbftool append`          / shapelib's `dbfadd`       (x_dbfadd)
+//   `dbftool list --csv` of 100k memos     / dbfread reading them      (x_dbfread)
+//   `dbftool appendfrom`, one structure    / shapelib's `dbfcat`       (x_dbfcat)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,6 +33,7 @@
 
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
+#include "runtime/database/memo.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 
@@ -304,5 +312,161 @@ void BM_AppendFromOtherStructure(benchmark::State& state) {
   report(state, total);
 }
 BENCHMARK(BM_AppendFromOtherStructure)->Unit(benchmark::kMillisecond);
+
+// ---- against the peers: each a ratio of medians of interleaved runs, one
+// process each; skipped with a message where the peer is not installed ----
+namespace peers {
+
+// The program's path on PATH; empty when it is not installed.
+std::string which(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t colon = dirs.find(':', start);
+    if (colon == std::string::npos) colon = dirs.size();
+    const std::string candidate = dirs.substr(start, colon - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = colon + 1;
+  }
+  return {};
+}
+
+// A Python that has dbfread (the distribution's, even when another comes
+// first on PATH); empty when none has.
+const std::string& python_with_dbfread() {
+  static const std::string found = [] {
+    for (const char* py : {"python3", "/usr/bin/python3"}) {
+      const std::string cmd = std::string(py) + " -c 'import dbfread' >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) == 0) return std::string(py[0] == '/' ? py : which(py));
+    }
+    return std::string();
+  }();
+  return found;
+}
+
+bool skip_without(benchmark::State& state, const std::string& found, const char* what) {
+  if (!found.empty()) return false;
+  state.SkipWithError((std::string(what) + " is not installed (scripts/deps.sh installs it)").c_str());
+  return true;
+}
+
+// `measure` and `baseline` interleaved `rounds` times; the counter `name`
+// is the ratio of their medians.
+template <class M, class B>
+void versus(benchmark::State& state, const char* name, M measure, B baseline, int rounds) {
+  measure();  // warm the page cache and the programs
+  baseline();
+  for (auto _ : state) {
+    std::vector<double> m, b;
+    for (int i = 0; i < rounds; ++i) {
+      m.push_back(measure());
+      b.push_back(baseline());
+    }
+    state.SetIterationTime(median(m));
+    state.counters[name] = median(m) / median(b);
+    state.counters["peer_ms"] = median(b) * 1000;
+  }
+}
+
+// `dbftool pack` of a fresh copy of the file with a tenth deleted, against
+// `cp` of it and `sync` of the copy.
+void BM_PackVersusCopyAndSync(benchmark::State& state) {
+  data();
+  const std::string work = data().dir + "/PACKED.DBF", copy = data().dir + "/COPIED.DBF";
+  versus(state, "x_cp_sync",
+         [&] {
+           fs::copy_file(data().deleted_tenth, work, fs::copy_options::overwrite_existing);
+           return run_program({dbftool(), "pack", work});
+         },
+         [&] {
+           std::error_code ec;
+           fs::remove(copy, ec);
+           return run_program({"/bin/cp", data().deleted_tenth, copy}) + run_program({"/bin/sync", copy});
+         },
+         9);
+}
+BENCHMARK(BM_PackVersusCopyAndSync)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<db::FieldSpec> append_fields() {
+  return {{"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"AGE", 'N', 3, 0}, {"PAY", 'N', 10, 2}};
+}
+
+// A one-record `dbftool append` against shapelib's `dbfadd`, each on its own
+// file of the same structure.
+void BM_AppendOneRecordVersusDbfadd(benchmark::State& state) {
+  const std::string dbfadd = which("dbfadd");
+  if (skip_without(state, dbfadd, "dbfadd (package shapelib)")) return;
+  data();
+  const std::string ours = data().dir + "/APPOURS.DBF", theirs = data().dir + "/APPPEER.DBF";
+  db::CreateDbf(ours, append_fields());
+  db::CreateDbf(theirs, append_fields());
+  versus(state, "x_dbfadd", [&] { return run_program({dbftool(), "append", ours, "Person", "Springfield", "42", "1234.50"}); },
+         [&] { return run_program({dbfadd, theirs, "Person", "Springfield", "42", "1234.50"}); }, 41);
+}
+BENCHMARK(BM_AppendOneRecordVersusDbfadd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The file of 100,000 records with a memo text each that the memo listing reads.
+const std::string& memo_file() {
+  static const std::string path = [] {
+    const std::string p = data().dir + "/MEMOS.DBF";
+    db::InitMemo();
+    db::CreateDbf(p, {{"NAME", 'C', 20, 0}, {"TEXT", 'M', 10, 0}});
+    db::Select(1);
+    db::USE(p);
+    db::BeginUpdate();
+    for (int i = 1; i <= 100000; ++i) {
+      db::ClearRecord();
+      db::PutFieldStr(1, "Person " + std::to_string(i));
+      db::PutFieldLong(2, db::WriteMemo({"Notes on person " + std::to_string(i), "second line of the text"}));
+      db::Append();
+    }
+    db::EndUpdate();
+    db::USE("");
+    return p;
+  }();
+  return path;
+}
+
+// `dbftool list --csv` of a file with memo texts against dbfread reading
+// every record and its text.
+void BM_MemoListingVersusDbfread(benchmark::State& state) {
+  const std::string& python = python_with_dbfread();
+  if (skip_without(state, python, "dbfread (package python3-dbfread)")) return;
+  data();
+  const std::string& file = memo_file();
+  const std::string script =
+      "import sys, dbfread\n"
+      "n = 0\n"
+      "for r in dbfread.DBF(sys.argv[1], encoding='cp437'):\n"
+      "    n += len(r['NAME']) + len(r['TEXT'] or '')\n"
+      "print(n)\n";
+  versus(state, "x_dbfread", [&] { return run_program({dbftool(), "list", "--csv", file}); },
+         [&] { return run_program({python, "-c", script, file}); }, 7);
+}
+BENCHMARK(BM_MemoListingVersusDbfread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// `dbftool appendfrom` of the million records into an empty file of the same
+// structure against shapelib's `dbfcat`.
+void BM_AppendFromSameStructureVersusDbfcat(benchmark::State& state) {
+  const std::string dbfcat = which("dbfcat");
+  if (skip_without(state, dbfcat, "dbfcat (package shapelib)")) return;
+  data();
+  const std::string ours = data().dir + "/CATOURS.DBF", theirs = data().dir + "/CATPEER.DBF";
+  versus(state, "x_dbfcat",
+         [&] {
+           db::CreateDbf(ours, Data::fields());
+           return run_program({dbftool(), "appendfrom", ours, data().people});
+         },
+         [&] {
+           db::CreateDbf(theirs, Data::fields());
+           // dbfcat adds the extension itself.
+           return run_program({dbfcat, fs::path(data().people).replace_extension().string(),
+                               fs::path(theirs).replace_extension().string()});
+         },
+         3);
+}
+BENCHMARK(BM_AppendFromSameStructureVersusDbfcat)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace peers
 
 }  // namespace

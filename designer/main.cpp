@@ -12,6 +12,7 @@
 #include "designer/core/app.h"
 #include "designer/core/settings.h"
 #include "platform/console.h"
+#include "zynex/version.h"
 // A folder that is present registers its commands through its register.h.
 #if TESSORA_HAVE_TOOLS && __has_include("designer/tools/register.h")
 #include "designer/tools/register.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     if (designer.options.help)
       for (const std::string& line : tessora::HelpLines()) std::cout << line << '\n';
     else
-      std::cout << tessora::VersionLine() << '\n';
+      std::cout << zynex::VersionLine("tessora") << '\n';
     return 0;
   }
   if (tessora::AnotherInstanceActive()) {

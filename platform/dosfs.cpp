@@ -231,7 +231,13 @@ File& File::operator=(File&& o) noexcept {
 
 int File::open(std::string_view name, Mode mode, bool regular_only) {
   close();
-  std::string host = host_path(name);
+  const std::string host = host_path(name);
+  if (host.empty()) return kFileNotFound;
+  return open_host(host, mode, regular_only);
+}
+
+int File::open_host(const std::string& host, Mode mode, bool regular_only) {
+  close();
   if (host.empty()) return kFileNotFound;
   int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : mode == Mode::Write ? O_WRONLY : O_RDWR);
   // Not waiting on a FIFO: what is not a regular file is refused below.
@@ -308,6 +314,24 @@ int File::read_at(int64_t pos, void* buf, size_t n, size_t* got) {
 int File::write(const void* buf, size_t n) {
   if (fd_ < 0) return kBadHandle;
   return write_all(fd_, buf, n);
+}
+
+int File::write_at(int64_t pos, const void* buf, size_t n) {
+  if (fd_ < 0) return kBadHandle;
+  if (pos < 0) return error_from_errno(EINVAL, true);
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(pos));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return error_from_errno(errno, true);
+    }
+    if (w == 0) return kDiskFull;
+    p += w;
+    pos += w;
+    n -= static_cast<size_t>(w);
+  }
+  return kOk;
 }
 
 int File::seek(int64_t pos) {
@@ -467,6 +491,12 @@ bool is_directory(std::string_view name) {
   std::string host = host_path(name);
   struct stat st {};
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_regular_file(std::string_view name) {
+  std::string host = host_path(name);
+  struct stat st {};
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int read_file(std::string_view name, std::vector<uint8_t>* out, size_t limit, bool regular_only) {

@@ -46,11 +46,15 @@ class File {
   // `regular_only` refuses (5) what is not a regular file (a FIFO, a
   // device, a socket) at once, without waiting for a writer or reader.
   int open(std::string_view name, Mode mode, bool regular_only = false);
+  // open for a name host_path has already made.
+  int open_host(const std::string& host, Mode mode, bool regular_only = false);
   int create(std::string_view name);           // truncates or creates (0644)
   int read(void* buf, size_t n, size_t* got);
   // Reads at `pos` in one call, leaving the file position where it was.
   int read_at(int64_t pos, void* buf, size_t n, size_t* got);
   int write(const void* buf, size_t n);        // a short write is error 101
+  // Writes at `pos` in one call, leaving the file position where it was.
+  int write_at(int64_t pos, const void* buf, size_t n);
   int seek(int64_t pos);                       // from the start
   int seek_end(int64_t* pos);
   int tell(int64_t* pos) const;
@@ -84,6 +88,8 @@ int chdir(std::string_view name);
 std::string getcwd();
 bool exists(std::string_view name);
 bool is_directory(std::string_view name);
+// True when `name` exists and is (or links to) a regular file.
+bool is_regular_file(std::string_view name);
 
 // Reads a whole file (bounded by `limit` bytes; larger gives error 8).
 // `regular_only` as for File::open.

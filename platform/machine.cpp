@@ -3,8 +3,12 @@
 // machine that the runtime talks to.
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -115,12 +119,17 @@ void Machine::refresh() {
     }
   }
   console_->present(display);
+  last_present_ms_ = console_->now_ms();
 }
 
 bool Machine::pump(int32_t t, bool resize_ends) {
   const int timeout = t < 0 ? -1 : ticks_to_ms(t);
   const uint64_t start = console_->now_ms();
-  refresh();
+  // Typed ahead: the frame waits until the program has caught up with the
+  // keys, so the terminal gets only what changed in the end; at most a
+  // tenth of a second, so a stream of input still shows.
+  constexpr uint64_t kMaxDeferMs = 100;
+  if (!console_->input_waiting() || start - last_present_ms_ >= kMaxDeferMs) refresh();
   for (;;) {
     int remaining = -1;
     if (timeout >= 0) {
@@ -291,7 +300,16 @@ void Machine::iaa_load() {
 void Machine::iaa_store() { iaa_write(iaa.data()); }
 
 Machine& machine() {
-  if (!current()) throw std::logic_error("no machine installed");
+  if (!current()) {
+    // A program error, not a state to recover from: say so and end plainly
+    // (no exception to end in std::terminate's abort).
+    static const char kMessage[] =
+        "zynex: a routine of the runtime was called before the runtime was started: "
+        "create a zynex::Session (or call zynex::Start) first\n";
+    [[maybe_unused]] const ssize_t written = ::write(2, kMessage, sizeof kMessage - 1);
+    std::fflush(nullptr);
+    std::_Exit(255);
+  }
   return *current();
 }
 

@@ -39,10 +39,6 @@
 #include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
 
-#ifndef TESSORA_VERSION
-#define TESSORA_VERSION "0.1"
-#endif
-
 namespace tessora {
 
 namespace {
@@ -184,7 +180,6 @@ std::vector<std::string> HelpLines() {
   };
 }
 
-std::string VersionLine() { return std::string("tessora (ZYNEX kit) ") + TESSORA_VERSION; }
 
 bool AnotherInstanceActive() { return zynex::DesignerRunning(); }
 

@@ -1,10 +1,13 @@
 #include "designer/core/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "runtime/ground/bytes.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/config.h"
+#include "runtime/ground/files.h"
 
 namespace tessora {
 
@@ -65,7 +68,14 @@ bool IsArea(std::span<const uint8_t> bytes) {
 
 bool Settings::LoadUserFile() {
   std::vector<uint8_t> bytes;
-  if (!zynex::ReadConfigFile(kSettingsProgram, &bytes, kAreaSize + 1)) return false;
+  if (!zynex::ReadConfigFile(kSettingsProgram, &bytes, kAreaSize + 1)) {
+    // Refused at once rather than waited on: said, as the settings are not the user's.
+    const std::string path = zynex::ConfigFilePath(kSettingsProgram);
+    if (zynex::NotARegularFile(path))
+      std::fprintf(stderr, "tessora: %s: %s; the built-in settings are used\n", zynex::TerminalText(2, path).c_str(),
+                   zynex::kNotARegularFileText);
+    return false;
+  }
   if (!IsArea(bytes)) return false;
   std::copy(bytes.begin(), bytes.end(), area_.begin());
   return true;

@@ -26,8 +26,6 @@ namespace db = zynex::db;
 
 namespace {
 
-bool g_changed = false;
-
 using HaltOff = zynex::HaltOff;
 
 int DisplayRows() { return zynex::Video().rows; }
@@ -70,7 +68,6 @@ void PickDatabase(Designer& d) {
     zynex::ClearError();
   }
   zynex::Picks() = saved;
-  g_changed = true;
   if (chosen.empty()) {
     d.current.database.clear();
     return;
@@ -157,7 +154,6 @@ void CreateModifyDbfs(Designer& d) {
   }
   // Back to the file written, or to the one that was current.
   OpenCurrent(d, name.empty() ? before : name);
-  if (d.current.database != before) g_changed = true;
 }
 
 void BrowseDbfData(Designer& d) {
@@ -174,9 +170,6 @@ void BrowseDbfData(Designer& d) {
 }
 
 }  // namespace
-
-bool DatabaseChanged() { return g_changed; }
-void ClearDatabaseChanged() { g_changed = false; }
 
 void RegisterDatabaseCommands(Designer& d) {
   d.commands.Register(kPickDatabase, PickDatabase);

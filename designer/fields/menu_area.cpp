@@ -4,6 +4,7 @@
 #include "designer/core/state.h"
 #include "designer/core/document.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/screen/menu_find.h"
 
 namespace tessora {
 
@@ -20,7 +21,7 @@ bool MenuAreaHasText(const Designer& d) {
   const zynex::ImageRect& m = d.screen.menu;
   for (int row = m.top; row <= m.bottom; ++row)
     for (int col = m.left; col <= m.right; ++col)
-      if (IsMenuTextChar(DesignChar(d, col, row))) return true;
+      if (zynex::IsTriggerChar(DesignChar(d, col, row))) return true;
   return false;
 }
 

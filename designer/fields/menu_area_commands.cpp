@@ -29,8 +29,10 @@ namespace {
 
 constexpr int kDefineRoom = 6, kReportRoom = 8;
 constexpr int kQuizStepMs = 100;
-// The status line's attribute sample starts here.
-constexpr int kStatusAttrCol = 28;
+// While the light-bar attribute is chosen, its sample follows the prompt on
+// the status row.
+constexpr std::string_view kBarPrompt = " Select attribute for light bars...";
+constexpr int kStatusAttrCol = static_cast<int>(kBarPrompt.size()) + 2;
 
 // State the menu commands keep between runs.
 struct MenuArea {

@@ -68,7 +68,8 @@ std::string ProgramDir() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string ReadFailure(int err) {
+std::string ReadFailure(const std::string& path, int err) {
+  if (err == zynex::kDosAccessDenied && zynex::NotARegularFile(path)) return zynex::kNotARegularFileText;
   switch (err) {
     case zynex::kDosFileNotFound: return "file not found";
     case zynex::kDosPathNotFound: return "path not found";
@@ -86,15 +87,15 @@ bool LoadScreenForGenerate(const std::string& path, GenerateScreen& screen, std:
   const std::string invalid = "Invalid .SQZ file format found in " + path + ". Cannot load this .SQZ file.";
   switch (loaded.status) {
     case LoadStatus::kOk: break;
-    case LoadStatus::kOpenFailed: error = path + ": " + ReadFailure(loaded.dos_error); return false;
-    case LoadStatus::kTooLarge: error = path + ": " + ReadFailure(8); return false;
+    case LoadStatus::kOpenFailed: error = path + ": " + ReadFailure(path, loaded.dos_error); return false;
+    case LoadStatus::kTooLarge: error = path + ": " + ReadFailure(path, 8); return false;
     case LoadStatus::kInvalid: error = invalid; return false;
     case LoadStatus::kBadImage:
       error = loaded.error_number == 13 ? invalid : path + ": " + zynex::kUnknownTypeText;
       return false;
     case LoadStatus::kGetWrongSize: error = zynex::ForceExtension(path, "GET") + " has the wrong size Data Field area."; return false;
     case LoadStatus::kGetReadFailed:
-      error = zynex::ForceExtension(path, "GET") + ": " + ReadFailure(loaded.dos_error);
+      error = zynex::ForceExtension(path, "GET") + ": " + ReadFailure(zynex::ForceExtension(path, "GET"), loaded.dos_error);
       return false;
   }
   const size_t slash = path.find_last_of('/');

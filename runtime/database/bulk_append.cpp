@@ -52,7 +52,25 @@ Conv conversion(const FieldEntry& dest, const FieldEntry& src) {
 struct Mapping {
   int dest = 0, src = 0;  // field numbers
   Conv conv = Conv::None;
+  // Copied as the file holds it: both fields have one type, length and
+  // decimals (memo block numbers only when they are kept).
+  bool raw = false;
 };
+
+bool copies_raw(const WorkArea& dest, const WorkArea& src, const FieldEntry& d, const FieldEntry& s) {
+  if (dest.is_virtual || src.is_virtual || dest.dbase2 || src.dbase2) return false;
+  if (d.type != s.type || d.length != s.length || d.decimals != s.decimals) return false;
+  return d.type != 'M' || Bulk().keep_memo_blocks;
+}
+
+// Every field of the destination is its source's field at the same place:
+// a record is copied whole.
+bool whole_image(const WorkArea& dest, const WorkArea& src, const std::vector<Mapping>& map) {
+  if (dest.record_length != src.record_length || map.size() != dest.fields.size()) return false;
+  for (const Mapping& m : map)
+    if (!m.raw || dest.fields[m.dest - 1].offset != src.fields[m.src - 1].offset) return false;
+  return true;
+}
 
 bool same_structure(const WorkArea& dest, const WorkArea& src) {
   if (dest.has_memo || dest.fields.size() != src.fields.size()) return false;
@@ -161,32 +179,47 @@ void step(int s) {
 int64_t append_records(WorkArea& dest, WorkArea& src, const std::vector<Mapping>& map, bool whole_buffer,
                        int dest_slot, int src_slot, const std::function<bool()>& condition, const size_t* block) {
   int64_t taken = 0;
+  // Into a file, fields of one definition are copied as stored and only the
+  // others converted through the buffers; a record of one structure is
+  // copied whole.
+  const bool whole = block && whole_image(dest, src, map);
+  std::vector<Mapping> converted, raw;
+  for (const Mapping& m : map) (block && m.raw ? raw : converted).push_back(m);
+  if (block) dest.unwritten.reserve(*block + dest.record_length);
   SelectSlot(src_slot);
   while (!src.at_end && src.count > 0 && src.recno >= 1 && src.recno <= src.count) {
     if (condition && !condition()) break;
     SelectSlot(dest_slot);
     ++taken;
-    if (whole_buffer) {
-      DecodeAll(src);
-      std::copy(src.buffer, src.buffer + src.buffer_size, dest.buffer);
-      dest.fresh.set();
+    if (whole) {
+      dest.unwritten.insert(dest.unwritten.end(), src.image.begin(), src.image.end());
     } else {
-      ClearRecord();
-      dest.buffer[0] = src.buffer[0];
-      for (const Mapping& m : map) convert(m, dest, src, dest_slot, src_slot);
-    }
-    if (ErrorNumber() != 0) break;
-    if (block) {
-      PackRecord(dest);
-      dest.unwritten.insert(dest.unwritten.end(), dest.image.begin(), dest.image.end());
-      if (dest.unwritten.size() >= *block) {
-        if (!WriteUnwritten(dest)) break;
-        step(kAppendWriting);
-        if (Bulk().progress) Bulk().progress(taken, src.count);
+      if (whole_buffer && !block) {
+        DecodeAll(src);
+        std::copy(src.buffer, src.buffer + src.buffer_size, dest.buffer);
+        dest.fresh.set();
+      } else {
+        ClearRecord();
+        dest.buffer[0] = src.buffer[0];
+        for (const Mapping& m : converted) convert(m, dest, src, dest_slot, src_slot);
       }
-    } else {
-      Append();
       if (ErrorNumber() != 0) break;
+      if (!block) {
+        Append();
+        if (ErrorNumber() != 0) break;
+      } else {
+        PackRecord(dest);
+        for (const Mapping& m : raw) {
+          const FieldEntry &d = dest.fields[m.dest - 1], &f = src.fields[m.src - 1];
+          std::copy_n(src.image.begin() + f.offset, d.length, dest.image.begin() + d.offset);
+        }
+        dest.unwritten.insert(dest.unwritten.end(), dest.image.begin(), dest.image.end());
+      }
+    }
+    if (block && dest.unwritten.size() >= *block) {
+      if (!WriteUnwritten(dest)) break;
+      step(kAppendWriting);
+      if (Bulk().progress) Bulk().progress(taken, src.count);
     }
     SelectSlot(src_slot);
     SKIP(1);
@@ -224,6 +257,10 @@ void append_all_or_nothing(WorkArea& dest, WorkArea& src, const std::vector<Mapp
   const size_t block = std::max<size_t>(1, kAppendBlockBytes / std::max<size_t>(1, dest.record_length)) *
                        dest.record_length;
   const int64_t taken = append_records(dest, src, map, whole_buffer, dest_slot, src_slot, condition, &block);
+  struct FreeBlock {
+    WorkArea& wa;
+    ~FreeBlock() { std::vector<uint8_t>().swap(wa.unwritten); }
+  } free_block{dest};
   int err = ErrorNumber();
   std::string why = Errors().context;
   if (err == 0 && !WriteUnwritten(dest)) {
@@ -309,7 +346,9 @@ void AppendFrom(std::string_view raw_name, const std::function<bool()>& conditio
   std::vector<Mapping> map;
   for (size_t i = 0; i < dest->fields.size(); ++i) {
     int s = field_named(*src, dest->fields[i].name);
-    if (s) map.push_back({static_cast<int>(i) + 1, s, conversion(dest->fields[i], src->fields[s - 1])});
+    if (s)
+      map.push_back({static_cast<int>(i) + 1, s, conversion(dest->fields[i], src->fields[s - 1]),
+                     copies_raw(*dest, *src, dest->fields[i], src->fields[s - 1])});
   }
   const bool whole_buffer = same_structure(*dest, *src);
 

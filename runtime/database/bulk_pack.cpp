@@ -2,9 +2,12 @@
 // them and put both in place as one step (RenamePair), so that at every
 // moment the pair on disk is the old one or the packed one.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -112,6 +116,118 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
   return true;
 }
 
+// Writes `iov` (bytes of a map) to `fd` at its position, whatever the
+// system call takes at a time. Returns 0 or an error number.
+int write_gathered(int fd, std::vector<iovec>& iov) {
+  size_t i = 0;
+  while (i < iov.size()) {
+    const ssize_t n = ::writev(fd, iov.data() + i, static_cast<int>(std::min<size_t>(iov.size() - i, IOV_MAX)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return dos::error_from_errno(errno, true);
+    if (n == 0) return dos::kDiskFull;
+    for (size_t left = static_cast<size_t>(n); left > 0;) {
+      const size_t take = std::min(left, iov[i].iov_len);
+      iov[i].iov_base = static_cast<uint8_t*>(iov[i].iov_base) + take;
+      iov[i].iov_len -= take;
+      left -= take;
+      if (iov[i].iov_len == 0) ++i;
+    }
+  }
+  iov.clear();
+  return 0;
+}
+
+// Copies `len` bytes at `from` of `in` to `out` at its position inside the
+// kernel. Returns 0, -1 when the kernel refuses the copy between these
+// files before copying anything (nothing is copied then), or an error.
+int kernel_copy(int in, int64_t from, int out, size_t len) {
+  loff_t at = from;
+  bool started = false;
+  while (len > 0) {
+    const ssize_t n = ::copy_file_range(in, &at, out, nullptr, len, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !started &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+      return -1;
+    if (n < 0) return dos::error_from_errno(errno, true);
+    if (n == 0) return 213;
+    started = true;
+    len -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// copy_records for a file without memo fields, reading the records from a
+// map of the file: a stretch of kept records of kKernelStretch bytes or more
+// at the same place within a page in both files is copied inside the kernel,
+// the others are written straight from the map with writev, so each byte is
+// copied once. -1 when the map does not hold the records (copy_records does
+// the work then), else as copy_records.
+constexpr size_t kKernelStretch = 256 * 1024;
+constexpr int64_t kPageBytes = 4096;
+
+int copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* kept) {
+  FileMap map;
+  map.map(wa.file.fd());
+  const int64_t end = RecordOffset(wa, wa.count + 1);
+  if (!map.data() || static_cast<int64_t>(map.size()) < end) return -1;
+  const bool poll = drop_deleted && Settings().esc_abort;
+  const size_t reclen = wa.record_length;
+  const int in = wa.file.fd(), out = copy.file.fd();
+  const uint8_t* data = map.data();
+  std::vector<iovec> iov;
+  size_t gathered = 0;
+  bool kernel = true;
+  int err = 0;
+  *kept = 0;
+  int64_t written = wa.header_length;  // where the copy's next byte goes
+  // Puts out the stretch [from, to) of the file.
+  auto put = [&](int64_t from, int64_t to) {
+    const size_t len = static_cast<size_t>(to - from);
+    written += static_cast<int64_t>(len);
+    // The kernel copies whole pages (or shares blocks) only where the two
+    // offsets lie alike within a page; elsewhere it copies slower than writev.
+    if (len >= kKernelStretch && kernel && (written - static_cast<int64_t>(len) - from) % kPageBytes == 0) {
+      if ((err = write_gathered(out, iov))) return;
+      gathered = 0;
+      const int r = kernel_copy(in, from, out, len);
+      if (r == 0) return probe(kPackCopying);
+      if (r > 0) {
+        err = r;
+        return;
+      }
+      kernel = false;
+    }
+    iov.push_back({const_cast<uint8_t*>(data) + from, len});
+    gathered += len;
+    if (gathered >= kPackChunk || iov.size() >= IOV_MAX) {
+      err = write_gathered(out, iov);
+      gathered = 0;
+      probe(kPackCopying);
+    }
+  };
+  int64_t start = -1;  // of the stretch of kept records being passed
+  int64_t at = wa.header_length;
+  for (int32_t r = 1; r <= wa.count && err == 0; ++r, at += static_cast<int64_t>(reclen)) {
+    if (poll && (r & 4095) == 1 && user_aborts()) return 0;
+    if (drop_deleted && data[at] == '*') {
+      if (start >= 0) put(start, at);
+      start = -1;
+      continue;
+    }
+    if (start < 0) start = at;
+    ++*kept;
+  }
+  if (err == 0 && start >= 0) put(start, end);
+  if (err == 0) err = write_gathered(out, iov);
+  if (err == 0) probe(kPackCopying);
+  if (err != 0) {
+    RaiseError(err, pack_context(wa));
+    return 0;
+  }
+  return 1;
+}
+
 // Creates the copy with the original's header and file mode, locked so that
 // other processes wait for the pack once it is in place.
 bool start_copy(WorkArea& wa, PackCopy& copy, const std::string& host) {
@@ -185,7 +301,9 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
     if (!memo) return false;
   }
   int32_t kept = 0;
-  if (!copy_records(wa, copy, memo.get(), drop_deleted, &kept)) return false;
+  // Records without memo texts to renumber are copied as they are.
+  const int fast = memo || Settings().show_progress ? -1 : copy_stretches(wa, copy, drop_deleted, &kept);
+  if (fast == 0 || (fast < 0 && !copy_records(wa, copy, memo.get(), drop_deleted, &kept))) return false;
   if (!finish_copy(wa, copy, kept) || (memo && !memo->Finish())) return false;
   probe(kPackCopied);
 
@@ -206,6 +324,7 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   wa.claimed_count = static_cast<uint32_t>(kept);
   wa.count_short = false;
   wa.state = kStateAppended;
+  wa.header_dated = true;  // the copy's header has today's date and the count
   if (wa.memo && Engine().memo.close && Engine().memo.open) {
     Engine().memo.close(wa);
     Engine().memo.open(wa, zynex::DropExtension(wa.file_name));
@@ -242,5 +361,8 @@ void Pack() {
   }
   if (RewriteFile(*wa, true)) probe(kPackDone);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetBulk(UnitFloor::kDatabase, 50, ResetBulk);
 
 }  // namespace zynex::db

@@ -6,6 +6,9 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include "platform/services.h"
@@ -69,6 +72,17 @@ bool matches_at(const uint8_t* p, const Needle& n, const uint8_t* map) {
 // [pos, end) holding one of the needle's variants (or to `end`), testing 64
 // bytes at a time where the processor has AVX2, 16 with SSE2.
 #if defined(__x86_64__) || defined(__i386__)
+// The C library's answer, from the features it read at start: the compiler's
+// own test links a constructor that queries the processor again in every
+// program, about a tenth of a short dbftool run in a virtual machine.
+bool HasAvx2() {
+#if __has_include(<sys/platform/x86.h>)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return __builtin_cpu_supports("avx2");
+#endif
+}
+
 __attribute__((target("avx2"))) size_t next_key_avx2(const uint8_t* base, size_t pos, size_t end, const Needle& n) {
   const __m256i a = _mm256_set1_epi8(static_cast<char>(n.variants[0]));
   const __m256i b = _mm256_set1_epi8(static_cast<char>(n.variants[n.n_variants > 1 ? 1 : 0]));
@@ -88,7 +102,7 @@ __attribute__((target("avx2"))) size_t next_key_avx2(const uint8_t* base, size_t
 
 size_t next_key(const uint8_t* base, size_t pos, size_t end, const Needle& n) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = HasAvx2();
   if (avx2 && n.n_variants <= 2) {
     pos = next_key_avx2(base, pos, end, n);
     if (pos + 64 <= end) return pos;

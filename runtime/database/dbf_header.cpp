@@ -224,8 +224,8 @@ bool OpenDbf(WorkArea& wa) {
   // A file the user may not write is opened for reading: it can be looked
   // at, and every write is refused.
   wa.read_only = false;
-  int e = wa.file.open(name, dos::Mode::ReadWrite, true);
-  if (e == dos::kAccessDenied && wa.file.open(name, dos::Mode::Read, true) == 0) {
+  int e = wa.file.open_host(wa.host, dos::Mode::ReadWrite, true);
+  if (e == dos::kAccessDenied && wa.file.open_host(wa.host, dos::Mode::Read, true) == 0) {
     wa.read_only = true;
     e = 0;
   }
@@ -307,6 +307,7 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
   std::memcpy(wa.header.data(), h, sizeof h);
   wa.claimed_count = static_cast<uint32_t>(wa.count);
   wa.last_update = last_update;
+  wa.header_dated = true;
   return true;
 }
 
@@ -326,7 +327,9 @@ bool CloseDbf(WorkArea& wa) {
   }
   wa.unwritten.clear();
   wa.lock_depth = 0;
-  if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended))
+  // Appends bring the header up to date as they go: once it carries today's
+  // date, written by this area, a change since needs no second update.
+  if (wa.file.is_open() && (wa.state == kStateRewritten || wa.state == kStateAppended) && !wa.header_dated)
     ok = UpdateHeader(wa, " [CloseDbf(" + wa.file_name + ")]") && ok;
   if (wa.file.is_open()) {
     if (int e = wa.file.close(); e && ok) {

@@ -72,6 +72,10 @@ class FileMap {
   void reset();
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // Copies `n` bytes at `pos` (within size()) to `to`. False when a page of
+  // them lay past the end of a file cut short underneath: `to` then holds
+  // zeros there, and the file must be mapped afresh.
+  bool copy(size_t pos, uint8_t* to, size_t n) const;
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
@@ -136,6 +140,7 @@ struct WorkArea {
   // A record read (or memo block numbers taken) under an older pair must not
   // be written into the new one: record n is another record there, and the
   // blocks lie in the old DBT.
+  bool header_dated = false;          // this area wrote the header (today's date, its count)
   uint32_t generation = 0;
   uint32_t read_generation = 0;       // of the record last read
   uint32_t memo_generation = kNoMemoRefs;  // of the memo block numbers in the buffer (none after ClearRecord)
@@ -286,8 +291,11 @@ class WriteScope {
 // count_short). Returns 0 or the error number of the file size query.
 int CheckCount(WorkArea& wa);
 // Reads the count the header on disk gives now (other processes append) and
-// takes it as CheckCount does. Returns 0 or an error number.
-int ReadHeaderCount(WorkArea& wa);
+// takes it as CheckCount does, or within `size` bytes when that is given.
+// Returns 0 or an error number.
+int ReadHeaderCount(WorkArea& wa, const int64_t* size = nullptr);
+// The same for a file of `size` bytes.
+void CountWithin(WorkArea& wa, int64_t size);
 // Called by OpenDbf with the file just opened: when a process left a
 // two-file operation on it unfinished, finishes or undoes it and opens the
 // file again. Returns 0 or an error number.

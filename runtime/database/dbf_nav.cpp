@@ -119,6 +119,8 @@ void FileMap::map(int fd) {
   size_ = static_cast<size_t>(st.st_size);
 }
 
+bool FileMap::copy(size_t pos, uint8_t* to, size_t n) const { return CopyFromMap(to, data_ + pos, n); }
+
 void FileMap::reset() {
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;
@@ -127,10 +129,7 @@ void FileMap::reset() {
 
 void ResetFileMap(WorkArea& wa) { wa.map.reset(); }
 
-int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) {
-  if (int e = wa.file.seek(pos)) return e;
-  return wa.file.write(data, n);
-}
+int WriteFileBytes(WorkArea& wa, int64_t pos, const void* data, size_t n) { return wa.file.write_at(pos, data, n); }
 
 // ---- raw record I/O ----
 namespace {
@@ -267,9 +266,11 @@ bool AppendRecords(WorkArea& wa, const uint8_t* images, int32_t n) {
 
 bool WriteUnwritten(WorkArea& wa) {
   if (wa.unwritten.empty() || wa.record_length == 0) return true;
-  std::vector<uint8_t> images;
-  images.swap(wa.unwritten);
-  return AppendRecords(wa, images.data(), static_cast<int32_t>(images.size() / wa.record_length));
+  // The block keeps its room for the next one.
+  const bool ok =
+      AppendRecords(wa, wa.unwritten.data(), static_cast<int32_t>(wa.unwritten.size() / wa.record_length));
+  wa.unwritten.clear();
+  return ok;
 }
 
 bool ReadAndUnpack(WorkArea& wa, int32_t n) {

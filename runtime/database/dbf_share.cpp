@@ -40,9 +40,13 @@ uint32_t Checksum(std::string_view text) {
   return h;
 }
 
-bool SameInode(int fd, const std::string& host) {
+// True when `fd` is the file now under the name `host`; `size` gets the
+// size of the file open on `fd`.
+bool SameInode(int fd, const std::string& host, int64_t* size = nullptr) {
   struct stat a {}, b {};
-  return ::fstat(fd, &a) == 0 && ::stat(host.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (::fstat(fd, &a) != 0) return false;
+  if (size) *size = a.st_size;
+  return ::stat(host.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool Exists(const std::string& host) {
@@ -243,22 +247,29 @@ std::string HostOf(const WorkArea& wa) { return wa.host.empty() ? dos::resolve_l
 int CheckCount(WorkArea& wa) {
   int64_t size = 0;
   if (int e = wa.file.size(&size)) return e;
+  CountWithin(wa, size);
+  return 0;
+}
+
+void CountWithin(WorkArea& wa, int64_t size) {
   const int64_t data = size - static_cast<int64_t>(wa.header_length);
   const int64_t held = data > 0 && wa.record_length > 0 ? data / wa.record_length : 0;
   const int64_t claimed = wa.claimed_count;
   wa.count_short = claimed > held;
   wa.count = static_cast<int32_t>(std::min<int64_t>(std::min<int64_t>(claimed, held), INT32_MAX));
-  return 0;
 }
 
-int ReadHeaderCount(WorkArea& wa) {
+int ReadHeaderCount(WorkArea& wa, const int64_t* size) {
   uint8_t h[8] = {};
   size_t got = 0;
   int err = wa.file.read_at(0, h, sizeof h, &got);
   if (!err && got == sizeof h) {
     wa.claimed_count = wa.dbase2 ? GetLE16(h, sizeof h, 1) : GetLE32(h, sizeof h, 4);
     std::memcpy(wa.header.data(), h, sizeof h);
-    err = CheckCount(wa);
+    if (size)
+      CountWithin(wa, *size);
+    else
+      err = CheckCount(wa);
   }
   return err;
 }
@@ -469,12 +480,13 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
     return true;
   }
   const std::string host = HostOf(wa);
+  int64_t size = 0;
   for (int tries = 0;; ++tries) {
     if (int e = wa.file.lock(true)) {
       RaiseError(e, "File:  " + wa.file_name + " [" + std::string(op) + "]");
       return false;
     }
-    if (SameInode(wa.file.fd(), host) && !Exists(MarkerOf(host))) break;
+    if (SameInode(wa.file.fd(), host, &size) && !Exists(MarkerOf(host))) break;
     if (Exists(MarkerOf(host)) && SameInode(wa.file.fd(), host)) {
       // A process died in a two-file operation: finish it first.
       if (int e = Recover(host)) {
@@ -490,7 +502,7 @@ bool BeginWrite(WorkArea& wa, std::string_view op, bool repairing) {
     }
   }
   // The header is the truth: another process may have appended.
-  int err = ReadHeaderCount(wa);
+  int err = ReadHeaderCount(wa, &size);  // the size taken with the lock held
   if (!err && wa.count_short && !repairing) {
     wa.file.unlock();
     RaiseError(213, "File:  " + wa.file_name + " holds " + std::to_string(wa.count) + " records, its header counts " +

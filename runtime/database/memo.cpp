@@ -13,6 +13,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/ground/memo_hook.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -27,6 +28,7 @@ struct MemoFile {
   std::string name;
   dos::File file;
   HeapReservation heap;
+  FileMap map;  // the file mapped for reading texts (made at the first read)
 };
 
 MemoFile* MemoOf(WorkArea& wa) { return static_cast<MemoFile*>(wa.memo.get()); }
@@ -103,57 +105,88 @@ int32_t AppendText(MemoFile& mf, const std::vector<uint8_t>& text, const std::st
   return 0;
 }
 
+// Appends to `out` the bytes of the text from `at` up to and including its
+// 1Ah, copied from the map a block at a time. False where the map ends first
+// or the file was cut short underneath (what was copied is then unreliable).
+bool TextFromMap(MemoFile& mf, int64_t at, std::vector<uint8_t>* out) {
+  if (static_cast<uint64_t>(at) >= mf.map.size()) mf.map.map(mf.file.fd());  // the file grew since
+  while (static_cast<uint64_t>(at) < mf.map.size()) {
+    const size_t n = std::min<size_t>(kMemoBlock, mf.map.size() - static_cast<size_t>(at));
+    const size_t have = out->size();
+    out->resize(have + n);
+    if (!mf.map.copy(static_cast<size_t>(at), out->data() + have, n)) {
+      out->resize(have);
+      mf.map.map(mf.file.fd());  // drops the pages of zeros
+      return false;
+    }
+    const auto first = out->begin() + static_cast<ptrdiff_t>(have);
+    const auto end = std::find(first, out->end(), kEnd);
+    if (end != out->end()) {
+      out->erase(end + 1, out->end());
+      return true;
+    }
+    at += static_cast<int64_t>(n);
+  }
+  return false;
+}
+
 // Reads the bytes of the text at `block` up to and including its 1Ah (or the
-// end of the file), a block at a time. False with the error raised.
+// end of the file): through a map of the file, without a system call for most
+// texts; what the map does not hold is read with pread. A block at or past
+// the end of the file is 1003. False with the error raised.
 bool ReadText(MemoFile& mf, int32_t block, int32_t recno, std::vector<uint8_t>* out, const std::string& io_context) {
   out->clear();
-  int err = 0;
-  const int64_t size = SizeOf(mf.file, &err);
-  if (err) {
-    RaiseError(err, io_context);
-    return false;
-  }
   const int64_t start = static_cast<int64_t>(block) * kMemoBlock;
-  if (block < 0 || start >= size) {
+  if (block < 0) {
     RaiseError(1003, mf.name + " Record # " + std::to_string(recno));
     return false;
   }
-  if ((err = mf.file.seek(start))) {
-    RaiseError(err, io_context);
-    return false;
-  }
-  uint8_t piece[kMemoBlock];
+  if (TextFromMap(mf, start, out)) return true;
+  // Past the end of a file cut short the map shows zeros: read it all again.
+  out->clear();
+  size_t want = 8 * kMemoBlock;
   for (;;) {
+    const size_t have = out->size();
+    out->resize(have + want);
     size_t got = 0;
-    if ((err = mf.file.read(piece, sizeof piece, &got))) {
+    if (int err = mf.file.read_at(start + static_cast<int64_t>(have), out->data() + have, want, &got)) {
+      out->clear();
       RaiseError(err, io_context);
       return false;
     }
-    uint8_t* end = std::find(piece, piece + got, kEnd);
-    if (end != piece + got) {
-      out->insert(out->end(), piece, end + 1);
+    if (have == 0 && got == 0) {
+      out->clear();
+      RaiseError(1003, mf.name + " Record # " + std::to_string(recno));
+      return false;
+    }
+    const auto first = out->begin() + static_cast<ptrdiff_t>(have);
+    const auto end = std::find(first, first + static_cast<ptrdiff_t>(got), kEnd);
+    if (end != first + static_cast<ptrdiff_t>(got)) {
+      out->erase(end + 1, out->end());
       return true;
     }
-    out->insert(out->end(), piece, piece + got);
-    if (got < sizeof piece) return true;
+    out->resize(have + got);
+    if (got < want) return true;
+    want *= 2;
   }
 }
 
 std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std::string& name, bool* ok) {
   std::vector<std::string> lines;
+  // The lines of a text take no more than its bytes: the budget is asked once.
+  const size_t free = platform::HeapBudget::instance().free_bytes();
+  *ok = free >= 10000 && free > 1000 + text.size();
+  if (!*ok) {
+    RaiseError(217, "Reading memo field in " + name);
+    return lines;
+  }
   std::string line;
   bool after_end = false;
   auto push = [&] {
-    if (platform::HeapBudget::instance().free_bytes() <= 1000 + line.size()) {
-      *ok = false;
-      return;
-    }
     lines.push_back(std::move(line));
     line.clear();
   };
-  *ok = true;
-  if (platform::HeapBudget::instance().free_bytes() < 10000) *ok = false;
-  for (size_t i = 0; i < text.size() && *ok; ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t c = text[i];
     if (after_end) {
       after_end = false;
@@ -168,11 +201,7 @@ std::vector<std::string> SplitLines(const std::vector<uint8_t>& text, const std:
     line.push_back(static_cast<char>(c));
     if (line.size() == kMaxMemoLine) push();
   }
-  if (*ok && !line.empty()) push();
-  if (!*ok) {
-    RaiseError(217, "Reading memo field in " + name);
-    lines.clear();
-  }
+  if (!line.empty()) push();
   return lines;
 }
 
@@ -404,5 +433,8 @@ void PackMemoFile() {
   WorkArea* wa = nullptr;
   if (SelectedMemo("PackMemoFile", &wa)) RewriteFile(*wa, false);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetMemoUnit(UnitFloor::kDatabase, 40, ResetMemoUnit);
 
 }  // namespace zynex::db

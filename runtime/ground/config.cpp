@@ -21,7 +21,7 @@ std::string ConfigFilePath(std::string_view program) {
 }
 
 bool ReadConfigFile(std::string_view program, std::vector<uint8_t>* out, size_t limit) {
-  return ReadWholeFile(ConfigFilePath(program), out, limit, true) == kDosOk;
+  return ReadWholeFile(ConfigFilePath(program), out, limit) == kDosOk;
 }
 
 std::string WriteConfigFile(std::string_view program, const void* data, size_t n) {

@@ -31,12 +31,19 @@ using DosFileMode = platform::dos::Mode;
 using FileFinder = platform::dos::Finder;
 using FoundFile = platform::dos::FindData;
 
-// Reads a whole file, at most `limit` bytes (a larger one is error 8);
-// `regular_only` refuses what is not a regular file.
+// Reads a whole file, at most `limit` bytes (a larger one is error 8). Only
+// a regular file is read unless `regular_only` is false: a FIFO, a device or
+// a directory is refused at once (error 5) instead of waiting for a writer or
+// reading without end; see NotARegularFile for the message.
 inline int ReadWholeFile(std::string_view name, std::vector<uint8_t>* out, size_t limit = 64u << 20,
-                         bool regular_only = false) {
+                         bool regular_only = true) {
   return platform::dos::read_file(name, out, limit, regular_only);
 }
+// True when `name` exists but is no regular file: what the readers refuse.
+inline bool NotARegularFile(std::string_view name) {
+  return platform::dos::exists(name) && !platform::dos::is_regular_file(name);
+}
+inline constexpr char kNotARegularFileText[] = "not a regular file (a FIFO, a device or a directory)";
 // Writes a whole file through the atomic-write path: a failure leaves the old
 // file as it was.
 inline int WriteFileAtomic(std::string_view name, const void* data, size_t n) {

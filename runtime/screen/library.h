@@ -23,6 +23,10 @@
 
 namespace zynex {
 
+namespace platform::dos {
+class File;
+}
+
 inline constexpr size_t kLibHeaderSize = 46;
 inline constexpr size_t kLibDirectorySize = 1500;
 inline constexpr size_t kLibEntrySize = 15;
@@ -213,6 +217,7 @@ class ScreenLibrary {
   void end_write();
 
   struct WriteLock;
+  platform::dos::File& held();
   std::unique_ptr<WriteLock> lock_;
   int lock_depth_ = 0;
   std::string file_;

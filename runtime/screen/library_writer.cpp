@@ -36,10 +36,10 @@ int LockLibrary(const std::string& file, dos::File* held, std::chrono::milliseco
     rc = held->lock(true, false);
     if (rc == dos::kOk && held->is_at(file)) return kLibOk;
     held->close();
-    if (rc == dos::kOk) continue;  // replaced while it was waited for
-    if (rc != 33) return rc;
+    if (rc != dos::kOk && rc != 33) return rc;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return kLibLocked;
+    if (rc == dos::kOk) continue;  // replaced while it was waited for: the new file's lock
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
@@ -95,6 +95,11 @@ struct ScreenLibrary::WriteLock {
 };
 
 ScreenLibrary::ScreenLibrary() : lock_(std::make_unique<WriteLock>()) {}
+
+platform::dos::File& ScreenLibrary::held() {
+  if (!lock_) lock_ = std::make_unique<WriteLock>();  // after a move
+  return lock_->file;
+}
 ScreenLibrary::~ScreenLibrary() = default;
 ScreenLibrary::ScreenLibrary(ScreenLibrary&&) noexcept = default;
 ScreenLibrary& ScreenLibrary::operator=(ScreenLibrary&&) noexcept = default;
@@ -134,11 +139,11 @@ int ScreenLibrary::begin_write() {
     ++lock_depth_;
     return kLibOk;
   }
-  int rc = LockLibrary(file_, &lock_->file, lock_wait);
+  int rc = LockLibrary(file_, &held(), lock_wait);
   // The library as it is now, not as it was when it was opened.
   if (rc == kLibOk) rc = read_directory(file_);
   if (rc != kLibOk) {
-    lock_->file.close();
+    held().close();
     return rc;
   }
   lock_depth_ = 1;
@@ -146,14 +151,14 @@ int ScreenLibrary::begin_write() {
 }
 
 void ScreenLibrary::end_write() {
-  if (lock_depth_ > 0 && --lock_depth_ == 0) lock_->file.close();
+  if (lock_depth_ > 0 && --lock_depth_ == 0) held().close();
 }
 
 int ScreenLibrary::Lock() { return begin_write(); }
 
 void ScreenLibrary::Unlock() {
   lock_depth_ = 0;
-  lock_->file.close();
+  held().close();
 }
 
 int ScreenLibrary::Create(std::string_view file) {
@@ -164,7 +169,7 @@ int ScreenLibrary::Create(std::string_view file) {
   const bool regular = probe.open(file_, dos::Mode::Read, true) == dos::kOk;
   probe.close();
   if (regular) {
-    if (const int rc = LockLibrary(file_, &lock_->file, lock_wait); rc != kLibOk) return rc;
+    if (const int rc = LockLibrary(file_, &held(), lock_wait); rc != kLibOk) return rc;
   }
   LibraryHeader h;
   h.stamp = now_stamp();
@@ -172,8 +177,8 @@ int ScreenLibrary::Create(std::string_view file) {
   EncodeBcd6(0, h.size_bcd.data());
   std::vector<uint8_t> bytes(kLibFirstImage, 0);
   EncodeLibraryHeader(h, bytes.data());
-  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &lock_->file);
-  lock_->file.close();
+  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &held());
+  held().close();
   if (rc != dos::kOk) return rc;
   header_ = h;
   entries_.clear();
@@ -251,7 +256,7 @@ int ScreenLibrary::commit(std::vector<uint8_t>& bytes, std::vector<LibraryEntry>
   PutDirectory(bytes, entries);
   // The lock goes over to the new file, so that writers waiting for it read
   // the library this change leaves.
-  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &lock_->file);
+  const int rc = dos::write_file_atomic(file_, bytes.data(), bytes.size(), &held());
   if (rc != dos::kOk) return rc;
   header_ = h;
   entries_ = entries;

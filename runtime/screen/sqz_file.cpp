@@ -10,7 +10,8 @@ namespace zynex {
 std::optional<std::vector<uint8_t>> ReadScreenFile(const std::string& name, size_t max_bytes) {
   namespace dos = platform::dos;
   dos::File f;
-  if (f.open(name, dos::Mode::Read) != dos::kOk) return std::nullopt;
+  // Not waiting on a FIFO or reading a device without end.
+  if (f.open(name, dos::Mode::Read, /*regular_only=*/true) != dos::kOk) return std::nullopt;
   std::vector<uint8_t> image(max_bytes);
   size_t got = 0;
   const int rc = f.read(image.data(), image.size(), &got);

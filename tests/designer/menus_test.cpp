@@ -192,5 +192,15 @@ TEST_F(MenusTest, HelpPagesListEveryCommandKey) {
   }
 }
 
+TEST_F(MenusTest, HelpTextKeepsABlankColumnInsideTheFrame) {
+  for (int p = 1; p <= kHelpPages; ++p) {
+    const std::vector<std::string> rows = HelpPageRows(p);
+    for (size_t r = 1; r + 1 < rows.size(); ++r) {
+      EXPECT_EQ(rows[r][1], ' ') << "page " << p << ": " << rows[r];
+      EXPECT_EQ(rows[r][kScreenWidth - 2], ' ') << "page " << p << ": " << rows[r];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessora

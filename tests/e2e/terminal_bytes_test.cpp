@@ -86,6 +86,8 @@ TEST_F(TerminalBytesTest, DbftoolShowsControlBytesAsGlyphs) {
       {"list: BS, NUL, DEL", {"list", "H.DBF"}, "B\u25D8\u25D8S N\u2302E"},
       {"list --csv", {"list", "--csv", "H.DBF"}, "T\u2190]0;pwned\u2022\u2190[2JX"},
       {"list --csv: memo keeps its tab and line end", {"list", "--csv", "H.DBF"}, "\u2190[31mred\ttab"},
+      {"list --json", {"list", "--json", "H.DBF"}, "T\\u001b]0;pwned\\u0007\\u001b[2JX"},
+      {"import: a file name", {"import", "H.DBF", "\x1B[2J.CSV"}, "\u2190[2J.CSV"},
       {"search: the field found", {"search", "H.DBF", "pwned"}, "1\tN\u2190[2J"},
       {"memo", {"memo", "H.DBF", "1", "2"}, "line\u2190[31mred\ttab"},
       {"memo: field from the command line", {"memo", "H.DBF", "1", "\x1B[2J"}, "no field \u2190[2J"},

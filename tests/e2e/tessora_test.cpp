@@ -173,5 +173,20 @@ TEST_F(TessoraTest, DosShellRunsTheInterpreterAndASecondCopyRefuses) {
   EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
 }
 
+// A FIFO as the configuration file is not waited on: the designer says so
+// and starts with its built-in settings.
+TEST_F(TessoraTest, AFifoAsTheConfigurationFileIsRefusedAtStart) {
+  ASSERT_EQ(mkdir(dir_.file("config").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.file("config/tessora").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir_.file("config/tessora/tessora.cfg").c_str(), 0644), 0);
+  Start({}, {"XDG_CONFIG_HOME=" + dir_.file("config")});
+  ASSERT_TRUE(pty_.wait_for_text("Press any key to start")) << pty_.screen_text();
+  EXPECT_NE(pty_.output().find("tessora.cfg: not a regular file"), std::string::npos);
+  pty_.send(" ");
+  ASSERT_TRUE(pty_.wait_for_text("F1=Help")) << pty_.screen_text();
+  pty_.key("A-x");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace zynex

@@ -103,6 +103,33 @@ TEST_F(DbftoolTest, ListKeepsFieldsAfterANulByte) {
   EXPECT_EQ(ok({"list", "nul.dbf"}), std::string(" \ta\0c\tde\n", 9));
 }
 
+// A memo text without its end byte ends at the NUL padding of its block,
+// and a header that counts more records than the file holds is warned of.
+TEST_F(DbftoolTest, ListReadsOnlyWhatTheFileHolds) {
+  ok({"create", "m.dbf", "NAME:C:4", "NOTE:M"});
+  ok({"append", "m.dbf", "one", "hello\nworld"});
+  std::string dbt = ReadText(dir_.file("m.dbt"));
+  const size_t end = dbt.find('\x1A', 512);
+  ASSERT_NE(end, std::string::npos);
+  for (size_t i = end; i < dbt.size() && dbt[i] == '\x1A'; ++i) dbt[i] = '\0';
+  dbt.resize(1024, '\0');
+  spit(dir_.file("m.dbt"), dbt);
+  EXPECT_EQ(ok({"list", "--csv", "m.dbf"}), "DELETED,NAME,NOTE\r\n,one,\"hello\nworld\"\r\n");
+  EXPECT_EQ(ok({"memo", "m.dbf", "1", "NOTE"}), "hello\nworld\n");
+
+  std::string dbf = ReadText(dir_.file("m.dbf"));
+  dbf[4] = 3;  // the record count, little-endian
+  spit(dir_.file("m.dbf"), dbf);
+  for (const char* form : {"", "--csv"}) {
+    std::vector<std::string> args{"list", "m.dbf"};
+    if (*form) args.push_back(form);
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("the header counts 3 records, the file holds 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("one"), std::string::npos);
+  }
+}
+
 TEST_F(DbftoolTest, StructShowsFieldsCountAndDate) {
   people();
   const std::string out = ok({"struct", "people.dbf"});

@@ -182,7 +182,7 @@ TEST_F(SqzToolTest, BadInputExitsNonZeroWithTheLibraryText) {
   EXPECT_NE(run("text " + dir.file("missing.sqz"), dir).code, 0);
   r = run("dump " + dir.path(), dir);  // a directory: an error, not a crash
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("File access denied"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
   // A data field area that is not whole records: the records cannot be read.
   std::vector<uint8_t> cells(80 * 66 * 2, 7);
   auto odd_area = BuildSqzFile(CellView{cells.data(), 66}, {1, 1, 4, 2}, kFull25, {}, {});

@@ -274,6 +274,18 @@ TEST_F(TxlToolTest, DamagedLibrariesAreListedCheckedSalvagedAndNotChanged) {
   const ToolResult bcd = Run({"list", "BCD.TXL"});
   EXPECT_NE(bcd.out.find("A" + std::string(14, ' ') + "? "), std::string::npos) << bcd.out;
   EXPECT_NE(bcd.out.find(" (damaged)"), std::string::npos) << bcd.out;
+
+  // A directory out of order: extract cannot find a screen, and check says so.
+  std::string swapped = Library();
+  std::swap_ranges(swapped.begin() + kLibHeaderSize, swapped.begin() + kLibHeaderSize + kLibEntrySize,
+                   swapped.begin() + kLibHeaderSize + 2 * kLibEntrySize);
+  Write(dir.file("ORDER.TXL"), std::vector<uint8_t>(swapped.begin(), swapped.end()));
+  EXPECT_NE(Run({"extract", "ORDER.TXL", "B", "B.SQZ"}).status, 0);
+  const ToolResult order = Run({"check", "ORDER.TXL"});
+  EXPECT_EQ(order.status, 1);
+  EXPECT_NE(order.out.find("B: cannot be found by its name"), std::string::npos) << order.out;
+  EXPECT_EQ(Run({"salvage", "ORDER.TXL", "SORTED.TXL"}).status, 0);
+  EXPECT_EQ(Run({"extract", "SORTED.TXL", "B", "B.SQZ"}).status, 0);
 }
 
 // Every writer of the tools writes through names that are not regular
@@ -344,9 +356,13 @@ TEST_F(TxlToolTest, ReadersRefuseFifosAndBoundWhatTheyRead) {
   EXPECT_EQ(list.status, 1);
   EXPECT_NE(list.err.find("not a regular file"), std::string::npos) << list.err;
   const std::string sqztool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
-  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);
+  const ToolResult zero = test::RunProgram(sqztool, {"dump", "/dev/zero"}, dir);  // a device: at once too
   EXPECT_EQ(zero.status, 1);
-  EXPECT_NE(zero.err.find("larger than any valid input"), std::string::npos) << zero.err;
+  EXPECT_NE(zero.err.find("not a regular file"), std::string::npos) << zero.err;
+  Write(dir.file("HUGE.SQZ"), std::vector<uint8_t>(200000, 'S'));
+  const ToolResult huge = test::RunProgram(sqztool, {"dump", "HUGE.SQZ"}, dir);
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("larger than any valid input"), std::string::npos) << huge.err;
   // The heap budget holds for both tools.
   setenv("ZYNEX_HEAP_LIMIT", "100", 1);
   const ToolResult small = Run({"list", "L.TXL"});

@@ -35,7 +35,10 @@ bool read_input(const std::string& path, std::vector<uint8_t>& data, std::string
   }
   const int rc = zynex::ReadWholeFile(path, &data, 1u << 20);
   if (rc == 0) return true;
-  error = path + ": " + (rc == 2 || rc == 3 ? "no such file" : rc == 8 ? "larger than 1 MB" : "cannot be read (DOS error " + std::to_string(rc) + ")");
+  error = path + ": " + (rc == 2 || rc == 3                  ? "no such file"
+                         : rc == 8                          ? "larger than 1 MB"
+                         : zynex::NotARegularFile(path)      ? zynex::kNotARegularFileText
+                                                            : "cannot be read (DOS error " + std::to_string(rc) + ")");
   return false;
 }
 

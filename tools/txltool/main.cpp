@@ -104,11 +104,14 @@ int Open(ScreenLibrary& lib, const std::string& file, Held& held) {
   return rc == zynex::kLibOk ? 0 : Fail(file, rc);
 }
 
-// Why screen `i` of the library does not read, or "".
-std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size) {
+// Why screen `i` of the library does not read, or "". `by_name`: also when
+// the reader cannot find it by its name.
+std::string Damage(const ScreenLibrary& lib, int i, int64_t file_size, bool by_name = true) {
   const zynex::LibraryEntry& e = lib.entries()[static_cast<size_t>(i)];
   const auto off = e.offset();
   if (!off || *off < zynex::kLibFirstImage || int64_t{*off} + e.size > file_size) return "lies outside the file";
+  // Readers look a name up by binary search in the directory.
+  if (by_name && lib.Find(e.trimmed_name()) != i) return "cannot be found by its name (directory out of order, or the name twice)";
   std::vector<uint8_t> image;
   if (const int rc = lib.ReadImage(i, &image); rc != zynex::kLibOk) return zynex::LibraryResultText(rc);
   return ImageProblem(image);
@@ -158,7 +161,7 @@ std::string ScreenProblem(const std::string& s, const std::string& name, std::ve
   if (const int rc = zynex::ReadWholeFile(s, image, 0xFFFF); rc == 8) {
     return "too large for a screen library (more than 65535 bytes)";
   } else if (rc != zynex::kDosOk) {
-    return zynex::LibraryResultText(rc);
+    return zynex::NotARegularFile(s) ? zynex::kNotARegularFileText : zynex::LibraryResultText(rc);
   }
   if (std::string why = ImageProblem(*image); !why.empty()) return why;
   if (std::string why = NameProblem(name); !why.empty()) return why + " (rename the file)";
@@ -260,7 +263,7 @@ int Salvage(const std::string& file, const std::string& out) {
     std::vector<uint8_t> image;
     bool dup = false;
     for (const auto& k : kept) dup = dup || zynex::LibraryKey(k.first, false) == zynex::LibraryKey(name, false);
-    if (!Damage(lib, i, size).empty() || !NameProblem(name).empty() || dup ||
+    if (!Damage(lib, i, size, /*by_name=*/false).empty() || !NameProblem(name).empty() || dup ||
         lib.ReadImage(i, &image) != zynex::kLibOk) {
       std::fprintf(stderr, "txltool: %s: left out\n", Shown(name).c_str());
       ++lost;
@@ -329,7 +332,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return Usage();
   if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) return Usage(true);
-  if (a.size() == 1 && a[0] == "--version") return std::printf("txltool (ZYNEX) %s\n", zynex::kVersion) < 0;
+  if (a.size() == 1 && a[0] == "--version") return std::printf("%s\n", zynex::VersionLine("txltool").c_str()) < 0;
   const std::string cmd = a[0];
   bool force = false;
   if (cmd == "new") {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/ground/bios.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
@@ -165,13 +166,7 @@ struct Value {
 
 // True when a text from the command line holds no control characters (a Tab
 // or a line end would not come back as it was given).
-bool Kept(std::string_view utf8) {
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return false;
-  }
-  return true;
-}
+bool Kept(std::string_view utf8) { return !zynex::HasControlCharacter(utf8); }
 
 // Why --range LOW HIGH lets no value pass (or is no range of the type), or "".
 std::string RangeProblem(zynex::GetType type, const std::string& low, const std::string& high) {

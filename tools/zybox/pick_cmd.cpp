@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ground/codepage.h"
 #include "runtime/interact/pick.h"
 #include "tools/zybox/commands.h"
 
@@ -57,7 +58,7 @@ int zybox_pick(int argc, char** argv) {
     if (!name.empty()) names.push_back(std::move(name));
   }
   zybox::CloseTerminal();
-  for (const std::string& n : names) std::printf("%s\n", n.c_str());
+  for (const std::string& n : names) std::printf("%s\n", zynex::TerminalText(1, n).c_str());
   std::fflush(stdout);
   return names.empty() ? 1 : 0;
 }

@@ -38,7 +38,6 @@ class FieldsDatabaseTest : public FieldsTest {
   }
   void TearDown() override {
     db::CloseDatabases();
-    db::ResetDbfEngine();
     FieldsTest::TearDown();
   }
   void Set(size_t i, const std::function<void(zynex::FieldRecord&)>& change) {

@@ -100,7 +100,7 @@ TEST_P(RefusalTest, ARefusedEntryShowsItsMessageAndKeepsTheFormOpen) {
   console().text(c.type);
   if (std::string(c.type).size() < 2) Enter();  // a full entry moves on by itself
   console().text(c.length);
-  Enter();
+  if (std::string(c.length).size() < 3) Enter();
   if (*c.decimals) {
     console().text(c.decimals);
     Enter();
@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"d", "9", "", "Valid Date fields are 8 or 10 characters long"},
                       Refusal{"by", "4", "", "Valid Byte field lengths are between 1 and 3"},
                       Refusal{"m", "5", "", "Valid Memo fields are 4 characters (for display)"},
+                      // Past what the length byte holds: still the type's own message.
+                      Refusal{"c", "300", "", "Valid Character String field lengths are between 1 and 254"},
+                      Refusal{"i", "999", "", "Valid Integer field lengths are between 1 and 5"},
                       Refusal{"i", "3", "1", "Decimals are only valid in"},
                       Refusal{"n", "3", "2", "must be at least 2 less than the Field Length."}));
 
@@ -140,6 +143,17 @@ TEST_F(DialogTest, AnUnknownTypeOpensTheTypeListAndF10OpensItToo) {
   EXPECT_TRUE(ScreenHas("Valid Field Types are:"));
   EXPECT_TRUE(ScreenHas("  BY - Byte"));
   EXPECT_TRUE(ScreenHas(" 0-9 - User Defined Types"));
+}
+
+TEST_F(DialogTest, EscFromTheTypeListLeavesTheTypedCodeWithoutAName) {
+  To(4);
+  console().text("zz");  // no such type: the list opens
+  console().key(27);
+  EXPECT_FALSE(Run(kNewDataField));
+  EXPECT_FALSE(ScreenHas("Valid Field Types are:"));
+  const std::string row = row_text(4);  // Field Type on row 5
+  EXPECT_NE(row.find("Field Type....:ZZ"), std::string::npos) << row;
+  EXPECT_EQ(row.find("Blank"), std::string::npos) << row;
 }
 
 TEST_F(DialogTest, TheTypeListGivesTheCodeChosen) {

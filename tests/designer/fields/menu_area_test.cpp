@@ -26,6 +26,7 @@ class MenuAreaTest : public test::ToolsTest {
     // given and picks 4Fh.
     designer.commands.Register(kColorChart, [this](Designer& d) {
       chart_saw = d.screen.attr;
+      if (d.screen.status_visible()) chart_status = Row(d.screen.status_row);
       d.screen.attr = 0x4F;
     });
   }
@@ -82,6 +83,7 @@ class MenuAreaTest : public test::ToolsTest {
 
   int chart_saw = -1;
   std::vector<std::string> shown;  // the view's rows when the script ran out
+  std::string chart_status;  // the status row while the chart ran
 };
 
 TEST_F(MenuAreaTest, DefineAsksAwayFromTheArea) {
@@ -100,6 +102,7 @@ TEST_F(MenuAreaTest, YesStoresTheAreaAndChoosesTheBar) {
   EXPECT_TRUE(s.menu_defined);
   EXPECT_EQ(s.menu, (zynex::ImageRect{10, 5, 15, 7}));
   EXPECT_EQ(chart_saw, 0x61);  // 1Eh with bits 0-2 and 4-6 exchanged
+  EXPECT_EQ(chart_status.substr(0, 46), " Select attribute for light bars... Attribute ");
   EXPECT_EQ(s.bar_attr, 0x4F);
   EXPECT_EQ(s.attr, 0x07);     // the current attribute is back
   EXPECT_TRUE(HasSnapshot(designer));

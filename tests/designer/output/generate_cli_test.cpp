@@ -119,6 +119,34 @@ TEST_F(GenerateCli, ExitStatusAndMessages) {
   EXPECT_EQ(ReadText(dir_.file("ORDER.RUN")), "a\n");
 }
 
+// A FIFO, a device or a directory where an input or the configuration file
+// should be is refused at once with a message, never waited on.
+TEST_F(GenerateCli, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
+  CopyExample();
+  Write("T.TQT", "x\n");
+  ASSERT_EQ(mkfifo(dir_.file("PIPE.TQT").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir_.file("PIPE.SQZ").c_str(), 0644), 0);
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("DIR.TQT")), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir_.file("ZERO.SQZ").c_str()), 0);
+  for (const std::string args : {"PIPE.TQT ORDER", "DIR.TQT ORDER", "T PIPE", "T ZERO"}) {
+    SCOPED_TRACE(args);
+    const Outcome o = Run(args);
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("not a regular file"), std::string::npos) << o.err;
+  }
+  // The configuration file: the built-in settings are used, and said so.
+  const std::string tessora = std::string(ZYNEX_BINARY_DIR) + "/designer/tessora";
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("config")), 0);
+  ASSERT_EQ(zynex::platform::dos::mkdir(dir_.file("config/tessora")), 0);
+  ASSERT_EQ(mkfifo(dir_.file("config/tessora/tessora.cfg").c_str(), 0644), 0);
+  const std::string cmd = "cd '" + dir_.path() + "' && XDG_CONFIG_HOME='" + dir_.file("config") + "' timeout 20 '" +
+                          tessora + "' --generate T ORDER </dev/null >/dev/null 2>'" + dir_.file("err.txt") + "'";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  const std::string err = ReadText(dir_.file("err.txt"));
+  EXPECT_NE(err.find("tessora.cfg: not a regular file"), std::string::npos) << err;
+}
+
 // What lies under the RUN name decides how it is replaced: a regular file
 // gets its backup and is replaced whole; a link's target is written and the
 // link stays; a FIFO or a device is written in place; a directory or a
@@ -295,6 +323,31 @@ TEST_F(GenerateCli, KeepsOneFieldPerPlaceAndAtMost64) {
   const std::string run = ReadText(dir_.file("MANY.RUN"));
   EXPECT_EQ(std::count(run.begin(), run.end(), '\n'), 64);
   EXPECT_EQ(run.substr(0, 9), "first\nf2\n");
+}
+
+// CPPAPP.TQT names every field's variable with a C++ identifier of its own
+// and says so beside it; a name that cannot be one is an error (exit 1).
+TEST_F(GenerateCli, FieldNamesBecomeUniqueCppIdentifiers) {
+  const std::string screens = std::string(ZYNEX_SOURCE_DIR) + "/tests/designer/output/screens/";
+  Write("NAMES.SQZ", ReadText(screens + "NAMES.SQZ"));
+  Write("BADNAME.SQZ", ReadText(screens + "BADNAME.SQZ"));
+  Outcome o = Run("CPPAPP NAMES");  // the installed template, by its bare name
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string cpp = ReadText(dir_.file("NAMES.CPP"));
+  for (const char* line : {"  std::string class_;  // the screen's field class\n", "  std::string variable;\n",
+                           "  int32_t variable_2 = 0;  // the screen's field variable\n",
+                           "  std::string text_;  // the screen's field text\n",
+                           "  bool zx_form_ = false;  // the screen's field zx_form\n",
+                           "  std::string NAME_2;  // the screen's field NAME\n",
+                           "  zx_form.Bind(\"PEOPLE\", \"NAME\", 'C', 10, 0, NAME_2);\n"}) {
+    EXPECT_NE(cpp.find(line), std::string::npos) << line;
+  }
+  o = Run("CPPAPP BADNAME");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
+            "The field name \"my field\" at column 20, row 4 cannot be a C++ name.");
+  EXPECT_NE(ReadText(dir_.file("BADNAME.CPP")).find("Template Directive Error: --> IDENTIFIER my field"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ class SaveTest : public zynex::test::HeadlessTest {
     }
   }
   void TearDown() override {
-    zynex::db::ResetDbfEngine();
     HeadlessTest::TearDown();
   }
   SaveRequest Request(int size_type, zynex::ImageRect rect) {

@@ -44,16 +44,12 @@ class BulkTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
     InitDbfEngine();
     InitMemo();
-    ResetBulk();
     SetHaltOff();
   }
   void TearDown() override {
     CloseDatabases();
-    ResetDbfEngine();
-    ResetBulk();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     HeadlessTest::TearDown();
   }
@@ -113,6 +109,37 @@ TEST_F(BulkTest, PackRemovesDeletedRecordsAndCutsTheFile) {
   EXPECT_EQ(bytes.back(), '\x1A');
   EXPECT_EQ(static_cast<uint8_t>(bytes[4]), 7) << "header count";
   EXPECT_EQ(dir_entries(dir_.path()), std::vector<std::string>{"PEOPLE.DBF"});
+}
+
+// Long stretches of kept records are copied inside the kernel, short ones
+// from the map: both, and their seams, come out as the records were.
+TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
+  // 14-byte records. After 2048 deleted ones (7 pages) a stretch of 390 KB
+  // lies alike within a page in both files, the kernel's part; after one
+  // more a stretch of 420 KB does not, and short ones follow.
+  const int n = 60000;
+  const std::string path = dir_.file("PEOPLE.DBF");
+  CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
+  std::string bytes = test::ReadText(path), want;
+  bytes.pop_back();  // the end byte
+  want = bytes;
+  for (int i = 1; i <= n; ++i) {
+    const bool deleted = i <= 2048 || i == 30001 || i == 30003 || i == 59990 || i == 59992 || i == 59999;
+    char rec[16];
+    std::snprintf(rec, sizeof rec, "%c%-10d%3d", deleted ? '*' : ' ', i, i % 1000);
+    bytes += rec;
+    if (!deleted) want += rec;
+  }
+  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
+  std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+  USE(path);
+  Pack();
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  ASSERT_EQ(RecCount(), n - 2048 - 5);
+  CloseDatabases();
+  const std::string got = test::ReadText(path);
+  ASSERT_EQ(got.size(), want.size() + 1);
+  EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
 }
 
 TEST_F(BulkTest, PackOfAllDeletedLeavesHeaderAndEndByte) {
@@ -304,6 +331,38 @@ TEST_F(BulkTest, AppendFromSameStructureCopiesWholeRecords) {
   EXPECT_EQ(SelectedArea(), 1);
   EXPECT_EQ(names(), (std::vector<std::string>{"P1", "*P2", "P3", "*P4", "P5"}));
   EXPECT_EQ(Slot(kAppendFromSlot), nullptr) << "the source is closed again";
+}
+
+// Fields of one definition come over as the source file holds them (an
+// unknown logical stays "?", a number keeps its own text); only the others
+// are converted.
+TEST_F(BulkTest, AppendFromCopiesFieldsOfOneDefinitionAsStored) {
+  const std::string src = dir_.file("SRC.DBF");
+  CreateDbf(src, {{"NAME", 'C', 6, 0}, {"AGE", 'N', 3, 0}, {"OK", 'L', 1, 0}});
+  std::string bytes = test::ReadText(src);
+  bytes.pop_back();
+  const std::string records = " Ann    7 ?*Bob    42T";
+  bytes[4] = 2;
+  std::ofstream(src, std::ios::binary) << bytes + records + '\x1A';
+  struct Case {
+    std::vector<FieldSpec> fields;
+    std::string want;  // the records appended
+  };
+  const Case cases[] = {
+      {{{"NAME", 'C', 6, 0}, {"AGE", 'N', 3, 0}, {"OK", 'L', 1, 0}}, records},
+      {{{"OK", 'L', 1, 0}, {"AGE", 'N', 4, 0}, {"NAME", 'C', 6, 0}}, " ?   7Ann   *T  42Bob   "},
+  };
+  for (const Case& c : cases) {
+    const std::string dst = dir_.file("DST.DBF");
+    CreateDbf(dst, c.fields);
+    USE(dst);
+    AppendFrom(src);
+    ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+    CloseDatabases();
+    const std::string got = test::ReadText(dst);
+    const size_t header = 32 * (c.fields.size() + 1) + 1;
+    EXPECT_EQ(got.substr(header, got.size() - header - 1), c.want);
+  }
 }
 
 TEST_F(BulkTest, AppendFromConvertsFieldsOfTheSameName) {

@@ -1,5 +1,7 @@
 #include "runtime/database/memo.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -22,8 +24,6 @@ class MemoTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetDbfEngine();
-    ResetMemoUnit();
     InitMemo();
     SetHaltOff();
     dbf = dir.file("NOTES.DBF");
@@ -33,7 +33,6 @@ class MemoTest : public test::HeadlessTest {
     ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
   }
   void TearDown() override {
-    ResetDbfEngine();
     HeadlessTest::TearDown();
   }
   // Appends a record whose memo holds `lines`; returns the block number.
@@ -83,7 +82,6 @@ TEST_F(MemoTest, MemoGetReadsTheTextOnCtrlHome) {
   EXPECT_EQ(ErrorNumber(), 1103);
   EXPECT_EQ(Errors().context, "Editor unit EDIT not linked in. [EditMemo]");
   EXPECT_EQ(block, 1);
-  ResetSayGetState();
 }
 
 TEST_F(MemoTest, FirstTextGoesToBlockOneAndNextFreeFollows) {
@@ -124,6 +122,25 @@ TEST_F(MemoTest, CutShortDbtNeverTakesTheHeaderBlock) {
     EXPECT_EQ(GetLE32(b.data(), b.size(), 0), 2u);
     EXPECT_EQ(ReadMemo(1), (Lines{"kept"}));
   }
+}
+
+// Texts are read through a map of the DBT: one written after the map was
+// made reads whole, a long one runs past what the map held, and a file cut
+// short underneath reads as far as it goes, then gives 1003, never a crash.
+TEST_F(MemoTest, TextsReadThroughTheMapFollowTheFileAsItChanges) {
+  const int32_t first = AddNote("A", {"first"});
+  EXPECT_EQ(ReadMemo(first), Lines{"first"});  // maps the file
+  const Lines long_text(40, std::string(200, 'x'));
+  const int32_t second = AddNote("B", long_text);
+  const int32_t third = AddNote("C", {"third"});
+  EXPECT_EQ(ReadMemo(second).size(), 40u);
+  EXPECT_EQ(ReadMemo(third), Lines{"third"});
+  ASSERT_EQ(truncate(dbt.c_str(), static_cast<off_t>(second) * kMemoBlock + 100), 0);
+  EXPECT_EQ(ReadMemo(first), Lines{"first"});
+  EXPECT_EQ(ReadMemo(second), Lines{std::string(100, 'x')});  // ends with the file
+  ClearError();
+  EXPECT_EQ(ReadMemo(third), Lines{});
+  EXPECT_EQ(ErrorNumber(), 1003);
 }
 
 TEST_F(MemoTest, LineEndsSoftReturnsAndBlockBoundaries) {

@@ -396,4 +396,12 @@ void SetCursor(int col, int row) {
   m.refresh();
 }
 
+void SetCursorAtExit(int col, int row) {
+  if (!platform::has_machine()) return;
+  platform::Machine& m = platform::machine();
+  m.display.cursor_col = col;
+  m.display.cursor_row = row;
+  m.refresh_at_exit();
+}
+
 }  // namespace zynex

@@ -13,13 +13,19 @@ endforeach()
 # The floors `zynex` gathers, in its link order (higher floors first).
 get_target_property(ZYNEX_FLOORS zynex INTERFACE_LINK_LIBRARIES)
 set(ZYNEX_LIBRARIES zynex ${ZYNEX_FLOORS})
+# The platform's libraries by name (ncurses): the .pc file names them itself
+# instead of requiring ncursesw.pc, whose -D flags would reach the
+# application's compiles.
+get_target_property(ZYNEX_SYSTEM_LIBS zynex_platform INTERFACE_LINK_LIBRARIES)
 list(TRANSFORM ZYNEX_FLOORS PREPEND -l OUTPUT_VARIABLE ZYNEX_PC_LIBS)
+list(TRANSFORM ZYNEX_SYSTEM_LIBS PREPEND -l OUTPUT_VARIABLE ZYNEX_PC_SYSTEM_LIBS)
+list(APPEND ZYNEX_PC_LIBS ${ZYNEX_PC_SYSTEM_LIBS})
 list(JOIN ZYNEX_PC_LIBS " " ZYNEX_PC_LIBS)
 install(TARGETS ${ZYNEX_LIBRARIES} EXPORT ZynexTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/zynex)
-# The headers keep their folders, so that their own includes
-# ("runtime/screen/image.h") resolve below include/zynex/.
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The headers keep their folders below include/zynex/, where their includes
+# of each other (<zynex/runtime/screen/image.h>) find them.
 foreach(folder platform runtime/ground runtime/screen runtime/interact runtime/database)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zynex/${folder}
     FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
@@ -47,6 +53,7 @@ file(READ ${PROJECT_SOURCE_DIR}/man/exit-status.roff ZYNEX_EXIT_STATUS)
 set(ZYNEX_VERSION ${PROJECT_VERSION})
 # The start-up example of zynex(3) is the one documented in zynex.h.
 file(READ ${PROJECT_SOURCE_DIR}/include/zynex/zynex.h ZYNEX_HEADER)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/zynex/zynex.h)
 string(REGEX MATCH "//   #include <zynex/zynex.h>[^\n]*\n(//[^\n]*\n)*//   }" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_HEADER}")
 string(REPLACE "\n//   " "\n" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_STARTUP_EXAMPLE}")
 string(REPLACE "\n//\n" "\n\n" ZYNEX_STARTUP_EXAMPLE "${ZYNEX_STARTUP_EXAMPLE}")
@@ -68,3 +75,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/demo/DEMO.TXL ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/examples/demo/ABOUT.SQZ ${PROJECT_SOURCE_DIR}/examples/demo/HELP.SQZ
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/demo)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/demo/menu.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/demo)
+
+# Bash completion: one script for every program, installed under each
+# program's name so that bash-completion loads it when the program is typed.
+foreach(program trovex zybox sqztool txltool dbftool tessora pellora)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/zynex.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()

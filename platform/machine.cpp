@@ -3,8 +3,12 @@
 // machine that the runtime talks to.
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -302,7 +306,16 @@ void Machine::iaa_load() {
 void Machine::iaa_store() { iaa_write(iaa.data()); }
 
 Machine& machine() {
-  if (!current()) throw std::logic_error("no machine installed");
+  if (!current()) {
+    // A program error, not a state to recover from: say so and end plainly
+    // (no exception to end in std::terminate's abort).
+    static const char kMessage[] =
+        "zynex: a routine of the runtime was called before the runtime was started: "
+        "create a zynex::Session (or call zynex::Start) first\n";
+    [[maybe_unused]] const ssize_t written = ::write(2, kMessage, sizeof kMessage - 1);
+    std::fflush(nullptr);
+    std::_Exit(255);
+  }
   return *current();
 }
 

@@ -112,7 +112,11 @@ std::vector<std::string> HelpPageRows(int page) {
     size_t width = 0;
     for (const std::string& l : left) width = std::max(width, l.size());
     Place(rows, 3, 2, left);
-    Place(rows, 3 + static_cast<int>(width) + 2, 2, GroupLines(p.right));
+    // The right column keeps a blank column before the frame.
+    const std::vector<std::string> right = GroupLines(p.right);
+    size_t right_width = 0;
+    for (const std::string& l : right) right_width = std::max(right_width, l.size());
+    Place(rows, std::min(3 + static_cast<int>(width) + 2, kScreenWidth - 1 - static_cast<int>(right_width)), 2, right);
   } else {
     std::vector<std::string> lines(std::begin(kGeneralLines), std::end(kGeneralLines));
     Place(rows, 3, 2, lines);

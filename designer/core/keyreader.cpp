@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/help.h"
 #include "designer/core/infoscreens.h"
@@ -198,7 +199,8 @@ void ArmMouseHandler(Designer& d) {
     }
     dp->mouse.events |= e;
     dp->mouse.col = x / 8 + 1;
-    dp->mouse.row = y / 8 + 1;
+    // On the view of the design a row is a design row (the view may be scrolled).
+    dp->mouse.row = y / 8 + 1 + (dp->view.panels == 0 ? dp->view.top - 1 : 0);
     if (e & zynex::kMouseLeftReleased) NoteLeftRelease(dp->mouse);
   });
 }
@@ -231,6 +233,7 @@ uint8_t NextCommand(Designer& d) {
       have_key = from_pending = true;
     } else {
       d.mouse.events = 0;
+      Compose(d);
       ArmMouseHandler(d);
       WaitForKeyOrMouse(d);
       DisarmMouseHandler();

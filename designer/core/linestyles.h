@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "runtime/screen/draw.h"
+
 namespace tessora {
 
 struct LineStyle {
@@ -11,14 +13,20 @@ struct LineStyle {
   uint8_t top_left, top_right, bottom_left, bottom_right, vertical, top, bottom;
 };
 
+// A style drawn with the runtime's frame glyphs of a zynex::Line.
+constexpr LineStyle FrameStyle(const char* name, zynex::Line line) {
+  const zynex::FrameGlyphs g = zynex::FrameGlyphsOf(static_cast<uint8_t>(line));
+  return {name, g.top_left, g.top_right, g.bottom_left, g.bottom_right, g.down, g.across, g.across};
+}
+
 inline constexpr int kLineStyles = 7;
 inline constexpr std::array<LineStyle, kLineStyles> kLineStyleTable{{
     {"No Line (Erase Box)", 32, 32, 32, 32, 32, 32, 32},
-    {"Double Line", 201, 187, 200, 188, 186, 205, 205},
-    {"Single Line", 218, 191, 192, 217, 179, 196, 196},
-    {"Solid Line", 219, 219, 219, 219, 219, 223, 220},
-    {"Double Side", 214, 183, 211, 189, 186, 196, 196},
-    {"Double Top", 213, 184, 212, 190, 179, 205, 205},
+    FrameStyle("Double Line", zynex::Line::Double),
+    FrameStyle("Single Line", zynex::Line::Single),
+    {"Solid Line", 219, 219, 219, 219, 219, 223, 220},  // half blocks top and bottom
+    FrameStyle("Double Side", zynex::Line::SingleDouble),
+    FrameStyle("Double Top", zynex::Line::DoubleSingle),
     {"Dots", 46, 46, 58, 58, 58, 46, 46},
 }};
 

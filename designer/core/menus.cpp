@@ -173,7 +173,7 @@ PullDownMenus BuildMenus(const Designer& d) {
   PullDownMenus p;
   p.hot_keys.assign(n.items.size() + 1, std::string());
   for (size_t i = 0; i < n.items.size(); ++i) p.hot_keys[i + 1] = n.hot[i];
-  const bool on_field_symbol = video::Char(d.screen.cursor_col, d.screen.cursor_row) == kFieldSymbol;
+  const bool on_field_symbol = design::Char(d.screen.cursor_col, d.screen.cursor_row) == kFieldSymbol;
   const bool on_field = d.FieldAt(d.screen.cursor_col, d.screen.cursor_row) >= 0;
   int number = static_cast<int>(Tree().size());
   const MenuDef& mm = MouseModeMenu();

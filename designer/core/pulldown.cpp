@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/ground/bios.h"
+#include "runtime/screen/draw.h"
 #include "runtime/screen/image.h"
 
 namespace tessora {
@@ -51,21 +52,9 @@ Input ReadInput(bool left_handed) {
   return in;
 }
 
-void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  auto& d = zynex::Video();
-  if (col < 1 || col > zynex::kScreenCols || row < 1 || row > d.rows) return;
-  uint8_t* c = d.cell(col - 1, row - 1);
-  c[0] = ch;
-  c[1] = attr;
-}
+void Write(int col, int row, const std::string& s, uint8_t attr) { zynex::PutCells(col, row, s, attr); }
 
-void Write(int col, int row, const std::string& s, uint8_t attr) {
-  for (size_t i = 0; i < s.size(); ++i) Put(col + static_cast<int>(i), row, static_cast<uint8_t>(s[i]), attr);
-}
-
-void FillRow(int row, int left, int right, uint8_t attr) {
-  for (int c = left; c <= right; ++c) Put(c, row, ' ', attr);
-}
+void FillRow(int row, int left, int right, uint8_t attr) { zynex::FillCells(left, row, right, row, ' ', attr); }
 
 // Where a list box stands: frame corners, items from top + 1.
 struct Box {
@@ -151,18 +140,7 @@ PullResult PullDownMenus::Loop(Cursor& c) {
     std::string help = menu.help;
     auto draw_list = [&](const PullMenu& m, const Box& b, int current) {
       for (int r = b.top; r <= b.bottom; ++r) FillRow(r, b.left, b.right, colors.frame);
-      for (int col = b.left + 1; col < b.right; ++col) {
-        Put(col, b.top, 196, colors.frame);
-        Put(col, b.bottom, 196, colors.frame);
-      }
-      for (int r = b.top + 1; r < b.bottom; ++r) {
-        Put(b.left, r, 179, colors.frame);
-        Put(b.right, r, 179, colors.frame);
-      }
-      Put(b.left, b.top, 218, colors.frame);
-      Put(b.right, b.top, 191, colors.frame);
-      Put(b.left, b.bottom, 192, colors.frame);
-      Put(b.right, b.bottom, 217, colors.frame);
+      zynex::FrameCells(b.left, b.top, b.right, b.bottom, static_cast<uint8_t>(zynex::Line::Single), colors.frame);
       for (size_t i = 0; i < m.items.size(); ++i) {
         const PullItem& it = m.items[i];
         const int row = b.top + 1 + static_cast<int>(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ground/bios.h"
+#include "runtime/screen/draw.h"
 #include "runtime/screen/image.h"
 
 namespace tessora::video {
@@ -31,24 +32,14 @@ uint8_t* CellBytes(int col, int row) {
   return zynex::Video().cell(col - 1, row - 1);
 }
 
-void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  if (!OnScreen(col, row)) return;
-  uint8_t* c = zynex::Video().cell(col - 1, row - 1);
-  c[0] = ch;
-  c[1] = attr;
-}
+void Put(int col, int row, uint8_t ch, uint8_t attr) { zynex::PutCell(col, row, ch, attr); }
 
-void PutAttr(int col, int row, uint8_t attr) {
-  if (OnScreen(col, row)) zynex::Video().cell(col - 1, row - 1)[1] = attr;
-}
+void PutAttr(int col, int row, uint8_t attr) { zynex::PutAttr(col, row, attr); }
 
-void Write(int col, int row, std::string_view text, uint8_t attr) {
-  for (size_t i = 0; i < text.size(); ++i) Put(col + static_cast<int>(i), row, static_cast<uint8_t>(text[i]), attr);
-}
+void Write(int col, int row, std::string_view text, uint8_t attr) { zynex::PutCells(col, row, text, attr); }
 
 void Fill(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr) {
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) Put(c, r, ch, attr);
+  zynex::FillCells(left, top, right, bottom, ch, attr);
 }
 
 void SetCursor(int col, int row) {

@@ -3,32 +3,34 @@
 // Link Zynex::zynex (CMake: find_package(Zynex) or add_subdirectory() of the
 // kit) or `pkg-config --cflags --libs zynex`, and build as C++20.
 //
-// Start-up: an application starts the runtime once, on the terminal or (for
-// tests and batch jobs) on the headless console, before it calls any
-// routine, and stops it before it exits:
+// Start-up: a zynex::Session starts the runtime with every unit on the
+// terminal and stops it when it goes out of scope (zynex::Headless{cols,
+// rows} gives the headless console, for tests and batch jobs). While it
+// lives, the modern layer below throws zynex::Error for a library error:
 //
 //   #include <zynex/zynex.h>
-//   #include "platform/console.h"
 //
 //   int main() {
-//     std::string why;
-//     auto console = zynex::platform::make_terminal_console({}, &why);
-//     if (!console) return 1;
-//     zynex::Start(std::move(console));  // keyboard layer and display units
-//     zynex::MessageBox("Hello;BUTTONS= OK", "");
-//     zynex::Stop();
+//     try {
+//       zynex::Session session;
+//       zynex::Ask("Hello;from the ZYNEX runtime", "BUTTONS= OK");
+//     } catch (const zynex::Error& e) {
+//       std::fprintf(stderr, "%s\n", e.what());
+//       return 1;
+//     }
 //   }
 //
-// zynex::Start (start.h) takes a StartSet naming the further units a program
-// uses (output, DBF engine, data entry, memo files, dialogs, virtual files)
-// and starts them in the runtime's one order; ResetRuntime() brings every
-// unit back to its state before start-up.
-//
-// Errors: library routines raise an error number and a context text
-// (errors.h). With halting on (the default) the program stops with the
-// error panel; switch halting off (SetHaltOff) around file and database
-// operations and test ErrorNumber() afterwards.
+// The modern layer (namespace zynex): Session, Error, Put, Frame and Fill
+// (draw.h), WindowScope, ColourScope, MouseScope, Choose and Ask
+// (scopes.h), Form (form.h), Table (table.h). It stands on the procedural
+// routines below, which keep their names: zynex::Start (start.h) takes a
+// StartSet naming the units a program uses and Stop ends it; outside a
+// Session a library error stops the program with the error panel unless
+// halting is off (SetHaltOff, errors.h), and the caller then tests
+// ErrorNumber(). See docs/guide.md.
 #pragma once
+
+#include <cstdio>
 
 #include <zynex/version.h>  // zynex::kVersion
 // Ground floor: error state, keys, mouse, country, text and number rules;
@@ -68,3 +70,9 @@
 #include <zynex/runtime/database/browse/structure.h>
 // Start-up and stop of the runtime.
 #include <zynex/runtime/database/browse/start.h>
+// The modern layer: Session and Error, drawing, scopes, Choose and Ask, Form, Table.
+#include <zynex/runtime/database/browse/form.h>
+#include <zynex/runtime/database/browse/scopes.h>
+#include <zynex/runtime/database/browse/session.h>
+#include <zynex/runtime/database/browse/table.h>
+#include <zynex/runtime/screen/draw.h>

@@ -224,4 +224,28 @@ bool InputDateToStored(std::string_view text, int date_format, int century, std:
 
 int CurrentCentury() { return platform::wall_clock().year / 100; }
 
+Date Date::Today() {
+  const platform::CivilTime now = platform::wall_clock();
+  return Date{now.year, now.month, now.day};
+}
+
+Date DateOfStored(std::string_view stored) {
+  if (stored.size() != 8 || !AllDigits(stored)) return {};
+  auto number = [&](size_t at, size_t len) {
+    int v = 0;
+    for (size_t i = at; i < at + len; ++i) v = v * 10 + (stored[i] - '0');
+    return v;
+  };
+  return Date{number(0, 4), number(4, 2), number(6, 2)};
+}
+
+std::string StoredOfDate(const Date& date) {
+  const bool fits = date.year >= 0 && date.year <= 9999 && date.month >= 0 && date.month <= 99 &&
+                    date.day >= 0 && date.day <= 99;
+  if (date.empty() || !fits) return std::string(8, ' ');
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d%02d%02d", date.year, date.month, date.day);
+  return std::string(out, 8);
+}
+
 }  // namespace zynex

@@ -59,4 +59,17 @@ bool InputDateToStored(std::string_view text, int date_format, int century, std:
 // First two digits of the current year (20 in 2024), from the wall clock.
 int CurrentCentury();
 
+// A calendar date as a program holds it; all parts 0 means no date.
+struct Date {
+  int year = 0, month = 0, day = 0;
+  bool empty() const { return year == 0 && month == 0 && day == 0; }
+  // Today's date from the wall clock.
+  static Date Today();
+  friend bool operator==(const Date&, const Date&) = default;
+};
+// A date of the stored form YYYYMMDD (anything else: no date) and back
+// (eight blanks for no date, or parts too large for it). Neither checks that the day exists.
+Date DateOfStored(std::string_view stored);
+std::string StoredOfDate(const Date& date);
+
 }  // namespace zynex

@@ -12,6 +12,7 @@
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -56,11 +57,11 @@ void DrawButtons(const Box& box, const MessageBoxSettings& s) {
   const uint8_t text = Attr(s.text_fg, s.text_bg);
   const int last = L.left + L.width;  // last interior column
   PointerHidden hidden;
-  Fill(L.left - 1, L.button_row, last, L.button_row + 1, ' ', text);
+  FillCells(L.left - 1, L.button_row, last, L.button_row + 1, ' ', text);
   for (size_t k = 0; k < L.buttons.size(); ++k) {
     const ButtonPlace& b = L.buttons[k];
     const uint8_t attr = k == box.selected ? Attr(s.selected_fg, s.selected_bg) : Attr(s.button_fg, s.button_bg);
-    PutText(b.col, L.button_row, " " + b.word + " ", attr, last);
+    PutCells(b.col, L.button_row, " " + b.word + " ", attr, last);
   }
   if (s.button_shadows) {
     const ButtonPlace& b = L.buttons[box.selected];
@@ -79,7 +80,7 @@ void DrawPrompt(const Box& box, const MessageBoxSettings& s) {
   const uint8_t attr = box.options.kind == BoxKind::PromptInverse
                            ? Attr(static_cast<uint8_t>(s.frame_bg | 0x08), s.frame_fg & 0x07)
                            : Attr(s.frame_fg, s.frame_bg);
-  PutText(L.prompt_col, L.bottom, p, attr, L.frame_right - 1);
+  PutCells(L.prompt_col, L.bottom, p, attr, L.frame_right - 1);
 }
 
 void DrawBoxOnScreen(const Box& box, const MessageBoxSettings& s) {
@@ -258,5 +259,8 @@ uint8_t MessageBox(std::string_view message, std::string_view options) {
   PopWindow();
   return answer;
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetDialogState(UnitFloor::kInteract, 10, ResetDialogState);
 
 }  // namespace zynex

@@ -1,24 +1,18 @@
 // Drawing and waiting helpers shared by the dialog engine and the pick lists
-// (internal to runtime/interact). Every write is clipped to the display, so
-// no layout can reach outside video memory.
+// (internal to runtime/interact). Every write goes through the screen's cell
+// writer, clipped to the display, so no layout can reach outside video memory.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include <zynex/runtime/screen/draw.h>
 
 namespace zynex::dialog_detail {
 
 int DisplayRows();
 inline uint8_t Attr(uint8_t fg, uint8_t bg) { return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x0F) << 4)); }
 
-void PutCell(int col, int row, uint8_t ch, uint8_t attr);
-// Writes the text from `col`, not past `last_col`.
-void PutText(int col, int row, std::string_view text, uint8_t attr, int last_col = 80);
-void Fill(int left, int top, int right, int bottom, uint8_t ch, uint8_t attr);
-// Frame line characters of a style (bit 7, the shadow bit, is ignored):
-// 0 blanks, 1 single, 2 double, 3 double across and single down, 4 single
-// across and double down, 5 solid; others draw as 1.
-void DrawFrame(int left, int top, int right, int bottom, uint8_t style, uint8_t attr);
 // Frame and blank interior in one go.
 void DrawBox(int left, int top, int right, int bottom, uint8_t style, uint8_t frame_attr,
              uint8_t fill_attr);

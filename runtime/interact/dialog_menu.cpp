@@ -28,14 +28,14 @@ void DrawMenu(const MenuSpec& parsed, const StringMenuLayout& L, const StringMen
     DrawBox(L.box_left, L.box_top, L.box_right, L.box_bottom, s.frame_style, normal, normal);
     DrawShadow(L.box_left, L.box_top, L.box_right, L.box_bottom);
   } else {
-    Fill(L.box_left, L.box_top, L.box_right, L.box_bottom, ' ', normal);
+    FillCells(L.box_left, L.box_top, L.box_right, L.box_bottom, ' ', normal);
   }
-  if (L.heading_row != 0) PutText(L.heading_col, L.heading_row, L.heading, normal, L.item_right);
+  if (L.heading_row != 0) PutCells(L.heading_col, L.heading_row, L.heading, normal, L.item_right);
   for (size_t i = 0; i < parsed.items.size(); ++i) {
     const MenuItemText& item = parsed.items[i];
     const int row = L.item_top + static_cast<int>(i);
     const int col = L.item_cols[i];
-    PutText(col, row, item.text, normal, L.item_right);
+    PutCells(col, row, item.text, normal, L.item_right);
     for (int pos : item.hot)
       if (col + pos <= L.item_right) PutCell(col + pos, row, static_cast<uint8_t>(item.text[static_cast<size_t>(pos)]), hot);
   }

@@ -60,9 +60,9 @@ void ProgressStart(long total, std::string_view title, int inner_width) {
     DrawShadow(left, top, right, bottom);
     if (!shown.empty()) {
       const std::string head = " " + shown.substr(0, static_cast<size_t>(inner - 2)) + " ";
-      PutText(left + 1 + (inner - static_cast<int>(head.size())) / 2, top, head, frame, right - 1);
+      PutCells(left + 1 + (inner - static_cast<int>(head.size())) / 2, top, head, frame, right - 1);
     }
-    if (t.with_scale) PutText(left + 1, top + 1, ProgressScale(inner), frame, right - 1);
+    if (t.with_scale) PutCells(left + 1, top + 1, ProgressScale(inner), frame, right - 1);
   }
   st.progress_on = true;
   st.progress_total = std::max(total, 0L);

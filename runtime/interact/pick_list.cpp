@@ -13,6 +13,7 @@
 #include "runtime/interact/pick.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -99,11 +100,11 @@ void PickRun::Draw() {
   const uint8_t normal = Attr(w_.normal_fg, w_.normal_bg);
   const uint8_t bar = Attr(w_.bar_fg, w_.bar_bg);
   PointerHidden hidden;
-  DrawFrame(w_.left, w_.top, w_.right, w_.bottom, w_.frame_style, normal);
+  FrameCells(w_.left, w_.top, w_.right, w_.bottom, w_.frame_style, normal);
   const int inner = w_.right - w_.left - 1;
   if (!w_.heading.empty()) {
     const std::string head = w_.heading.substr(0, static_cast<size_t>(inner));
-    PutText(w_.left + 1 + (inner - static_cast<int>(head.size())) / 2, w_.top, head, normal, w_.right - 1);
+    PutCells(w_.left + 1 + (inner - static_cast<int>(head.size())) / 2, w_.top, head, normal, w_.right - 1);
   }
   if (first_ > 0) PutCell(w_.right, w_.top + 1, 30, normal);
   if (first_ + visible_ < count_) PutCell(w_.right, w_.bottom - 1, 31, normal);
@@ -111,10 +112,10 @@ void PickRun::Draw() {
     const int index = first_ + r;
     const int row = w_.top + 1 + r;
     const uint8_t attr = index == current_ ? bar : normal;
-    Fill(w_.left + 1, row, w_.right - 1, row, ' ', attr);
+    FillCells(w_.left + 1, row, w_.right - 1, row, ' ', attr);
     if (index >= count_) continue;
     if (tagging_ && marks_[static_cast<size_t>(index)]) PutCell(w_.left + 1, row, kCheckMark, attr);
-    PutText(w_.left + 2, row, Text(index), attr, w_.right - 1);
+    PutCells(w_.left + 2, row, Text(index), attr, w_.right - 1);
   }
 }
 
@@ -341,5 +342,8 @@ void SetPickColors(uint8_t normal_fg, uint8_t normal_bg, uint8_t bar_fg, uint8_t
 void SetPickLetterSearch(bool on) { g_pick.options.letter_search = on; }
 void SetPickArrowsExit(bool on) { g_pick.options.arrows_exit = on; }
 void SetPickInitialItem(int item) { g_pick.options.initial_item = item; }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetPickState(UnitFloor::kInteract, 20, ResetPickState);
 
 }  // namespace zynex

@@ -226,6 +226,13 @@ void Read();
 // Releases the current level's GETs without editing.
 void ClearGets();
 
+// While a procedure runs during a READ: stores the field text of the GET
+// being left or edited (GetVars().edit_text) into `var` by that GET's type
+// rules, as leaving the field stores it into the GET's own variable. False,
+// `var` untouched, outside a READ or when the text is no value of the type or
+// `var` does not fit it.
+bool StoreEditText(GetVar var);
+
 // ---- results ----
 uint8_t ReadExitCode();
 uint8_t ReadLastKey();

@@ -602,6 +602,23 @@ int Reader::Edit(int n, std::optional<std::string> text) {
 
 }  // namespace
 
+bool StoreEditText(GetVar var) {
+  SayGetState& st = SayGetEngine();
+  const int depth = std::min(st.level, static_cast<int>(st.levels.size()));
+  for (int i = depth - 1; i >= 0; --i) {
+    GetLevel& lvl = st.levels[static_cast<size_t>(i)];
+    if (!lvl.reading) continue;
+    const int n = st.vars.current_get;
+    if (n < 1 || n > static_cast<int>(lvl.gets.size())) return false;
+    GetRecord g = lvl.gets[static_cast<size_t>(n - 1)];
+    g.var = var;
+    if (!sayget::VarFitsType(g.type, g.var) || !sayget::ValueParses(g, st.vars.edit_text, st.settings)) return false;
+    sayget::StoreFieldText(g, st.vars.edit_text, st.settings);
+    return true;
+  }
+  return false;
+}
+
 void Read() {
   SayGetState& st = SayGetEngine();
   st.result = ReadResult{};

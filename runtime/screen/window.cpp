@@ -7,9 +7,11 @@
 #include "platform/services.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/screen/draw.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/popseam.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -242,12 +244,9 @@ bool ApplyPopPosition(int& left, int& top, int& right, int& bottom, int* dx, int
 
 void DrawShadow(int left, int top, int right, int bottom) {
   PointerHidden hidden;
-  auto& d = platform::machine().display;
   const uint8_t attr = State().options.shadow_attr;
-  const int rows = d.rows;
-  auto paint = [&](int col, int row) {
-    if (col >= 1 && col <= platform::kCols && row >= 1 && row <= rows) d.cell(col - 1, row - 1)[1] = attr;
-  };
+  const int rows = platform::machine().display.rows;
+  auto paint = [&](int col, int row) { PutAttr(col, row, attr); };
   if (bottom + 1 <= rows) {
     for (int col = left + 2; col <= std::min(right, 78) + 2; ++col) paint(col, bottom + 1);
   }
@@ -343,13 +342,7 @@ void ApplyBorderAndStatusLine(uint8_t colour, int type) {
   }
   if (type != kFull24 || !State().options.status_line_fill) return;
   const int row = StatusLineOnTop() ? 1 : 25;
-  const uint8_t attr = ReduceAttribute(fill_attr);
-  PointerHidden hidden;
-  for (int col = 1; col <= platform::kCols; ++col) {
-    uint8_t* c = d.cell(col - 1, row - 1);
-    c[0] = ' ';
-    c[1] = attr;
-  }
+  FillCells(1, row, platform::kCols, row, ' ', ReduceAttribute(fill_attr));
 }
 
 void ApplyBlinkControl(uint8_t value) {
@@ -403,5 +396,10 @@ void SetCursorAtExit(int col, int row) {
   m.display.cursor_row = row;
   m.refresh_at_exit();
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetWindowState(UnitFloor::kScreen, 10, ResetWindowState);
+[[maybe_unused]] const UnitReset kResetTextWindow(UnitFloor::kScreen, 11, ResetTextWindow);
+[[maybe_unused]] const UnitReset kResetPopPosition(UnitFloor::kScreen, 12, ResetPopPosition);
 
 }  // namespace zynex

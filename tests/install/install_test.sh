@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs the kit from BUILD into a temporary prefix, builds the small
-# application in app/ out of tree with find_package(Zynex) and with
-# pkg-config, and runs both on the headless console.
+# Installs the kit from BUILD into a temporary prefix, checks that the flags
+# it hands an application are the include folder and the libraries alone,
+# builds the small application in app/ and the example in examples/app/ out
+# of tree with find_package(Zynex) and with pkg-config's flags alone, with
+# -Wall -Wextra -Werror and an application's own _XOPEN_SOURCE, and runs
+# them on the headless console; then builds examples/customers (the
+# tutorial's program, generated from its screen by the installed tessora and
+# CPPAPP.TQT) and drives it in a pseudo-terminal.
 # Usage: install_test.sh BUILD [EXTRA-CXXFLAGS]
 set -euo pipefail
 build=$1
-flags=${2:-}
+flags="${2:-} -Wall -Wextra -Werror -D_XOPEN_SOURCE=700"
 here=$(cd "$(dirname "$0")" && pwd)
+example=$here/../../examples/app
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -29,12 +35,52 @@ check() {
   [ "$out" = "$expect" ] || { echo "$2 application printed: $out" >&2; exit 1; }
 }
 
+pc=$(dirname "$(find "$prefix" -name zynex.pc | head -n 1)")
+cflags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags zynex)
+case "$cflags" in
+  *-D* | *include/zynex* | *" "-I*) echo "zynex.pc gives more than the include folder: $cflags" >&2; exit 1 ;;
+esac
+targets=$(cat "$(dirname "$(find "$prefix" -name ZynexTargets.cmake | head -n 1)")"/ZynexTargets*.cmake)
+if grep -E -e '-D|INTERFACE_COMPILE_(OPTIONS|DEFINITIONS)|include/zynex|/usr/lib/[a-z0-9_]+-linux-gnu' <<<"$targets" >&2; then
+  echo "Zynex::zynex hands these to an application" >&2
+  exit 1
+fi
+
 cmake -S "$here/app" -B "$work/cmake-app" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake-app" >/dev/null
 check "$work/cmake-app/zynex_app" find_package
 
-pc=$(dirname "$(find "$prefix" -name zynex.pc | head -n 1)")
-# shellcheck disable=SC2046
-c++ -std=c++20 $flags "$here/app/main.cpp" -o "$work/pc-app" $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs zynex)
+# shellcheck disable=SC2086
+c++ -std=c++20 $flags "$here/app/main.cpp" -o "$work/pc-app" $cflags $(PKG_CONFIG_PATH=$pc pkg-config --libs zynex)
 check "$work/pc-app" pkg-config
+
+# The example: a customer added through the menu and the form, the browse
+# opened and left, the program left through its Yes/No box.
+cmake -S "$example" -B "$work/cmake-example" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$work/cmake-example" >/dev/null
+# shellcheck disable=SC2086
+c++ -std=c++20 $flags "$example/main.cpp" -o "$work/pc-example" $cflags $(PKG_CONFIG_PATH=$pc pkg-config --libs zynex)
+keys=$'aada\rLondon\r\r\r070431b\x1bxy'
+for program in "$work/cmake-example/customers" "$work/pc-example"; do
+  mkdir -p "$work/data" && rm -f "$work"/data/*
+  out=$("$program" --headless "$keys" "$work/data")
+  [ "$out" = "1 ADA|London|500.00|T|2031-07-04" ] || { echo "$program printed: $out" >&2; exit 1; }
+  # The file it made reads back with dbftool.
+  "$prefix/bin/dbftool" list "$work/data/CUSTOMER.DBF" | grep -q ADA
+done
 echo "installed, linked and ran with find_package and pkg-config"
+
+cmake -S "$here/../../examples/customers" -B "$work/customers" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $flags" >/dev/null
+cmake --build "$work/customers" >/dev/null
+[ -e "$work/customers/zynex_generate/customers/CUSTOMER.CPP" ] || { echo "CUSTOMER.CPP not generated" >&2; exit 1; }
+peer=
+for p in python3 /usr/bin/python3; do
+  if "$p" -c 'import dbfread' 2>/dev/null; then peer=$p; break; fi
+done
+if [ -z "$peer" ]; then
+  echo "customers built; not driven: python3 with dbfread is not installed"
+  exit 0
+fi
+mkdir -p "$work/data" && rm -f "$work"/data/*
+"$peer" "$here/drive_customers.py" "$work/customers/customers" "$here/../../examples/customers/CUSTOMER.SQZ" "$work/data"

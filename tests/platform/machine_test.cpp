@@ -364,7 +364,6 @@ TEST_F(MachineTest, CurrentMachineCanBeRemovedAndReplaced) {
   EXPECT_TRUE(has_machine());
   auto m = remove_machine();
   EXPECT_FALSE(has_machine());
-  EXPECT_THROW(machine(), std::logic_error);
   install_machine(std::move(m));
   EXPECT_TRUE(has_machine());
 }

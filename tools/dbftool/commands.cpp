@@ -15,6 +15,7 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
+#include "runtime/database/field_value.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/codepage_tables.h"
@@ -104,156 +105,25 @@ bool GoArg(const std::string& arg) {
   return !failed();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-// "NAME (N 8.2)": a field as messages name it.
-std::string FieldLabel(int n) {
-  std::string label = ToUtf8(db::Field(n)) + " (" + db::FieldType(n);
-  if (db::FieldType(n) == 'C' || db::FieldType(n) == 'N' || db::FieldType(n) == 'F') {
-    label += " " + std::to_string(db::FieldLen(n));
-    if (db::FieldDec(n) > 0) label += "." + std::to_string(db::FieldDec(n));
-  }
-  return label + ")";
-}
-
-bool Refuse(int n, const std::string& value, const std::string& expected) {
-  Fail(FieldLabel(n) + ": '" + value + "' " + expected);
-  return false;
-}
-
-// A date typed for a D field: YYYY-MM-DD, YYYYMMDD or the country's form
-// with a four-digit year (the form dbftool list prints), or nothing at all
-// for no date. `out` gets the country form the engine holds, or "".
-bool DateValue(int n, const std::string& text, std::string* out) {
-  const int style = db::Settings().date_format;
-  std::string stored;
-  if (!zynex::InputDateToStored(text, style, -1, stored))
-    return Refuse(n, text, "is not a date (expected YYYY-MM-DD, YYYYMMDD or " + zynex::JoinDate(style, "YYYY", "MM", "DD") +
-                               ", e.g. " + zynex::FormatDate(1999, 12, 31, style, true) + ", or nothing)");
-  *out = stored == "        " ? std::string() : zynex::DateFromStored(stored, style, true);
-  return true;
-}
-
-// A number typed for field n: an optional sign and "$", digits (the country's
-// thousands separator may stand between two of them), then, for a field with
-// decimals, the country's decimal point and digits. It must fit the field as
-// the engine writes it. False after reporting what was expected.
-bool NumberValue(int n, const std::string& text, double* v) {
-  const std::string t = zynex::Trim(text);
-  const int len = db::FieldLen(n), dec = db::FieldDec(n);
-  if (t.empty()) {
-    *v = 0;
-    return true;
-  }
-  const char point = db::Settings().decimal_point, thousands = db::Settings().thousands_separator;
-  std::string plain;  // sign, digits and "." for from_chars
-  size_t i = 0, digits = 0, fraction_digits = 0;
-  bool fraction_nonzero = false;
-  if (t[i] == '-' || t[i] == '+') plain += t[i] == '-' ? "-" : "", ++i;
-  if (i < t.size() && t[i] == '$') ++i;  // a currency sign, as amounts are written
-  bool in_fraction = false, ok = i < t.size();
-  for (; ok && i < t.size(); ++i) {
-    const char c = t[i];
-    if (c >= '0' && c <= '9') {
-      plain += c;
-      ++digits;
-      if (in_fraction) ++fraction_digits, fraction_nonzero = fraction_nonzero || c != '0';
-    } else if (c == point && !in_fraction) {
-      plain += '.';
-      in_fraction = true;
-    } else if (c == thousands && !in_fraction && i > 0 && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i - 1])) &&
-               std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
-      continue;
-    } else {
-      ok = false;
-    }
-  }
-  const std::string form = dec > 0 ? std::string("digits with an optional sign and decimal point, e.g. -12") + point + "50"
-                                   : "a whole number, e.g. -1250";
-  if (!ok || digits == 0) return Refuse(n, text, "is not a number (expected " + form + ")");
-  if (dec == 0 && fraction_nonzero) return Refuse(n, text, "is not a whole number (the field has no decimals)");
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), *v);
-  (void)end;
-  if (ec != std::errc()) return Refuse(n, text, "is not a number (expected " + form + ")");
-  // What the engine would write: the number with the field's decimals.
-  char written[400];
-  const int width = std::snprintf(written, sizeof written, "%.*f", dec, *v);
-  const bool whole_too_large = dec == 0 && (*v >= 2147483647.5 || *v <= -2147483648.5);
-  if (width > len || whole_too_large) {
-    const int whole = dec > 0 ? len - dec - 1 : len;
-    const std::string frac = dec > 0 ? std::string(".") + std::string(static_cast<size_t>(dec), '9') : "";
-    std::string high = (whole > 0 ? std::string(static_cast<size_t>(whole), '9') : "0") + frac;
-    std::string low = whole >= 2 ? "-" + std::string(static_cast<size_t>(whole - 1), '9') + frac : "0";
-    if (dec == 0 && len >= 10) high = "2147483647", low = "-2147483648";
-    return Refuse(n, text, "does not fit the field (" + low + " to " + high + ")");
-  }
-  return true;
-}
-
 // Logical fields given "?" (unknown), written after the record itself.
 std::vector<int> g_unknown_logicals;
 
 // Puts a typed value into field n of the buffer; false after reporting.
 bool PutValue(int n, const std::string& value) {
-  std::string text, why;
-  switch (db::FieldType(n)) {
-    case 'C':
-      if (!FromUtf8(value, text, why)) return Refuse(n, value, "cannot be written: " + why);
-      if (zynex::RTrim(text).size() > static_cast<size_t>(db::FieldLen(n)))
-        return Refuse(n, value, "is too long (" + std::to_string(db::FieldLen(n)) + " characters at most)");
-      db::PutFieldStr(n, text);
-      break;
-    case 'D': {
-      std::string date;
-      if (!DateValue(n, value, &date)) return false;
-      if (!date.empty()) db::PutFieldStr(n, date);
-      break;
-    }
-    case 'N':
-    case 'F': {
-      double v = 0;
-      if (!NumberValue(n, value, &v)) return false;
-      if (db::FieldDec(n) > 0) db::PutFieldReal(n, v);
-      else db::PutFieldLong(n, static_cast<int32_t>(std::llround(v)));
-      break;
-    }
-    case 'L': {
-      const std::string t = zynex::Trim(value);
-      const char c = t.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[0]))) : 0;
-      if (c != 'T' && c != 'F' && c != 'Y' && c != 'N' && c != '?')
-        return Refuse(n, value, "is not a logical (expected T, F, Y, N or ? for unknown)");
-      db::PutFieldBool(n, c == 'T' || c == 'Y');
-      if (c == '?') g_unknown_logicals.push_back(n);
-      break;
-    }
-    case 'M': {
-      if (!FromUtf8(value, text, why)) return Refuse(n, value, "cannot be written: " + why);
-      std::vector<std::string> lines = Lines(text);
-      db::PutFieldLong(n, lines.empty() ? 0 : db::WriteMemo(lines));
-      break;
-    }
-    default: break;
+  std::string why;
+  bool unknown = false;
+  if (!db::PutFieldValue(n, value, why, &unknown)) {
+    if (!why.empty()) Fail(why);
+    return false;
   }
-  return !failed();
+  if (unknown) g_unknown_logicals.push_back(n);
+  return true;
 }
 
 // Writes "?" into the logical fields given as unknown, in the record just
 // written.
 void WriteUnknownLogicals() {
-  for (const int n : g_unknown_logicals) db::Poke("?", n, db::RecNo());
+  db::MarkUnknownLogicals(g_unknown_logicals);
   g_unknown_logicals.clear();
 }
 
@@ -676,8 +546,7 @@ int ReplaceValue(const std::vector<std::string>& a) {
   int n = FieldArg(a[2]);
   if (!n) return 1;
   // The engine writes logicals back as T or F: those not known yet stay "?".
-  for (int f = 1; f <= db::FieldCount(); ++f)
-    if (f != n && db::FieldType(f) == 'L' && ShownText(f, db::RecNo()) == "?") g_unknown_logicals.push_back(f);
+  g_unknown_logicals = db::UnknownLogicals(n);
   if (!PutValue(n, a[3])) return failed() ? 0 : 1;
   db::Replace();
   if (!failed()) WriteUnknownLogicals();

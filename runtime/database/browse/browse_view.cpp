@@ -122,8 +122,8 @@ void View::RevealCurrent() {
 
 void View::DrawKeyLine() {
   if (!lay.key_row) return;
-  dd::Fill(1, lay.key_row, platform::kCols, lay.key_row, ' ', kLineAttr);
-  dd::PutText(1, lay.key_row, KeyLine(opt), kLineAttr);
+  FillCells(1, lay.key_row, platform::kCols, lay.key_row, ' ', kLineAttr);
+  PutCells(1, lay.key_row, KeyLine(opt), kLineAttr);
 }
 
 void View::DrawStatus() {
@@ -131,8 +131,8 @@ void View::DrawStatus() {
   std::string s = " BROWSE  " + file_label + "  Rec: " + std::to_string(cur) + "/" + std::to_string(RecCount());
   if (Deleted()) s += "  Deleted";
   if (read_only) s += "  Read-only";
-  dd::Fill(1, lay.status_row, platform::kCols, lay.status_row, ' ', kLineAttr);
-  dd::PutText(1, lay.status_row, s, kLineAttr);
+  FillCells(1, lay.status_row, platform::kCols, lay.status_row, ' ', kLineAttr);
+  PutCells(1, lay.status_row, s, kLineAttr);
 }
 
 namespace {
@@ -157,17 +157,17 @@ void View::Draw() {
   const std::vector<Placed> placed = Placement();
   DrawKeyLine();
   if (lay.prompt_row) {
-    dd::Fill(1, lay.prompt_row, platform::kCols, lay.prompt_row, ' ', kNormalAttr);
-    dd::PutText(1, lay.prompt_row, notice, kNormalAttr);
+    FillCells(1, lay.prompt_row, platform::kCols, lay.prompt_row, ' ', kNormalAttr);
+    PutCells(1, lay.prompt_row, notice, kNormalAttr);
   }
-  dd::Fill(1, lay.head_row, platform::kCols, lay.last_row, ' ', kNormalAttr);
+  FillCells(1, lay.head_row, platform::kCols, lay.last_row, ' ', kNormalAttr);
   for (const Placed& p : placed) {
     const Column& c = cols[static_cast<size_t>(p.index)];
     std::string head = c.name;
     head.resize(static_cast<size_t>(p.width), ' ');
-    dd::PutText(p.col, lay.head_row, head, kHeadAttr);
+    PutCells(p.col, lay.head_row, head, kHeadAttr);
     if (p.col + p.width <= platform::kCols)
-      dd::Fill(p.col + p.width, lay.head_row, p.col + p.width, lay.last_row, kSeparator, kNormalAttr);
+      FillCells(p.col + p.width, lay.head_row, p.col + p.width, lay.last_row, kSeparator, kNormalAttr);
   }
 
   // The rows from the top one on: with every record visible they are the
@@ -202,7 +202,7 @@ void View::Draw() {
     for (const Placed& p : placed) {
       const Column& c = cols[static_cast<size_t>(p.index)];
       const bool here = static_cast<int>(r) == cur_row && p.index == cur_col;
-      dd::PutText(p.col, row, CellText(c, p.width), here ? kBarAttr : kNormalAttr);
+      PutCells(p.col, row, CellText(c, p.width), here ? kBarAttr : kNormalAttr);
     }
   }
   GO(cur);

@@ -30,7 +30,9 @@ constexpr uint8_t kText = 0x07, kBright = 0x0F, kEntry = 0x70;
 constexpr int kHelpRow = 1, kMessageRow = 3, kTitleRow = 4, kHeadRow = 6, kFirstRow = 7, kPerColumn = 15,
               kPerPage = 30, kStatusRow = 22, kKeysRow = 23, kSizeRow = 25;
 constexpr int kHalfCol[2] = {1, 44};  // number column of each half
-constexpr int kNameOff = 4, kTypeOff = 16, kWidthOff = 25, kDecOff = 32;
+// The width and decimals stand right-aligned under their headings, clear of
+// the longest type name.
+constexpr int kNameOff = 4, kTypeOff = 16, kWidthOff = 27, kDecOff = 32;
 constexpr char kPressAny[] = "Press any key to continue...";
 
 enum : uint8_t {
@@ -86,7 +88,7 @@ Move EditText(int col, int row, int width, std::string& text, bool digits) {
   text.resize(static_cast<size_t>(width), ' ');
   size_t pos = 0;
   for (;;) {
-    dd::PutText(col, row, text, kEntry);
+    PutCells(col, row, text, kEntry);
     ShowCursor(col + static_cast<int>(pos), row);
     const KeyIn k = ReadOne();
     Move m;
@@ -143,13 +145,13 @@ class Form {
   bool NewRow() const { return cur_ == static_cast<int>(table_.size()); }
 
   void Help(const std::string& first, const std::string& second) {
-    dd::Fill(1, kHelpRow, platform::kCols, kHelpRow + 1, ' ', kText);
-    dd::PutText(1, kHelpRow, first, kBright);
-    dd::PutText(1, kHelpRow + 1, second, kText);
+    FillCells(1, kHelpRow, platform::kCols, kHelpRow + 1, ' ', kText);
+    PutCells(1, kHelpRow, first, kBright);
+    PutCells(1, kHelpRow + 1, second, kText);
   }
   void Message(const std::string& text) {
-    dd::Fill(1, kMessageRow, platform::kCols, kMessageRow, ' ', kText);
-    dd::PutText(1, kMessageRow, text, kBright);
+    FillCells(1, kMessageRow, platform::kCols, kMessageRow, ' ', kText);
+    PutCells(1, kMessageRow, text, kBright);
     platform::machine().refresh();
   }
   // Shows the message with "Press any key to continue..." and waits.
@@ -182,34 +184,34 @@ class Form {
 
 void Form::DrawFrame() {
   PointerHidden hidden;
-  dd::Fill(1, 1, platform::kCols, dd::DisplayRows(), ' ', kText);
+  FillCells(1, 1, platform::kCols, dd::DisplayRows(), ' ', kText);
   const std::string title = "dBASE File Creation Utility - Version 3.5";
-  dd::PutText((platform::kCols - static_cast<int>(title.size())) / 2 + 1, kTitleRow, title, kBright);
-  dd::Fill(19, kTitleRow + 1, 19 + 43, kTitleRow + 1, 196, kText);
-  dd::PutText(kHalfCol[0] + kNameOff, kHeadRow,
+  PutCells((platform::kCols - static_cast<int>(title.size())) / 2 + 1, kTitleRow, title, kBright);
+  FillCells(19, kTitleRow + 1, 19 + 43, kTitleRow + 1, 196, kText);
+  PutCells(kHalfCol[0] + kNameOff, kHeadRow,
               "Field Name  Type     Width  Dec            Field Name  Type     Width  Dec", kBright);
-  dd::PutText(1, kKeysRow, "<^N> Insert field  <^U> Delete field  <^End> Exit/Save", kText);
-  dd::PutText(1, kKeysRow + 1, "<F5> First field   <F6> Last field    <Esc>  Abandon", kText);
+  PutCells(1, kKeysRow, "<^N> Insert field  <^U> Delete field  <^End> Exit/Save", kText);
+  PutCells(1, kKeysRow + 1, "<F5> First field   <F6> Last field    <Esc>  Abandon", kText);
 }
 
 void Form::DrawRow(int index) {
   const int row = Row(index), col = kHalfCol[Half(index)];
-  dd::Fill(col, row, col + 39, row, ' ', kText);
+  FillCells(col, row, col + 39, row, ' ', kText);
   if (index > static_cast<int>(table_.size()) || index >= kMaxStructureFields) return;
   char num[16];
   std::snprintf(num, sizeof num, "%3d", index + 1);
-  dd::PutText(col, row, num, kText);
+  PutCells(col, row, num, kText);
   if (index == static_cast<int>(table_.size())) return;
   const StructField& f = table_[static_cast<size_t>(index)];
   std::string name = f.name;
   name.resize(10, ' ');
-  dd::PutText(col + kNameOff, row, name, kText);
-  dd::PutText(col + kTypeOff, row, TypeName(f.type), kText);
+  PutCells(col + kNameOff, row, name, kText);
+  PutCells(col + kTypeOff, row, TypeName(f.type), kText);
   char w[16];
   std::snprintf(w, sizeof w, "%3d", f.width);
-  dd::PutText(col + kWidthOff, row, f.width ? w : "   ", kText);
+  PutCells(col + kWidthOff, row, f.width ? w : "   ", kText);
   std::snprintf(w, sizeof w, "%3d", f.decimals);
-  dd::PutText(col + kDecOff, row, f.type == 'N' || f.type == 'F' ? w : "   ", kText);
+  PutCells(col + kDecOff, row, f.type == 'N' || f.type == 'F' ? w : "   ", kText);
 }
 
 void Form::DrawPage() {
@@ -224,11 +226,11 @@ void Form::DrawStatus() {
   std::string status = std::string(mode_ == 'M' ? "MODIFY STRUCTURE" : "CREATE          ") + "  " +
                        Cp437FromUtf8(file_.substr(file_.find_last_of('/') + 1)) + "  Field: " +
                        std::to_string(cur_ + 1) + "/" + std::to_string(count);
-  dd::Fill(1, kStatusRow, platform::kCols, kStatusRow, ' ', kEntry);
-  dd::PutText(2, kStatusRow, status, kEntry);
+  FillCells(1, kStatusRow, platform::kCols, kStatusRow, ' ', kEntry);
+  PutCells(2, kStatusRow, status, kEntry);
   const int data = RecordData(table_);
-  dd::Fill(1, kSizeRow, platform::kCols, kSizeRow, ' ', kText);
-  dd::PutText(1, kSizeRow,
+  FillCells(1, kSizeRow, platform::kCols, kSizeRow, ' ', kText);
+  PutCells(1, kSizeRow,
               "Record Size: " + std::to_string(data + 1) + "    Bytes remaining: " +
                   std::to_string(std::max(0, kMaxRecordData - data)),
               kText);
@@ -284,7 +286,7 @@ bool Form::EditEntry(Move* m) {
         default: second = "Numeric fields contain signed numbers that may be either integer or decimal.";
       }
       Help("Press SPACE to change the field type.", second);
-      dd::PutText(Col(cur_, kTypeOff), row, TypeName(f.type), kEntry);
+      PutCells(Col(cur_, kTypeOff), row, TypeName(f.type), kEntry);
       ShowCursor(Col(cur_, kTypeOff), row);
       const KeyIn k = ReadOne();
       char pick = 0;
@@ -434,7 +436,7 @@ bool Form::Save() {
   Message(changed_ ? "Database records will be APPENDED from backup fields of the same name only!"
                    : "Database records will be COPIED from backup for all fields.");
   if (!changed_ && OnlyNamesChanged(original_, table_)) {
-    dd::PutText(1, kMessageRow + 1, "Updating header...", kText);
+    PutCells(1, kMessageRow + 1, "Updating header...", kText);
     platform::machine().refresh();
     return RenameFieldsInPlace(file_, table_);
   }
@@ -447,8 +449,8 @@ bool Form::Save() {
   hooks.progress = [&](int32_t n) {
     // The screen follows every record; the terminal is sent what changed
     // at most every few ticks.
-    dd::Fill(1, kMessageRow + 1, platform::kCols, kMessageRow + 1, ' ', kText);
-    dd::PutText(1, kMessageRow + 1, std::to_string(n) + " records appended", kText);
+    FillCells(1, kMessageRow + 1, platform::kCols, kMessageRow + 1, ' ', kText);
+    PutCells(1, kMessageRow + 1, std::to_string(n) + " records appended", kText);
     if (TickCount() != shown) {
       shown = TickCount();
       platform::machine().refresh();
@@ -525,10 +527,10 @@ void StructureEditor(std::string& name) {
   dd::CursorKeeper cursor;
   {
     PointerHidden hidden;
-    dd::Fill(1, 1, platform::kCols, rows, ' ', kText);
+    FillCells(1, 1, platform::kCols, rows, ' ', kText);
     const std::string title = "dBASE File Creation Utility - Version 3.5";
-    dd::PutText((platform::kCols - static_cast<int>(title.size())) / 2 + 1, kTitleRow, title, kBright);
-    dd::Fill(19, kTitleRow + 1, 19 + 43, kTitleRow + 1, 196, kText);
+    PutCells((platform::kCols - static_cast<int>(title.size())) / 2 + 1, kTitleRow, title, kBright);
+    FillCells(19, kTitleRow + 1, 19 + 43, kTitleRow + 1, 196, kText);
   }
   std::string given = RTrim(name);
   name.clear();

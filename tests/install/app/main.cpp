@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include <zynex/platform/console.h>
+#include <zynex/platform/machine.h>
 
 int main() {
   auto console = std::make_unique<zynex::platform::HeadlessConsole>();

@@ -16,6 +16,7 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/json_text.h"
 #include "runtime/ground/strutil.h"
 #include "tools/dbftool/commands.h"
 #include "tools/dbftool/text.h"
@@ -28,53 +29,15 @@ namespace db = zynex::db;
 
 constexpr size_t kBlock = (1 << 20) - 4096;
 
-// Appends `text` (UTF-8) as a JSON string.
-void PutJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // C1 characters (C2 80 to C2 9F) are escaped too, so that none reaches a terminal.
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-    if (c1) {
-      out.append(text.data() + plain, i - plain);
-      const auto code = static_cast<unsigned char>(text[i + 1]);
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 15];
-      plain = i + 2;
-      ++i;
-      continue;
-    }
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
-    out.append(text.data() + plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-  }
-  out.append(text.data() + plain, text.size() - plain);
-  out += '"';
-}
-
 // Text of the file (its code page) as a JSON string.
 void PutFileString(std::string& out, std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
-      PutJsonString(out, ToUtf8(text));
+      zynex::AppendJsonString(out, ToUtf8(text));
       return;
     }
   }
-  PutJsonString(out, text);
+  zynex::AppendJsonString(out, text);
 }
 
 // True for a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?

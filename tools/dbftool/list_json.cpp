@@ -19,6 +19,7 @@
 #include "runtime/ground/json_text.h"
 #include "runtime/ground/strutil.h"
 #include "tools/dbftool/commands.h"
+#include "tools/dbftool/listing.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {
@@ -26,8 +27,6 @@ namespace dbftool {
 namespace {
 
 namespace db = zynex::db;
-
-constexpr size_t kBlock = (1 << 20) - 4096;
 
 // Text of the file (its code page) as a JSON string.
 void PutFileString(std::string& out, std::string_view text) {
@@ -104,47 +103,9 @@ bool PlainJson(std::string_view t) {
   return true;
 }
 
-// The listing's output: blocks of about 1 MiB, each written with one call;
-// room for a record is made once per record.
-class JsonOutput {
- public:
-  explicit JsonOutput(size_t record) : record_(record) {}
-  void start_record() { reserve(record_); }
-  void put(std::string_view s) {
-    std::memcpy(at_, s.data(), s.size());
-    at_ += s.size();
-  }
-  void put(char c) { *at_++ = c; }
-  char* at() { return at_; }
-  void advance(size_t n) { at_ += n; }
-  // Text of any length, after making room for it.
-  void put_more(std::string_view s) {
-    reserve(s.size() + record_);
-    put(s);
-  }
-  void flush_full() {
-    if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
-  }
-  void flush() {
-    std::fwrite(buf_.data(), 1, static_cast<size_t>(at_ - buf_.data()), stdout);
-    at_ = buf_.data();
-  }
-
- private:
-  void reserve(size_t n) {
-    if (static_cast<size_t>(buf_.data() + buf_.size() - at_) >= n) return;
-    const size_t used = static_cast<size_t>(at_ - buf_.data());
-    buf_.resize(used + n + kBlock);
-    at_ = buf_.data() + used;
-  }
-  size_t record_;
-  std::vector<char> buf_ = std::vector<char>(kBlock + (1 << 16));
-  char* at_ = buf_.data();
-};
-
 // A text of the file as a JSON string: as it is when plain, else converted
 // to UTF-8 and escaped.
-void PutText(JsonOutput& out, std::string_view text) {
+void PutText(ListingOutput& out, std::string_view text) {
   if (PlainJson(text)) {
     out.put('"');
     out.put(text);
@@ -172,15 +133,11 @@ int ListJson() {
     cols.push_back(std::move(c));
     offset += len;
   }
-  JsonOutput out(record);
+  ListingOutput out(record);
   const int32_t count = db::RecCount();
-  const bool skip_to_next = !db::Settings().skip_deleted;
   for (int32_t r = 1; r <= count; ++r) {
-    if (r > 1 && skip_to_next) db::SKIP(1);
-    else db::GO(r);
-    if (zynex::ErrorNumber() != 0) return 0;
-    const std::string_view rec = db::RecordText();
-    if (rec.size() < offset) return 0;
+    const std::string_view rec = ListedRecord(r, offset);
+    if (rec.empty()) return 0;
     out.start_record();
     out.put(rec[0] == '*' ? std::string_view("{\"_deleted\":true") : std::string_view("{\"_deleted\":false"));
     for (size_t k = 0; k < cols.size(); ++k) {
@@ -206,7 +163,7 @@ int ListJson() {
             out.put("null");
             break;
           }
-          char* o = out.at();
+          char* o = out.end();
           o[0] = '"';
           std::memcpy(o + 1, raw.data(), 4);
           o[5] = '-';

@@ -239,10 +239,10 @@ void StartDesigner(Designer& d) {
   // 8. Data-entry colours, modified flag, status line, menus, cursor, mouse.
   d.loop.main_modified = d.options.current_screen;
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
+  Compose(d);  // the first frame shows the design with its status line
   d.loop.quit = false;
   SetupMenus(d);
   if (d.mouse.enabled) zynex::ShowMouse();
-  Compose(d);
   video::ShowCursor();
   d.MouseModeHook(kNoCommand);
   NoteTallerDesign(d);

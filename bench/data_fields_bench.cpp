@@ -1,7 +1,7 @@
 // What the data fields cost a designer command on a 25-line screen with the
-// full 64 fields, each 30 cells long: showing and hiding every data area
-// (Ctrl-G twice), redrawing the symbols and areas after a drawing command,
-// and the undo snapshot that carries the fields and the shadow, each as a
+// full 64 fields, each 30 cells long: drawing the data-area fill over the
+// view, composing the whole view with it, redrawing the symbols after a
+// drawing command, and the undo snapshot that carries the fields, each as a
 // ratio to copying the screen's 10,560 bytes once, measured in the same run.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "bench/designer_bench.h"
 #include "bench/ratio_reporter.h"
 #include "designer/core/app.h"
+#include "designer/core/compose.h"
 #include "designer/core/state.h"
 #include "designer/core/working.h"
 #include "designer/fields/field_model.h"
@@ -34,7 +35,7 @@ Designer& Started() {
       f.row = static_cast<int16_t>(2 + i / 2 % 24);
       f.length = 30;
       f.fg = 7;
-      designer->screen.fields.push_back(zynex::EncodeField(f));
+      designer->screen.fields.push_back(f);
     }
     designer->screen.data_areas_visible = true;
     return designer;
@@ -53,19 +54,21 @@ void BM_CopyScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyScreen);
 
-void BM_ShowAndHideDataAreas(benchmark::State& state) {
+void BM_DataAreaFill(benchmark::State& state) {
   Designer& d = Started();
-  for (auto _ : state) {
-    tessora::fields::ShowDataAreas(d);
-    tessora::fields::HideDataAreas(d);
-  }
+  for (auto _ : state) tessora::fields::DrawDataAreaFill(d);
 }
-BENCHMARK(BM_ShowAndHideDataAreas);
+BENCHMARK(BM_DataAreaFill);
+
+void BM_Compose(benchmark::State& state) {
+  Designer& d = Started();
+  for (auto _ : state) tessora::Compose(d);
+}
+BENCHMARK(BM_Compose);
 
 void BM_RedrawFields(benchmark::State& state) {
   Designer& d = Started();
   for (auto _ : state) tessora::fields::RedrawFields(d);
-  tessora::fields::HideDataAreas(d);
 }
 BENCHMARK(BM_RedrawFields);
 

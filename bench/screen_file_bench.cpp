@@ -89,7 +89,7 @@ void BM_SaveScreen(benchmark::State& state) {
   r.screen = {f.cells.data(), 50};
   r.size_type = zynex::kFull50;
   r.rect = {1, 1, 80, 50};
-  r.fields = f.fields;
+  for (const zynex::FieldBytes& raw : f.fields) r.fields.push_back(zynex::DecodeField(raw));
   r.backup = false;
   r.format = 'S';
   for (auto _ : state) {

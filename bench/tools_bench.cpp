@@ -30,7 +30,9 @@ using tessora::Designer;
 // frames shown after the last scripted event was read.
 class CountingConsole : public platform::HeadlessConsole {
  public:
-  explicit CountingConsole(int rows) : HeadlessConsole(rows, 80) {}
+  // Keys scripted together count as typed ahead, as on a terminal that
+  // gets them faster than the designer handles them.
+  explicit CountingConsole(int rows) : HeadlessConsole(rows, 80) { type_ahead = true; }
   void present(const platform::Display& d) override {
     HeadlessConsole::present(d);
     if (writer.rows() != d.rows) {

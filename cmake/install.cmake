@@ -75,3 +75,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/demo/DEMO.TXL ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/examples/demo/ABOUT.SQZ ${PROJECT_SOURCE_DIR}/examples/demo/HELP.SQZ
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/demo)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/demo/menu.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/zynex/demo)
+
+# Bash completion: one script for every program, installed under each
+# program's name so that bash-completion loads it when the program is typed.
+foreach(program trovex zybox sqztool txltool dbftool tessora pellora)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/zynex.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()

@@ -12,6 +12,7 @@
 #include "designer/core/app.h"
 #include "designer/core/settings.h"
 #include "platform/console.h"
+#include "zynex/version.h"
 // A folder that is present registers its commands through its register.h.
 #if TESSORA_HAVE_TOOLS && __has_include("designer/tools/register.h")
 #include "designer/tools/register.h"
@@ -54,10 +55,7 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a != "--generate") continue;
     tessora::output::GenerateDefaults defaults;
-    const char system = designer.settings.coord_system();
-    defaults.coordinates = system == 'B'   ? tessora::output::Coordinates::kBasic
-                           : system == 'P' ? tessora::output::Coordinates::kPascal
-                                           : tessora::output::Coordinates::kDbase;
+    defaults.coordinates = tessora::CoordinatesFromByte(designer.settings.coord_system());
     defaults.begin_delimiter = designer.settings.begin_delimiter();
     defaults.end_delimiter = designer.settings.end_delimiter();
     return tessora::output::RunGenerate(argc, argv, defaults);
@@ -68,7 +66,7 @@ int main(int argc, char** argv) {
     if (designer.options.help)
       for (const std::string& line : tessora::HelpLines()) std::cout << line << '\n';
     else
-      std::cout << tessora::VersionLine() << '\n';
+      std::cout << zynex::VersionLine("tessora") << '\n';
     return 0;
   }
   if (tessora::AnotherInstanceActive()) {

@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < r.size(); ++i) again += (i ? "," : "") + dbftool::CsvField(r[i]);
     again += "\r\n";
   }
+  // A byte order mark at the start is skipped: text that begins with one
+  // keeps it behind a second.
+  if (again.rfind("\xEF\xBB\xBF", 0) == 0) again.insert(0, "\xEF\xBB\xBF");
   dbftool::CsvReader back(again);
   for (const auto& r : records)
     if (!back.Next(fields) || fields != r) abort();

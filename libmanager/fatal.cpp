@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "libmanager/app.h"
+#include "zynex/version.h"
 #include "libmanager/screen_io.h"
 #include "runtime/database/browse/start.h"
 #include "runtime/ground/bios.h"
@@ -42,7 +43,7 @@ void ShowFatalPanel(int number) {
   constexpr uint8_t kYellowOnRed = 0x4E;
   PutText(20, 16, std::string(40, ' '), kYellowOnRed);
   PutText(30, 10, "Pellora System Error ", kYellowOnRed);
-  PutText(34, 11, std::string("Version ") + kVersion, kYellowOnRed);
+  PutText(34, 11, std::string("Version ") + zynex::kVersion, kYellowOnRed);
   PutText(24, 12, "Error number     = " + std::to_string(number), kYellowOnRed);
   const size_t free_bytes = zynex::HeapFree();
   PutText(24, 14, "Memory Available = " + std::to_string(free_bytes) + " bytes", kYellowOnRed);

@@ -15,9 +15,11 @@
 #include "runtime/database/browse/start.h"
 #include "runtime/database/output.h"
 #include "runtime/ground/bios.h"
+#include "runtime/ground/codepage.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
+#include "zynex/version.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "pellora " << pellora::kVersion << '\n';
+    std::cout << zynex::VersionLine("pellora") << '\n';
     return 0;
   }
   std::string error;
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     pellora::ShowFatalPanel(255);
     zynex::KeepScreenOnExit();
     zynex::Stop();
-    std::fprintf(stderr, "pellora: %s\n", e.what());
+    std::fprintf(stderr, "pellora: %s\n", zynex::TerminalText(2, e.what()).c_str());
     return 255;
   }
   zynex::Stop();

@@ -8,7 +8,6 @@
 
 namespace pellora {
 
-inline constexpr char kVersion[] = "4.0";
 inline constexpr char kDesignerName[] = "tessora";
 inline constexpr char kSwapFileName[] = "$PELLORA.SWP";
 

@@ -42,6 +42,9 @@ class Console {
   virtual CivilTime wall_time() { return system_time(); }
   virtual void beep() = 0;
   virtual bool has_mouse() const = 0;
+  // A key or mouse event is already there to be read: a frame shown now
+  // would be replaced before anyone saw it.
+  virtual bool input_waiting() { return false; }
   // Rows and columns the console can show.
   virtual int rows() const = 0;
   virtual int cols() const = 0;
@@ -80,6 +83,10 @@ class HeadlessConsole : public Console {
   // Records.
   int beeps = 0;
   int presents = 0;
+  // When set, events scripted without a delay count as typed ahead (see
+  // input_waiting), so the machine holds frames back as it does on a
+  // terminal; off, every wait shows its frame, which tests record.
+  bool type_ahead = false;
 
   void present(const Display& d) override;
   bool wait(InputEvent& ev, int timeout_ms) override;
@@ -89,6 +96,7 @@ class HeadlessConsole : public Console {
   CivilTime wall_time() override;
   void beep() override { ++beeps; }
   bool has_mouse() const override { return mouse_; }
+  bool input_waiting() override;
   int rows() const override { return rows_; }
   int cols() const override { return cols_; }
   void set_mouse(bool on) { mouse_ = on; }

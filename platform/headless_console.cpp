@@ -85,6 +85,12 @@ void HeadlessConsole::resize(int rows, int cols) {
 
 size_t HeadlessConsole::pending() const { return script_.size() - next_; }
 
+bool HeadlessConsole::input_waiting() {
+  if (!type_ahead || next_ >= script_.size() || script_[next_].delay > 0) return false;
+  const InputEvent::Kind k = script_[next_].ev.kind;
+  return k == InputEvent::Key || k == InputEvent::Mouse;
+}
+
 void HeadlessConsole::present(const Display&) { ++presents; }
 
 bool HeadlessConsole::wait(InputEvent& ev, int timeout_ms) {

@@ -119,12 +119,17 @@ void Machine::refresh() {
     }
   }
   console_->present(display);
+  last_present_ms_ = console_->now_ms();
 }
 
 bool Machine::pump(int32_t t, bool resize_ends) {
   const int timeout = t < 0 ? -1 : ticks_to_ms(t);
   const uint64_t start = console_->now_ms();
-  refresh();
+  // Typed ahead: the frame waits until the program has caught up with the
+  // keys, so the terminal gets only what changed in the end; at most a
+  // tenth of a second, so a stream of input still shows.
+  constexpr uint64_t kMaxDeferMs = 100;
+  if (!console_->input_waiting() || start - last_present_ms_ >= kMaxDeferMs) refresh();
   for (;;) {
     int remaining = -1;
     if (timeout >= 0) {

@@ -145,6 +145,7 @@ class Machine {
   int clamp_x(int x) const;
 
   std::unique_ptr<Console> console_;
+  uint64_t last_present_ms_ = 0;  // console clock at the last frame
   std::deque<KeyStroke> keys_;
   bool pointer_drawn_ = false;
   bool pointer_placed_ = false;     // a mouse event has come since the reset

@@ -266,6 +266,20 @@ class TerminalConsole : public Console {
   }
 
   bool has_mouse() const override { return mouse_; }
+  // Takes in what the terminal already sent, without waiting.
+  bool input_waiting() override {
+    if (decoder_.queued() > 0) return true;
+    if (!live_ || suspended_) return false;
+    pollfd pf{fd_, POLLIN, 0};
+    if (::poll(&pf, 1, 0) <= 0 || !(pf.revents & POLLIN)) return false;
+    char buf[4096];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;  // the next wait sees the end of the terminal
+    decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+    if (decoder_.take_refused() != 0) beep();
+    last_input_ = now_ms();
+    return decoder_.queued() > 0;
+  }
   int rows() const override { return rows_; }
   int cols() const override { return cols_; }
 

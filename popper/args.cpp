@@ -46,17 +46,6 @@ Options ParseArgs(const std::vector<std::string>& params) {
   return o;
 }
 
-std::string WithDefaultExtension(std::string_view name, std::string_view ext) {
-  std::string s(name.substr(0, kMaxNameLength));
-  const size_t sep = s.find_last_of("\\/");
-  const size_t dot = s.rfind('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
-    s += '.';
-    s += ext;
-  }
-  return s;
-}
-
 bool HasWildcard(std::string_view name) { return name.find_first_of("?*") != std::string_view::npos; }
 
 std::vector<std::string> HelpLines() {

@@ -27,10 +27,6 @@ struct Options {
 // positional argument.
 Options ParseArgs(const std::vector<std::string>& params);
 
-// The name cut to 76 characters, with "." + `ext` added when it has no "."
-// after its last directory separator.
-std::string WithDefaultExtension(std::string_view name, std::string_view ext);
-
 // True when the name holds a wildcard ("?" or "*").
 bool HasWildcard(std::string_view name);
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   // --help and --version come before any name handling, so neither is taken
   // for a screen called "--HELP".
   if (!params.empty() && params[0] == "--version") {
-    std::cout << "trovex (ZYNEX) " << zynex::kVersion << '\n';
+    std::cout << zynex::VersionLine("trovex") << '\n';
     return 0;
   }
   const bool help = !params.empty() && params[0] == "--help";

@@ -15,6 +15,7 @@
 #include "runtime/screen/menu.h"
 #include "runtime/screen/sqz.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/strutil.h"
 
 namespace trovex {
 
@@ -72,7 +73,7 @@ void DropScreen() {
 }
 
 int StandAlone(const Options& o, const ConsoleFactory& make_console, std::ostream& out) {
-  const std::string file = WithDefaultExtension(o.names[0], "SQZ");
+  const std::string file = zynex::AddExtension(o.names[0].substr(0, kMaxNameLength), "SQZ");
   const std::optional<std::vector<uint8_t>> image = zynex::ReadScreenFile(file, kMaxScreenFile);
   if (!image) {
     Say(out, ScreenNotFoundMessage(file));
@@ -92,7 +93,7 @@ int FromLibrary(const Options& o, const ConsoleFactory& make_console, std::ostre
     Say(out, IllegalLibraryNameMessage(given));
     return kNotFoundExit;
   }
-  const std::string library = WithDefaultExtension(given, "TXL");
+  const std::string library = zynex::AddExtension(given, "TXL");
   zynex::SetHaltOff();
   zynex::ClearError();
   // Kept open: the pop reads the screen from the same opening.

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing:
+# libpng and zlib for sqztool png, console-setup-linux for its console fonts,
+# chromium for the test that compares sqztool html with the pictures, tmux
+# for scripts/screenshots.sh.
 set -euo pipefail
 need=()
 for p in build-essential cmake ninja-build pkg-config clang libncurses-dev libgtest-dev \
-         libgmock-dev libbenchmark-dev libvterm-dev ncurses-term python3 python3-dbf python3-dbfread shapelib; do
+         libgmock-dev libbenchmark-dev libvterm-dev ncurses-term python3 python3-dbf python3-dbfread shapelib \
+         libpng-dev zlib1g-dev console-setup-linux chromium tmux; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "designer/core/compose.h"
 #include "designer/core/config.h"
 #include "designer/core/cursor.h"
 #include "designer/core/customize.h"
@@ -36,10 +38,6 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
-
-#ifndef TESSORA_VERSION
-#define TESSORA_VERSION "0.1"
-#endif
 
 namespace tessora {
 
@@ -109,7 +107,13 @@ void ApplyStartupSize(Designer& d) {
   d.screen.sub_screen = d.other.sub_screen = {1, 1, kScreenWidth, d.screen.rows};
 }
 
-void ClearScreen(const Designer& d) { video::Fill(1, 1, kScreenWidth, d.screen.rows, ' ', 0x07); }
+void ClearScreen(Designer& d) { d.screen.Fill(1, 1, kScreenWidth, d.screen.rows, ' ', 0x07); }
+
+// Started with the terminal's current screen: what the display holds becomes the design.
+void TakeCurrentScreen(Designer& d) {
+  for (int row = 1; row <= d.screen.rows; ++row)
+    std::memcpy(d.screen.CellBytes(1, row), video::CellBytes(1, row), kRowBytes);
+}
 
 }  // namespace
 
@@ -176,7 +180,6 @@ std::vector<std::string> HelpLines() {
   };
 }
 
-std::string VersionLine() { return std::string("tessora (ZYNEX kit) ") + TESSORA_VERSION; }
 
 bool AnotherInstanceActive() { return zynex::DesignerRunning(); }
 
@@ -226,11 +229,8 @@ void StartDesigner(Designer& d) {
     d.loop.load_name = d.options.file;
     d.commands.Run(d, kLoadSqz);
     d.loop.load_name.clear();
-    // The loader draws the status line over the loaded design; it is drawn
-    // afresh below, over the design row it covers.
-    HideStatusLine(d);
   } else if (d.options.current_screen) {
-    // The status line row is captured by DrawStatusLine below.
+    TakeCurrentScreen(d);
   } else if (d.settings.opening_screen()) {
     ShowOpeningScreen(d);
   } else {
@@ -239,13 +239,13 @@ void StartDesigner(Designer& d) {
   // 8. Data-entry colours, modified flag, status line, menus, cursor, mouse.
   d.loop.main_modified = d.options.current_screen;
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
-  d.screen.status_on_screen = false;
-  DrawStatusLine(d);
   d.loop.quit = false;
   SetupMenus(d);
   if (d.mouse.enabled) zynex::ShowMouse();
+  Compose(d);
   video::ShowCursor();
   d.MouseModeHook(kNoCommand);
+  NoteTallerDesign(d);
 }
 
 void RunCommand(Designer& d, uint8_t code) {
@@ -281,7 +281,7 @@ void RunCommand(Designer& d, uint8_t code) {
         break;
       }
       case kDelete:
-        d.commands.Run(d, video::Char(d.screen.cursor_col, d.screen.cursor_row) == kFieldSymbol ? kDeleteDataField
+        d.commands.Run(d, d.screen.Char(d.screen.cursor_col, d.screen.cursor_row) == kFieldSymbol ? kDeleteDataField
                                                                                                    : kDeleteChar);
         break;
       case kLoadSqz:
@@ -293,9 +293,9 @@ void RunCommand(Designer& d, uint8_t code) {
         break;
     }
   }
-  DrawStatusLine(d);
-  video::SetCursor(d.screen.cursor_col, d.screen.cursor_row);
+  Compose(d);
   video::ShowCursor();
+  NoteTallerDesign(d);
   if (IsMouseModeCommand(code)) d.MouseModeHook(code);
   if (IsOneShotCommand(code)) {
     d.loop.command = kNoCommand;

@@ -27,7 +27,6 @@ Options ParseArgs(const std::vector<std::string>& args);
 std::string StartupFileName(const std::string& joined);
 
 std::vector<std::string> HelpLines();
-std::string VersionLine();
 
 // The running-instance signature stands in the inter-application area.
 bool AnotherInstanceActive();

@@ -1,6 +1,9 @@
 #include "designer/core/commands.h"
 
+#include <algorithm>
+
 #include "designer/core/dialogs.h"
+#include "runtime/ground/keys.h"
 
 namespace tessora {
 
@@ -8,141 +11,187 @@ namespace {
 
 using G = Group;
 
-struct Row {
-  int code;
-  CommandInfo info;
+// The designer's commands. A code's keys say how the key reader finds it
+// (Shifted: with Shift held, the Shift variant of the same key's command);
+// `menu` places it in the F10 menus, `mouse_slot` in Mouse Mode Settings.
+// Members a row leaves out keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+std::vector<CommandRow> BuiltInRows() {
+  return {
+    {.code = kColorChart, .key = "A", .name = "Color Chart", .group = G::Colors, .keys = {Letter('A')}, .menu = {kColorsMenu, 0}, .help = "Pick the current color from a chart of all colors"},
+    {.code = kBox, .key = "B", .name = "Box", .group = G::Lines, .keys = {Letter('B')}, .menu = {kLinesMenu, 0}, .help = "Draw a box in the current line style", .arming = Arming::kMouseMode, .mouse_slot = 1, .mouse_name = "Box Drawing", .mouse_help = "Set Mouse Mode to \"Box Drawing\" - which can be used with the left button"},
+    {.code = kChangeFileName, .key = "C", .name = "Change File Name", .group = G::File, .keys = {Letter('C')}, .menu = {kFileMenu, 3}, .help = "Change the name of the current file"},
+    {.code = kDosShell, .key = "D", .name = "DOS Shell", .group = G::File, .keys = {Letter('D')}, .menu = {kFileMenu, 6}, .help = "Temporarily \"Shell Out\" to DOS (type  EXIT  to return to Tessora)"},
+    {.code = kEraseArea, .key = "E", .name = "Erase Area", .group = G::Screen, .keys = {Letter('E')}, .menu = {kScreenMenu, 5}, .help = "Erase an area with blanks in the current color", .arming = Arming::kMouseMode, .mouse_slot = 2, .mouse_name = "Erase an Area", .mouse_help = "Set Mouse Mode to \"Erase Area\" - which can be used with the left button"},
+    {.code = kFillColor, .key = "F", .name = "Fill with Color", .group = G::Colors, .keys = {Letter('F')}, .menu = {kColorsMenu, 4}, .help = "Fill the box around the cursor with the current color", .arming = Arming::kOneShot},
+    {.code = kNewDataField, .key = "G", .name = "New Data Field", .group = G::Data, .keys = {Letter('G')}, .menu = {kDataMenu, 0}, .help = "Place a new data field (GET or SAY) at the cursor", .arming = Arming::kMouseMode, .mouse_slot = 4, .mouse_name = "Create/Edit Data Field", .mouse_help = "Set Mouse Mode to \"Create Data Field\" - which can be used with the left button"},
+    {.code = kHorizontalLine, .key = "H", .name = "Horizontal Line", .group = G::Lines, .keys = {Letter('H')}, .menu = {kLinesMenu, 1}, .help = "Draw a horizontal line in the current line style", .arming = Arming::kMouseMode, .mouse_slot = 5, .mouse_name = "Horizontal Line", .mouse_help = "Set Mouse Mode to \"Horizontal Line\" - which can be used with the left button"},
+    {.code = kCustomize, .key = "I", .name = "Customize Tessora", .group = G::System, .keys = {Letter('I')}, .menu = {kSystemMenu, 7}, .help = "Change the start-up settings and save them to your settings file"},
+    {.code = kJoin, .key = "J", .name = "Join Intersections", .group = G::Lines, .keys = {Letter('J')}, .menu = {kLinesMenu, 5}, .help = "Join the crossings, tees and corners of the lines in an area", .arming = Arming::kOneShot},
+    {.code = kPickDatabase, .key = "K", .name = "Pick a Database", .group = G::Data, .keys = {Letter('K')}, .menu = {kDataMenu, 8}, .help = "Open a database (DBF file) for the data fields"},
+    {.code = kLoadSqz, .key = "L", .name = "Load SQZ File", .group = G::File, .keys = {Letter('L')}, .menu = {kFileMenu, 0}, .help = "Load an SQZ file from the current directory"},
+    {.code = kMoveArea, .key = "M", .name = "Move Area", .group = G::Screen, .keys = {Letter('M')}, .menu = {kScreenMenu, 4}, .help = "Move an area of the screen to another place", .arming = Arming::kMouseMode, .mouse_slot = 8, .mouse_name = "Move an Area", .mouse_help = "Set Mouse Mode to \"Move\" - which can be used with the left button"},
+    {.code = kNonAsciiChart, .key = "N", .name = "Non-ASCII Chart", .group = G::Text, .keys = {Letter('N')}, .menu = {kTextMenu, 7}, .help = "Pick a character from the chart of all 256 characters"},
+    {.code = kOrderFields, .key = "O", .name = "Order Data Fields", .group = G::Data, .keys = {Letter('O')}, .menu = {kDataMenu, 7}, .help = "Put the data fields in a new order"},
+    {.code = kPaintArea, .key = "P", .name = "Paint Area", .group = G::Colors, .keys = {Letter('P')}, .menu = {kColorsMenu, 2}, .help = "Paint an area in the current color", .arming = Arming::kMouseMode, .mouse_slot = 9, .mouse_name = "Paint an Area", .mouse_help = "Set Mouse Mode to \"Paint\" - which can be used with the left button"},
+    {.code = kQuizBar, .key = "Q", .name = "Quiz Moving Bar", .group = G::Menus, .keys = {Letter('Q')}, .menu = {kMenusMenu, 1}, .help = "Show the menu area with the moving bar"},
+    {.code = kReplicate, .key = "R", .name = "Replicate Area", .group = G::Screen, .keys = {Letter('R')}, .menu = {kScreenMenu, 2}, .help = "Copy an area of the screen to other places", .arming = Arming::kMouseMode, .mouse_slot = 11, .mouse_name = "Relicate an Area", .mouse_help = "Set Mouse Mode to \"Copy\" - which can be used with the left button"},
+    {.code = kSaveFull, .key = "S", .name = "Save Full Screen", .group = G::File, .keys = {Letter('S')}, .menu = {kFileMenu, 1}, .help = "Save the whole screen to the current SQZ file"},
+    {.code = kTextMode, .key = "T", .name = "Text Mode", .group = G::Text, .keys = {Letter('T')}, .menu = {kTextMenu, 0}, .help = "Type text onto the screen in the current color", .arming = Arming::kMouseMode, .mouse_slot = 12, .mouse_name = "Text Mode", .mouse_help = "Set Mouse Mode to \"Text\" - which can be used with the left button"},
+    {.code = kUndo, .key = "U", .name = "Undo", .group = G::Screen, .keys = {Letter('U')}, .menu = {kScreenMenu, 1}, .help = "Undo your last screen modification"},
+    {.code = kVerticalLine, .key = "V", .name = "Vertical Line", .group = G::Lines, .keys = {Letter('V')}, .menu = {kLinesMenu, 2}, .help = "Draw a vertical line in the current line style", .arming = Arming::kMouseMode, .mouse_slot = 13, .mouse_name = "Vertical Line", .mouse_help = "Set Mouse Mode to \"Vertical Line\" - which can be used with the left button"},
+    {.code = kWalkabout, .key = "W", .name = "Walkabout Character", .group = G::Text, .keys = {Letter('W')}, .menu = {kTextMenu, 10}, .help = "Copy the character under the cursor as the cursor moves"},
+    {.code = kExitAsk, .key = "X", .name = "EXIT (asks for confirmation)", .group = G::File, .keys = {Letter('X')}},
+    {.code = kChangeDir, .key = "Y", .name = "Change Directory", .group = G::File, .keys = {Letter('Y')}, .menu = {kFileMenu, 4}, .help = "Change the current drive and directory"},
+    {.code = kZapScreen, .key = "Z", .name = "Zap Screen", .group = G::Screen, .keys = {Letter('Z')}, .menu = {kScreenMenu, 7}, .help = "Clear the whole screen and its data fields"},
+    {.code = kFillChar, .key = "Shift-F", .name = "Fill with Character", .group = G::Text, .keys = {Shifted(Letter('F'))}, .menu = {kTextMenu, 9}, .help = "Fill an area with a character", .arming = Arming::kOneShot},
+    {.code = kListDbfFields, .key = "Shift-K", .name = "List DBF Fields", .group = G::Data, .keys = {Shifted(Letter('K'))}, .menu = {kDataMenu, 10}, .help = "List the fields of the database in use"},
+    {.code = kLoadTemplate, .key = "Shift-L", .name = "Load Template File", .group = G::File, .keys = {Shifted(Letter('L'))}, .menu = {kFileMenu, 8}, .help = "Choose the template file used to make the RUN file"},
+    {.code = kCopyMove, .key = "Shift-R", .name = "Copy/Move Area", .group = G::Screen, .keys = {Shifted(Letter('R'))}, .menu = {kScreenMenu, 3}, .help = "Copy or move an area of the screen, with or without its colors", .arming = Arming::kOneShot},
+    {.code = kCurrentColor, .key = "Alt-A", .name = "Current Color", .group = G::Colors, .immediate = true, .keys = {Alt('A')}, .menu = {kColorsMenu, 1}, .help = "Take the color under the cursor as the current color"},
+    {.code = kDefineMenu, .key = "Alt-B", .name = "Define Menu Area", .group = G::Menus, .keys = {Alt('B')}, .menu = {kMenusMenu, 0}, .help = "Mark the area of the screen that holds the moving-bar menu", .arming = Arming::kOneShot},
+    {.code = kCoordSystem, .key = "Alt-C", .name = "Coordinate System", .group = G::System, .keys = {Alt('C')}, .menu = {kSystemMenu, 6}, .help = "Choose Basic, dBase or Pascal coordinates"},
+    {.code = kEraseChars, .key = "Alt-E", .name = "Erase Characters", .group = G::Screen, .keys = {Alt('E')}, .menu = {kScreenMenu, 6}, .help = "Erase the characters of an area and keep their colors", .arming = Arming::kMouseMode, .mouse_slot = 3, .mouse_name = "Erase Characters", .mouse_help = "Set Mouse Mode to \"Erase Characters\" - which can be used with the left button"},
+    {.code = kShowFieldData, .key = "Alt-G", .name = "Show Field Data", .group = G::Data, .keys = {Alt('G')}, .menu = {kDataMenu, 6}, .help = "Show the data fields filled with data"},
+    {.code = kResize, .key = "Alt-I", .name = "Resize Screen", .group = G::System, .keys = {Alt('I')}, .menu = {kSystemMenu, 5}, .help = "Resize the current screen to 25, 43 or 50 lines (where compatible)"},
+    {.code = kBrowseDbf, .key = "Alt-K", .name = "Browse DBF Data", .group = G::Data, .keys = {Alt('K')}, .menu = {kDataMenu, 11}, .help = "Browse the records of the database in use"},
+    {.code = kLineDraw, .key = "Alt-L", .name = "Line Draw", .group = G::Lines, .keys = {Alt('L')}, .menu = {kLinesMenu, 3}, .help = "Draw lines with the cursor keys, in the current color", .arming = Arming::kMouseMode, .mouse_slot = 6, .mouse_name = "Line Draw", .mouse_help = "Set Mouse Mode to \"Line Draw AND Color\" - which can be used with the left button"},
+    {.code = kMonoEmulation, .key = "Alt-M", .name = "Mono Emulation", .group = G::Colors, .keys = {Alt('M')}, .menu = {kColorsMenu, 11}, .help = "Show the screen as it looks on a monochrome display"},
+    {.code = kReviewFields, .key = "Alt-O", .name = "Review Field List", .group = G::Data, .immediate = true, .keys = {Alt('O')}, .menu = {kDataMenu, 3}, .help = "List the data fields of the screen"},
+    {.code = kPaintBackground, .key = "Alt-P", .name = "Paint Background", .group = G::Colors, .keys = {Alt('P')}, .menu = {kColorsMenu, 3}, .help = "Paint the background of an area, keeping the foregrounds", .arming = Arming::kMouseMode, .mouse_slot = 10, .mouse_name = "Paint Background", .mouse_help = "Set Mouse Mode to \"Paint Background\" - which can be used with the left button"},
+    {.code = kNewBarColor, .key = "Alt-Q", .name = "New Bar Color", .group = G::Menus, .keys = {Alt('Q')}, .menu = {kMenusMenu, 4}, .help = "Set the color of the moving bar to the current color"},
+    {.code = kResetDefaults, .key = "Alt-R", .name = "Reset Defaults", .group = G::System, .keys = {Alt('R')}, .menu = {kSystemMenu, 8}, .help = "Reset the current settings to the start-up settings"},
+    {.code = kSaveSub, .key = "Alt-S", .name = "Save Sub-Screen", .group = G::File, .keys = {Alt('S')}, .menu = {kFileMenu, 2}, .help = "Save a rectangle of the screen as a sub-screen SQZ file", .arming = Arming::kOneShot},
+    {.code = kToggleStatus, .key = "Alt-V", .name = "Toggle Status", .group = G::System, .keys = {Alt('V')}, .menu = {kSystemMenu, 2}, .help = "Hide the Status Line, or show it again"},
+    {.code = kCoverArea, .key = "Alt-W", .name = "Cover Area w/Character", .group = G::Text, .keys = {Alt('W')}, .menu = {kTextMenu, 11}, .help = "Fill an area with a character in the current color", .arming = Arming::kMouseMode, .mouse_slot = 14, .mouse_name = "Cover Area w/Character", .mouse_help = "Set Mouse Mode to \"Fill area with Walkabout Char\" (use with the left button)"},
+    {.code = kExitNow, .key = "Alt-X", .name = "EXIT Tessora (no confirmation)", .group = G::File, .keys = {Alt('X')}, .menu = {kFileMenu, 10}, .menu_name = "EXIT Tessora", .menu_key = "X", .help = "Leave Tessora (you are asked to save a modified screen)", .menu_keys = {Letter('X')}},
+    {.code = kClearFields, .key = "Alt-Z", .name = "Clear Data Fields", .group = G::Data, .keys = {Alt('Z')}, .menu = {kDataMenu, 2}, .help = "Delete every data field of the screen"},
+    {.code = kLinesNoColor, .key = "Shft-Alt-L", .name = "Lines w/o Color", .group = G::Lines, .keys = {Shifted(Alt('L'))}, .menu = {kLinesMenu, 4}, .help = "Draw lines with the cursor keys, keeping the screen colors", .arming = Arming::kMouseMode, .mouse_slot = 7, .mouse_name = "Lines w/o Color", .mouse_help = "Set Mouse Mode to \"Line Draw\" - which can be used with the left button"},
+    {.code = kShowMenuArea, .key = "Ctrl-B", .name = "Show Menu Area", .group = G::Menus, .keys = {Ctrl('B')}, .menu = {kMenusMenu, 3}, .help = "Show where the menu area is on the screen"},
+    {.code = kCenterText, .key = "Ctrl-C", .name = "Center Text", .group = G::Text, .immediate = true, .keys = {Ctrl('C')}, .menu = {kTextMenu, 1}, .help = "Center the text of the line between its walls"},
+    {.code = kDeleteText, .key = "Ctrl-D", .name = "Delete Text", .group = G::Text, .immediate = true, .keys = {Ctrl('D')}, .menu = {kTextMenu, 6}, .help = "Delete the text of the line between its walls"},
+    {.code = kToggleDataAreas, .key = "Ctrl-G", .name = "Toggle Data Areas", .group = G::Data, .keys = {Ctrl('G')}, .menu = {kDataMenu, 5}, .help = "Show or hide the areas the data fields take"},
+    {.code = kCreateDbf, .key = "Cntl-K", .name = "Create/Modify DBFs", .group = G::Data, .keys = {Ctrl('K')}, .menu = {kDataMenu, 9}, .help = "Create a database or change its structure"},
+    {.code = kLeftJustify, .key = "Ctrl-L", .name = "Left Justify Text", .group = G::Text, .immediate = true, .keys = {Ctrl('L')}, .menu = {kTextMenu, 2}, .help = "Move the text of the line to its left wall"},
+    {.code = kPaintFields, .key = "Ctrl-P", .name = "Paint Data Fields", .group = G::Data, .keys = {Ctrl('P')}, .menu = {kDataMenu, 4}, .help = "Paint Data Fields (propellers) with the current colors (affects the .RUN code)", .arming = Arming::kOneShot},
+    {.code = kTestMenu, .key = "Ctrl-Q", .name = "Test Menu", .group = G::Menus, .keys = {Ctrl('Q')}, .menu = {kMenusMenu, 2}, .help = "Try out the moving-bar menu as it will run"},
+    {.code = kRightJustify, .key = "Ctrl-R", .name = "Right Justify Text", .group = G::Text, .immediate = true, .keys = {Ctrl('R')}, .menu = {kTextMenu, 3}, .help = "Move the text of the line to its right wall"},
+    {.code = kSaveFormat, .key = "Ctrl-S", .name = "Save File Format", .group = G::File, .keys = {Ctrl('S')}, .menu = {kFileMenu, 7}, .help = "Save as SQZ only, SQZ and a RUN file, or SQZ and a TXT file"},
+    {.code = kCtrlT, .key = "Ctrl-T", .name = "(no action)", .group = G::None, .keys = {Ctrl('T')}},
+    {.code = kPositionStatus, .key = "Ctrl-V", .name = "Position Status", .group = G::System, .keys = {Ctrl('V')}, .menu = {kSystemMenu, 3}, .help = "Put the Status Line at the top or the bottom, or hide it"},
+    {.code = kWordWrap, .key = "Ctrl-W", .name = "Word Wrap", .group = G::Text, .keys = {Ctrl('W')}, .menu = {kTextMenu, 8}, .help = "Flow the text of one area into another", .arming = Arming::kOneShot},
+    {.code = kTabRight, .key = "Tab", .name = "Tab Right", .group = G::Cursor, .immediate = true, .keys = {Char(9)}, .menu = {kCursorMenu, 11}, .help = "Move the cursor to the next tab stop"},
+    {.code = kTabLeft, .key = "Shft-Tab", .name = "Tab Left", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanShiftTab)}, .menu = {kCursorMenu, 12}, .help = "Move the cursor to the previous tab stop"},
+    {.code = kUlCorner, .key = "Home", .name = "UL Corner", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanHome)}, .menu = {kCursorMenu, 5}, .help = "Move the cursor to the upper left corner"},
+    {.code = kLlCorner, .key = "End", .name = "LL Corner", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanEnd)}, .menu = {kCursorMenu, 7}, .help = "Move the cursor to the lower left corner"},
+    {.code = kUrCorner, .key = "PgUp", .name = "UR Corner", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanPgUp)}, .menu = {kCursorMenu, 6}, .help = "Move the cursor to the upper right corner"},
+    {.code = kLrCorner, .key = "PgDn", .name = "LR Corner", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanPgDn)}, .menu = {kCursorMenu, 8}, .help = "Move the cursor to the lower right corner"},
+    {.code = kDown, .key = "Down arrow", .name = "cursor down", .group = G::None, .immediate = true, .keys = {Ext(zynex::kScanDown)}},
+    {.code = kUp, .key = "Up arrow", .name = "cursor up", .group = G::None, .immediate = true, .keys = {Ext(zynex::kScanUp)}},
+    {.code = kLeft, .key = "Left arrow", .name = "cursor left", .group = G::None, .immediate = true, .keys = {Ext(zynex::kScanLeft)}},
+    {.code = kRight, .key = "Right arrow", .name = "cursor right", .group = G::None, .immediate = true, .keys = {Ext(zynex::kScanRight)}},
+    {.code = kScreenLeft, .key = "Shft-Left", .name = "Screen Left", .group = G::Cursor, .immediate = true, .keys = {Shifted(Ext(zynex::kScanLeft))}, .menu = {kCursorMenu, 3}, .menu_key = "Shft-\x1b", .help = "Move the cursor to the first column"},
+    {.code = kScreenRight, .key = "Shft-Right", .name = "Screen Right", .group = G::Cursor, .immediate = true, .keys = {Shifted(Ext(zynex::kScanRight))}, .menu = {kCursorMenu, 4}, .menu_key = "Shft-\x1a", .help = "Move the cursor to the last column"},
+    {.code = kScreenTop, .key = "Shft-Up", .name = "Screen Top", .group = G::Cursor, .immediate = true, .keys = {Shifted(Ext(zynex::kScanUp))}, .menu = {kCursorMenu, 1}, .menu_key = "Shft-\x18", .help = "Move the cursor to the top row"},
+    {.code = kScreenBottom, .key = "Shft-Down", .name = "Screen Bottom", .group = G::Cursor, .immediate = true, .keys = {Shifted(Ext(zynex::kScanDown))}, .menu = {kCursorMenu, 2}, .menu_key = "Shft-\x19", .help = "Move the cursor to the bottom row"},
+    {.code = kNextItem, .key = "Ctrl-Right", .name = "Next Item", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanCtrlRight)}, .menu = {kCursorMenu, 9}, .menu_key = "Ctrl-\x1a", .help = "Move the cursor to the start of the next item on the row"},
+    {.code = kLastItem, .key = "Ctrl-Left", .name = "Last Item", .group = G::Cursor, .immediate = true, .keys = {Ext(zynex::kScanCtrlLeft)}, .menu = {kCursorMenu, 10}, .menu_key = "Ctrl-\x1b", .help = "Move the cursor to the start of the previous item on the row"},
+    {.code = kToggleInsert, .key = "Ins", .name = "Toggle Insert", .group = G::Text, .keys = {Ext(zynex::kScanIns)}, .menu = {kTextMenu, 4}, .help = "Switch between insert and overwrite in Text Mode"},
+    {.code = kDelete, .key = "Del", .name = "Delete", .group = G::Data, .keys = {Ext(zynex::kScanDel)}},
+    {.code = kEscape, .key = "ESC", .name = "ESCape Activity", .group = G::Screen, .keys = {Char(27)}, .menu = {kScreenMenu, 0}, .help = "Cancel the current activity and clear the Mouse Mode", .arming = Arming::kMouseMode, .mouse_slot = 0, .mouse_name = "Clear Mouse Mode", .mouse_help = "Clear the current Mouse Mode"},
+    {.code = kEnter, .key = "Enter", .name = "cursor to next row", .group = G::None, .immediate = true, .keys = {Char(13)}},
+    {.code = kSpace, .key = "Space", .name = "cursor right", .group = G::None, .keys = {Char(' ')}},
+    {.code = kBackspace, .key = "Backspace", .name = "cursor left", .group = G::None, .keys = {Char(8)}},
+    {.code = kHelp, .key = "? or F1", .name = "Help", .group = G::System, .immediate = true, .keys = {Char('?'), Char('/'), Ext(zynex::kScanF1)}, .menu = {kSystemMenu, 0}, .help = "Show the help screens with a summary of the command keys"},
+    {.code = kSwapScreens, .key = "F2", .name = "Swap Screens", .group = G::File, .keys = {FKey(2)}, .menu = {kFileMenu, 5}, .help = "Swap the Main Screen and the Scratch Pad screen"},
+    {.code = kForeground, .key = "F3", .name = "Foreground Color", .group = G::Colors, .immediate = true, .keys = {FKey(3), Unshown(ShiftFKey(3))}, .menu = {kColorsMenu, 5}, .help = "Choose the foreground of the current color"},
+    {.code = kBackground, .key = "F4", .name = "Background Color", .group = G::Colors, .immediate = true, .keys = {FKey(4), Unshown(ShiftFKey(4))}, .menu = {kColorsMenu, 6}, .help = "Choose the background of the current color"},
+    {.code = kBorderColor, .key = "F5", .name = "Border Color", .group = G::Colors, .immediate = true, .keys = {FKey(5), Unshown(ShiftFKey(5))}, .menu = {kColorsMenu, 7}, .help = "Choose the border (overscan) color"},
+    {.code = kBrightDim, .key = "F6", .name = "Foreground Bright/Dim", .group = G::Colors, .immediate = true, .keys = {FKey(6), Unshown(ShiftFKey(6))}, .menu = {kColorsMenu, 8}, .help = "Make the foreground bright or dim"},
+    {.code = kBrightBlinkMode, .key = "F7", .name = "Bright or Blink Mode", .group = G::Colors, .immediate = true, .keys = {FKey(7), Unshown(ShiftFKey(7))}, .menu = {kColorsMenu, 9}, .help = "Choose bright backgrounds or blinking"},
+    {.code = kBrightBlinkOnOff, .key = "F8", .name = "Bright/Blink On/Off", .group = G::Colors, .immediate = true, .keys = {FKey(8), Unshown(ShiftFKey(8))}, .menu = {kColorsMenu, 10}, .help = "Switch bright background or blinking on or off"},
+    {.code = kLineStyle, .key = "F9", .name = "Select Line Style", .group = G::Lines, .immediate = true, .keys = {FKey(9), Unshown(ShiftFKey(9))}, .menu = {kLinesMenu, 6}, .help = "Choose the line style for boxes and lines"},
+    {.code = kStatusScreen, .key = "Alt-F10", .name = "Status", .group = G::System, .keys = {Ext(zynex::kScanAltF10)}, .menu = {kSystemMenu, 1}, .help = "Show the current settings and the state of the screen"},
+    {.code = kMiscInfo, .key = "Ctrl-F10", .name = "Misc Info", .group = G::System, .keys = {Ext(zynex::kScanCtrlF10)}, .menu = {kSystemMenu, 4}, .help = "Show the date, time, memory, disk space, mouse and database"},
+    {.code = kNoCommand, .key = "", .name = "no command", .group = G::None},
+    {.code = kMouseClick, .key = "mouse", .name = "mouse click", .group = G::None},
+    {.code = kDeleteDataField, .key = "Del", .name = "Delete Data Field", .menu = {kDataMenu, 1}, .help = "Delete the data field under the cursor", .menu_keys = {Ext(zynex::kScanDel)}, .menu_runs = kDelete},
+    {.code = kDeleteChar, .key = "Del", .name = "Delete Char", .menu = {kTextMenu, 5}, .help = "Delete the character at the cursor and close up the text", .menu_keys = {Ext(zynex::kScanDel)}, .menu_runs = kDelete},
+  };
+}
+#pragma GCC diagnostic pop
+
+struct Rows {
+  std::vector<CommandRow> rows;                   // in code order
+  std::array<int, kRoutineSlots> index{};         // row of each code, -1 for none
+  uint64_t version = 1;
+  void Reindex() {
+    std::sort(rows.begin(), rows.end(), [](const CommandRow& a, const CommandRow& b) { return a.code < b.code; });
+    index.fill(-1);
+    for (size_t i = 0; i < rows.size(); ++i) index[static_cast<size_t>(rows[i].code)] = static_cast<int>(i);
+    ++version;
+  }
 };
 
-constexpr Row kRows[] = {
-    {0, {"A", "Color Chart", G::Colors, false}},
-    {1, {"B", "Box", G::Lines, false}},
-    {2, {"C", "Change File Name", G::File, false}},
-    {3, {"D", "DOS Shell", G::File, false}},
-    {4, {"E", "Erase Area", G::Screen, false}},
-    {5, {"F", "Fill with Color", G::Colors, false}},
-    {6, {"G", "New Data Field", G::Data, false}},
-    {7, {"H", "Horizontal Line", G::Lines, false}},
-    {8, {"I", "Customize Tessora", G::System, false}},
-    {9, {"J", "Join Intersections", G::Lines, false}},
-    {10, {"K", "Pick a Database", G::Data, false}},
-    {11, {"L", "Load SQZ File", G::File, false}},
-    {12, {"M", "Move Area", G::Screen, false}},
-    {13, {"N", "Non-ASCII Chart", G::Text, false}},
-    {14, {"O", "Order Data Fields", G::Data, false}},
-    {15, {"P", "Paint Area", G::Colors, false}},
-    {16, {"Q", "Quiz Moving Bar", G::Menus, false}},
-    {17, {"R", "Replicate Area", G::Screen, false}},
-    {18, {"S", "Save Full Screen", G::File, false}},
-    {19, {"T", "Text Mode", G::Text, false}},
-    {20, {"U", "Undo", G::Screen, false}},
-    {21, {"V", "Vertical Line", G::Lines, false}},
-    {22, {"W", "Walkabout Character", G::Text, false}},
-    {23, {"X", "EXIT (asks for confirmation)", G::File, false}},
-    {24, {"Y", "Change Directory", G::File, false}},
-    {25, {"Z", "Zap Screen", G::Screen, false}},
-    {26, {"Shift-F", "Fill with Character", G::Text, false}},
-    {27, {"Shift-K", "List DBF Fields", G::Data, false}},
-    {28, {"Shift-L", "Load Template File", G::File, false}},
-    {29, {"Shift-R", "Copy/Move Area", G::Screen, false}},
-    {30, {"Alt-A", "Current Color", G::Colors, true}},
-    {31, {"Alt-B", "Define Menu Area", G::Menus, false}},
-    {32, {"Alt-C", "Coordinate System", G::System, false}},
-    {33, {"Alt-E", "Erase Characters", G::Screen, false}},
-    {34, {"Alt-G", "Show Field Data", G::Data, false}},
-    {35, {"Alt-I", "Resize Screen", G::System, false}},
-    {36, {"Alt-K", "Browse DBF Data", G::Data, false}},
-    {37, {"Alt-L", "Line Draw", G::Lines, false}},
-    {38, {"Alt-M", "Mono Emulation", G::Colors, false}},
-    {39, {"Alt-O", "Review Field List", G::Data, true}},
-    {40, {"Alt-P", "Paint Background", G::Colors, false}},
-    {41, {"Alt-Q", "New Bar Color", G::Menus, false}},
-    {42, {"Alt-R", "Reset Defaults", G::System, false}},
-    {43, {"Alt-S", "Save Sub-Screen", G::File, false}},
-    {44, {"Alt-V", "Toggle Status", G::System, false}},
-    {45, {"Alt-W", "Cover Area w/Character", G::Text, false}},
-    {46, {"Alt-X", "EXIT Tessora (no confirmation)", G::File, false}},
-    {47, {"Alt-Z", "Clear Data Fields", G::Data, false}},
-    {48, {"Shft-Alt-L", "Lines w/o Color", G::Lines, false}},
-    {49, {"Ctrl-B", "Show Menu Area", G::Menus, false}},
-    {50, {"Ctrl-C", "Center Text", G::Text, true}},
-    {51, {"Ctrl-D", "Delete Text", G::Text, true}},
-    {52, {"Ctrl-G", "Toggle Data Areas", G::Data, false}},
-    {53, {"Cntl-K", "Create/Modify DBFs", G::Data, false}},
-    {54, {"Ctrl-L", "Left Justify Text", G::Text, true}},
-    {55, {"Ctrl-P", "Paint Data Fields", G::Data, false}},
-    {56, {"Ctrl-Q", "Test Menu", G::Menus, false}},
-    {57, {"Ctrl-R", "Right Justify Text", G::Text, true}},
-    {58, {"Ctrl-S", "Save File Format", G::File, false}},
-    {59, {"Ctrl-T", "(no action)", G::None, false}},
-    {60, {"Ctrl-V", "Position Status", G::System, false}},
-    {61, {"Ctrl-W", "Word Wrap", G::Text, false}},
-    {62, {"Tab", "Tab Right", G::Cursor, true}},
-    {63, {"Shft-Tab", "Tab Left", G::Cursor, true}},
-    {64, {"Home", "UL Corner", G::Cursor, true}},
-    {65, {"End", "LL Corner", G::Cursor, true}},
-    {66, {"PgUp", "UR Corner", G::Cursor, true}},
-    {67, {"PgDn", "LR Corner", G::Cursor, true}},
-    {68, {"Down arrow", "cursor down", G::None, true}},
-    {69, {"Up arrow", "cursor up", G::None, true}},
-    {70, {"Left arrow", "cursor left", G::None, true}},
-    {71, {"Right arrow", "cursor right", G::None, true}},
-    {72, {"Shft-Left", "Screen Left", G::Cursor, true}},
-    {73, {"Shft-Right", "Screen Right", G::Cursor, true}},
-    {74, {"Shft-Up", "Screen Top", G::Cursor, true}},
-    {75, {"Shft-Down", "Screen Bottom", G::Cursor, true}},
-    {76, {"Ctrl-Right", "Next Item", G::Cursor, true}},
-    {77, {"Ctrl-Left", "Last Item", G::Cursor, true}},
-    {78, {"Ins", "Toggle Insert", G::Text, false}},
-    {79, {"Del", "Delete", G::Data, false}},
-    {80, {"ESC", "ESCape Activity", G::Screen, false}},
-    {81, {"Enter", "cursor to next row", G::None, true}},
-    {82, {"Space", "cursor right", G::None, false}},
-    {83, {"Backspace", "cursor left", G::None, false}},
-    {84, {"? or F1", "Help", G::System, true}},
-    {85, {"F2", "Swap Screens", G::File, false}},
-    {86, {"F3", "Foreground Color", G::Colors, true}},
-    {87, {"F4", "Background Color", G::Colors, true}},
-    {88, {"F5", "Border Color", G::Colors, true}},
-    {89, {"F6", "Foreground Bright/Dim", G::Colors, true}},
-    {90, {"F7", "Bright or Blink Mode", G::Colors, true}},
-    {91, {"F8", "Bright/Blink On/Off", G::Colors, true}},
-    {92, {"F9", "Select Line Style", G::Lines, true}},
-    {94, {"Alt-F10", "Status", G::System, false}},
-    {95, {"Ctrl-F10", "Misc Info", G::System, false}},
-    {97, {"", "no command", G::None, false}},
-    {98, {"mouse", "mouse click", G::None, false}},
-    {kDeleteDataField, {"Del", "Delete Data Field", G::Data, false}},
-    {kDeleteChar, {"Del", "Delete Char", G::Text, false}},
-};
-
-const std::array<CommandInfo, kRoutineSlots>& Infos() {
-  static const std::array<CommandInfo, kRoutineSlots> table = [] {
-    std::array<CommandInfo, kRoutineSlots> t{};
-    for (const Row& r : kRows) t[static_cast<size_t>(r.code)] = r.info;
+Rows& TheRows() {
+  static Rows r = [] {
+    Rows t;
+    t.rows = BuiltInRows();
+    t.Reindex();
     return t;
   }();
-  return table;
-}
-
-bool InList(uint8_t code, std::initializer_list<uint8_t> list) {
-  for (uint8_t c : list)
-    if (c == code) return true;
-  return false;
+  return r;
 }
 
 }  // namespace
 
-const CommandInfo& Info(int code) {
-  static const CommandInfo kNone{};
+CommandKey Char(uint8_t c) { return {c}; }
+CommandKey Letter(char upper) { return Char(static_cast<uint8_t>(upper)); }
+CommandKey Ctrl(char letter) { return Char(static_cast<uint8_t>(letter & 0x1F)); }
+CommandKey Alt(char letter) {
+  return Ext(zynex::ScanCodeOf(static_cast<uint8_t>(letter)));
+}
+CommandKey Ext(uint8_t scan) { return {0, scan}; }
+CommandKey FKey(int n) { return Ext(static_cast<uint8_t>(zynex::kScanF1 + n - 1)); }
+CommandKey ShiftFKey(int n) { return Ext(static_cast<uint8_t>(zynex::kScanShiftF1 + n - 1)); }
+CommandKey Shifted(CommandKey k) {
+  k.shifted = true;
+  return k;
+}
+CommandKey Unshown(CommandKey k) {
+  k.shown = false;
+  return k;
+}
+
+const std::vector<CommandRow>& CommandRows() { return TheRows().rows; }
+
+const CommandRow& Info(int code) {
+  static const CommandRow kNone{};
   if (code < 0 || code >= kRoutineSlots) return kNone;
-  return Infos()[static_cast<size_t>(code)];
+  const int i = TheRows().index[static_cast<size_t>(code)];
+  return i < 0 ? kNone : TheRows().rows[static_cast<size_t>(i)];
 }
 
-bool IsMouseModeCommand(uint8_t code) {
-  return InList(code, {1, 4, 6, 7, 12, 15, 17, 19, 21, 33, 37, 40, 45, 48, 80});
+void AddCommandRow(CommandRow row) {
+  if (row.code < 0 || row.code >= kRoutineSlots) return;
+  RemoveCommandRow(row.code);
+  TheRows().rows.push_back(std::move(row));
+  TheRows().Reindex();
 }
 
-bool IsOneShotCommand(uint8_t code) { return InList(code, {5, 9, 26, 29, 31, 43, 55, 61}); }
+void RemoveCommandRow(int code) {
+  auto& rows = TheRows().rows;
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [code](const CommandRow& r) { return r.code == code; }),
+             rows.end());
+  TheRows().Reindex();
+}
+
+uint64_t CommandRowsVersion() { return TheRows().version; }
+
+bool IsMouseModeCommand(uint8_t code) { return Info(code).arming == Arming::kMouseMode; }
+
+bool IsOneShotCommand(uint8_t code) { return Info(code).arming == Arming::kOneShot; }
 
 bool IsCursorMovement(uint8_t code) { return (code >= kTabRight && code <= kLastItem) || code == kEnter ||
                                               code == kSpace || code == kBackspace; }

@@ -1,12 +1,13 @@
-// Command codes of the designer, the static facts about each command (key as
-// the F10 menu shows it, name, menu group, immediate or not) and the command
-// table that maps each code to the routine of the folder that carries it out.
+// Command codes of the designer, the row of each command (keys, name, menu
+// place and help line, help page, mouse-mode arming) and the command table
+// that maps each code to the routine of the folder that carries it out.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tessora {
 
@@ -41,19 +42,79 @@ inline constexpr int kCommandCodes = 99;
 // The two routines that Del (79) chooses between; they have no key of their
 // own, so they take table slots after the codes.
 enum Routine : uint8_t { kDeleteDataField = 99, kDeleteChar = 100 };
-inline constexpr int kRoutineSlots = 101;
+// Codes and routine slots a row may take (rows added later use free ones).
+inline constexpr int kRoutineSlots = 128;
 
 enum class Group : uint8_t { None, File, System, Screen, Menus, Lines, Data, Text, Cursor, Colors };
 
-struct CommandInfo {
-  const char* key = "";    // as the F10 menu shows it ("" when the code has no key)
-  const char* name = "";   // "" for codes that are never produced
-  Group group = Group::None;
-  bool immediate = false;  // offered before the dispatch; ends no pending state
+// A key that gives a command: a character, or (character 0) an extended key
+// by its scan code; whether Shift must be held (the Shift variants); and
+// whether the menu takes it as the item's hot key.
+struct CommandKey {
+  uint8_t ch = 0, scan = 0;
+  bool shifted = false;
+  bool shown = true;
+};
+CommandKey Char(uint8_t c);
+CommandKey Letter(char upper);  // either case
+CommandKey Ctrl(char letter);
+CommandKey Alt(char letter);
+CommandKey Ext(uint8_t scan);
+CommandKey FKey(int n);       // F1..F10
+CommandKey ShiftFKey(int n);  // Shift-F1..Shift-F10 (scan codes of their own)
+CommandKey Shifted(CommandKey k);
+CommandKey Unshown(CommandKey k);
+
+// The F10 menus, left to right.
+enum Menu : int8_t {
+  kNoMenu = -1, kFileMenu, kSystemMenu, kScreenMenu, kMenusMenu, kLinesMenu, kDataMenu, kTextMenu,
+  kCursorMenu, kColorsMenu,
+};
+inline constexpr int kMenuCount = 9;
+struct MenuPlace {
+  constexpr MenuPlace() = default;
+  constexpr MenuPlace(Menu m, int s) : menu(m), slot(s) {}
+  Menu menu = kNoMenu;
+  int slot = 0;  // row in the menu; a slot no command takes is an empty row
 };
 
-// Facts about a code or routine slot (an empty entry for unused codes).
-const CommandInfo& Info(int code);
+// What choosing the command from the menu with the mouse does.
+enum class Arming : uint8_t { kNone, kMouseMode, kOneShot };
+
+// One row per command: everything the key reader, the F10 menus, their hot
+// keys, the mouse-mode lists and the help pages know about it. The routine
+// that carries it out is registered with the designer's CommandTable by the
+// folder it belongs to.
+struct CommandRow {
+  int code = 97;
+  const char* key = "";    // as help and the menu show it ("" when the code has no key)
+  const char* name = "";   // "" for codes that are never produced
+  Group group = Group::None;  // the help page column
+  bool immediate = false;  // offered before the dispatch; ends no pending state
+  std::vector<CommandKey> keys;
+  MenuPlace menu;
+  const char* menu_name = nullptr;  // item text where it is not `name`
+  const char* menu_key = nullptr;   // key the item shows where it is not `key`
+  const char* help = "";            // the menu's help line
+  std::vector<CommandKey> menu_keys;  // the item's hot keys where they are not `keys`
+  int menu_runs = -1;               // code the item gives where it is not `code`
+  Arming arming = Arming::kNone;
+  int mouse_slot = -1;              // row in Mouse Mode Settings, -1 for none
+  const char* mouse_name = nullptr;
+  const char* mouse_help = "";
+};
+using CommandInfo = CommandRow;
+
+// Every row, in code order.
+const std::vector<CommandRow>& CommandRows();
+// The row of a code or routine slot (an empty row for unused codes).
+const CommandRow& Info(int code);
+// Adds a row (replacing one of the same code) and takes it off again; the
+// key reader, menus and help pages follow at once.
+void AddCommandRow(CommandRow row);
+void RemoveCommandRow(int code);
+// Changes with every added or removed row, so that derived tables rebuild.
+uint64_t CommandRowsVersion();
 
 // Mouse-mode commands and the one-shot mouse-mode commands.
 bool IsMouseModeCommand(uint8_t code);

@@ -2,7 +2,6 @@
 
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "runtime/ground/bios.h"
 #include "runtime/ground/config.h"
@@ -16,7 +15,7 @@ void ApplyConfiguration(Designer& d) {
   d.current.border = s.border();
   if (zynex::MachineRunning()) zynex::Video().border = d.current.border;
   d.current.line_style = s.line_style();
-  d.current.coord_system = s.coord_system();
+  d.current.coord_system = CoordinatesFromByte(s.coord_system());
   const int row = s.status_row();
   d.screen.status_row = row > 1 ? d.screen.rows : row;
   if (d.screen.size_state == 1 && d.screen.status_row == 0) d.screen.status_row = 1;
@@ -29,11 +28,8 @@ void ResetDefaults(Designer& d) {
   if (Ask(d, "This will reset settings to the initial CONFIG values. Are you sure?  CENTERTEXT",
           "BUTTONS= Yes   No") != 'Y')
     return;
-  HideStatusLine(d);
-  d.screen.status_on_screen = false;
   ApplyConfiguration(d);
   d.current.template_name = d.settings.template_name();
-  DrawStatusLine(d);
   video::SetCursor(d.screen.cursor_col, d.screen.cursor_row);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "runtime/ground/mouse.h"
 
@@ -13,15 +13,16 @@ namespace tessora {
 namespace {
 
 bool Blank(int col, int row) {
-  const uint8_t c = video::Char(col, row);
+  const uint8_t c = design::Char(col, row);
   return c == ' ' || c == 0;
 }
 
-// Box characters and, while data areas show, the data-area fill character.
+// Box characters and, while data areas show, the cells that show the fill.
 bool StopsEnter(const Designer& d, int col, int row) {
-  const uint8_t c = video::Char(col, row);
+  const uint8_t c = design::Char(col, row);
   if (c >= 179 && c <= 223) return true;
-  return !d.screen.fields.empty() && d.screen.data_areas_visible && c == d.settings.fill_char();
+  const ScreenState& s = d.screen;
+  return !s.fields.empty() && s.data_areas_visible && (c == d.settings.fill_char() || InDataArea(s, col, row));
 }
 
 int NextTab(int col, int width, int last) {
@@ -40,9 +41,9 @@ void MoveCursorTo(Designer& d, int col, int row) {
   ScreenState& s = d.screen;
   s.cursor_col = std::clamp(col, 1, s.width);
   s.cursor_row = std::clamp(row, s.first_row(), s.last_row());
-  video::SetCursor(s.cursor_col, s.cursor_row);
-  if (d.mouse.enabled && d.mouse.follow_cursor) zynex::SetMousePosition(s.cursor_col, s.cursor_row);
-  ShowCoordinates(d);
+  FollowCursor(d);
+  video::SetCursor(s.cursor_col, ScreenRowOf(d, s.cursor_row));
+  if (d.mouse.enabled && d.mouse.follow_cursor) zynex::SetMousePosition(s.cursor_col, ScreenRowOf(d, s.cursor_row));
 }
 
 void MoveCursor(Designer& d, uint8_t code) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/core/compose.h"
 #include "designer/core/config.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
@@ -314,7 +315,7 @@ std::string ApplyCustomized(Designer& d, const AreaBytes& copy) {
   if (changed(kOffDoubleClick)) zynex::Mouse().double_click_ticks = s.double_click_ticks();
   if (changed(kOffLeftHanded)) zynex::Mouse().left_handed = s.left_handed();
   if (changed(kOffSaveFormat)) d.current.save_format = s.save_format();
-  if (changed(kOffCoordSystem)) d.current.coord_system = s.coord_system();
+  if (changed(kOffCoordSystem)) d.current.coord_system = CoordinatesFromByte(s.coord_system());
   if (Settings(before).template_name() != s.template_name()) d.current.template_name = s.template_name();
   if (changed(kOffStatusRow)) {
     const int row = s.status_row();
@@ -375,21 +376,22 @@ bool EditForm(Designer& d, AreaBytes& copy) {
 void Customize(Designer& d) {
   AreaBytes copy = d.settings.bytes();
   const int col = d.screen.cursor_col, row = d.screen.cursor_row;
-  HideStatusLine(d);
   zynex::HideMouse();
   zynex::PushWindow(1, 1, kScreenWidth, std::max(25, d.screen.rows));
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
   video::HideCursor();
-  const bool save = EditForm(d, copy);
+  bool save = false;
+  {
+    const PanelOpen panel(d);
+    save = EditForm(d, copy);
+  }
   if (pushed) zynex::PopWindow();
   zynex::ClearError();
   if (save) {
     const std::string message = ApplyCustomized(d, copy);
     if (!message.empty()) Notice(d, message + " CENTERTEXT");
   }
-  d.screen.status_on_screen = false;
-  DrawStatusLine(d);
   MoveCursorTo(d, col, row);
   video::ShowCursor();
   zynex::ShowMouse();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/core/compose.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
 #include "runtime/interact/dialog.h"
@@ -14,8 +15,8 @@ namespace tessora {
 
 namespace {
 
-// The dialog engine draws over the working screen and puts it back; the text
-// cursor is hidden meanwhile and comes back where it was.
+// The dialog engine draws over the view (composed first) and puts it back;
+// the text cursor is hidden meanwhile and comes back where it was.
 struct CursorKeeper {
   int col = video::CursorCol(), row = video::CursorRow();
   bool hidden = video::CursorHidden();
@@ -27,17 +28,20 @@ struct CursorKeeper {
 
 }  // namespace
 
-void Notice(Designer&, std::string_view message) {
+void Notice(Designer& d, std::string_view message) {
+  Compose(d);
   CursorKeeper keep;
   zynex::MessageBox(message, "");
 }
 
-uint8_t Ask(Designer&, std::string_view question, std::string_view buttons) {
+uint8_t Ask(Designer& d, std::string_view question, std::string_view buttons) {
+  Compose(d);
   CursorKeeper keep;
   return zynex::MessageBox(question, buttons);
 }
 
-bool AskLine(Designer&, std::string_view message, std::string& text, int width, int line, bool upper) {
+bool AskLine(Designer& d, std::string_view message, std::string& text, int width, int line, bool upper) {
+  Compose(d);
   CursorKeeper keep;
   const std::string open_box(1, '\0');
   zynex::MessageBox(message, open_box);

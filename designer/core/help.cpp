@@ -57,23 +57,23 @@ const char* const kGeneralLines[] = {
     "Alt-Q sets the bar colour.",
 };
 
-std::string Entry(int code) {
-  const CommandInfo& info = Info(code);
-  std::string key = info.key;
+std::string Entry(const CommandRow& row) {
+  std::string key = row.key;
   if (key.size() < 11) key.resize(11, ' ');
-  return key + " " + info.name;
+  return key + " " + row.name;
 }
+std::string Entry(int code) { return Entry(Info(code)); }
 
 std::vector<std::string> GroupLines(const Column& c) {
   std::vector<std::string> lines{c.heading};
-  for (int code = 0; code < kCommandCodes; ++code)
-    if (Info(code).group == c.group && *Info(code).name) lines.push_back("  " + Entry(code));
+  for (const CommandRow& row : CommandRows())
+    if (row.group == c.group && *row.name) lines.push_back("  " + Entry(row));
   if (c.group == Group::Screen) {
     // The menu commands are short enough to share the page.
     lines.push_back("");
     lines.push_back("MENUS");
-    for (int code = 0; code < kCommandCodes; ++code)
-      if (Info(code).group == Group::Menus) lines.push_back("  " + Entry(code));
+    for (const CommandRow& row : CommandRows())
+      if (row.group == Group::Menus) lines.push_back("  " + Entry(row));
   }
   if (c.group == Group::Cursor) {
     for (int code : {kUp, kDown, kLeft, kRight, kEnter}) lines.push_back("  " + Entry(code));
@@ -112,7 +112,11 @@ std::vector<std::string> HelpPageRows(int page) {
     size_t width = 0;
     for (const std::string& l : left) width = std::max(width, l.size());
     Place(rows, 3, 2, left);
-    Place(rows, 3 + static_cast<int>(width) + 2, 2, GroupLines(p.right));
+    // The right column keeps a blank column before the frame.
+    const std::vector<std::string> right = GroupLines(p.right);
+    size_t right_width = 0;
+    for (const std::string& l : right) right_width = std::max(right_width, l.size());
+    Place(rows, std::min(3 + static_cast<int>(width) + 2, kScreenWidth - 1 - static_cast<int>(right_width)), 2, right);
   } else {
     std::vector<std::string> lines(std::begin(kGeneralLines), std::end(kGeneralLines));
     Place(rows, 3, 2, lines);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "designer/core/compose.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
 #include "designer/core/video.h"
@@ -67,6 +68,7 @@ std::string Shortened(const std::string& path, size_t max) {
 // Saves the screen, runs `draw`, waits for a key or click, puts it all back.
 template <typename F>
 void InfoScreen(Designer& d, F draw) {
+  const PanelOpen panel(d);
   zynex::HideMouse();
   const bool hidden = video::CursorHidden();
   video::HideCursor();
@@ -99,13 +101,13 @@ std::string DescribeAttr(uint8_t attr, bool bright_backgrounds) {
 std::vector<std::pair<std::string, std::string>> StatusValues(const Designer& d) {
   const ScreenState& s = d.screen;
   std::vector<std::pair<std::string, std::string>> v;
-  const char coord = d.current.coord_system;
-  v.push_back({"Coordinate System", coord == 'B'   ? "Basic [Row,Col (1,1)]    "
-                                    : coord == 'P' ? "Pascal [Col,Row (1,1)]   "
-                                                   : "DBase [Row,Col (0,0)]    "});
-  const uint8_t under = video::Attr(s.cursor_col, s.cursor_row);
+  const Coordinates coord = d.current.coord_system;
+  v.push_back({"Coordinate System", coord == Coordinates::kBasic    ? "Basic [Row,Col (1,1)]    "
+                                    : coord == Coordinates::kPascal ? "Pascal [Col,Row (1,1)]   "
+                                                                    : "DBase [Row,Col (0,0)]    "});
+  const uint8_t under = design::Attr(s.cursor_col, s.cursor_row);
   char ch[32];
-  std::snprintf(ch, sizeof ch, "%d", video::Char(s.cursor_col, s.cursor_row));
+  std::snprintf(ch, sizeof ch, "%d", design::Char(s.cursor_col, s.cursor_row));
   v.push_back({"Character under Cursor", std::string(ch)});
   v.push_back({"Attribute under Cursor", DescribeAttr(under, d.current.bright_backgrounds)});
   v.push_back({"Mouse Mode", !d.mouse.enabled ? "<disabled>" : MouseModeName(d.mouse.mode)});
@@ -183,8 +185,8 @@ std::vector<std::pair<int, std::pair<std::string, std::string>>> MiscInfoValues(
 void ShowStatusScreen(Designer& d) {
   const std::vector<std::pair<std::string, std::string>> values = StatusValues(d);
   const bool scratch = d.on_scratch_pad();
-  const std::string pending = d.hooks.pending_action ? d.hooks.pending_action(d) : std::string();
-  const uint8_t under = video::Attr(d.screen.cursor_col, d.screen.cursor_row);
+  const std::string pending = d.pending.name;
+  const uint8_t under = design::Attr(d.screen.cursor_col, d.screen.cursor_row);
   const uint8_t attr = d.screen.attr;
   InfoScreen(d, [&] {
     constexpr uint8_t kForm = 0x0E;

@@ -1,9 +1,11 @@
 #include "designer/core/keyreader.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/help.h"
 #include "designer/core/infoscreens.h"
@@ -140,94 +142,49 @@ uint8_t PlainMouseTranslation(Designer& d, uint16_t events, int col, int row) {
   return kNoCommand;
 }
 
-uint8_t CodeForChar(uint8_t ch) {
-  switch (ch) {
-    case 8: return kBackspace;
-    case 13: return kEnter;
-    case 27: return kEscape;
-    case 9: return kTabRight;
-    case 2: return kShowMenuArea;
-    case 3: return kCenterText;
-    case 4: return kDeleteText;
-    case 7: return kToggleDataAreas;
-    case 11: return kCreateDbf;
-    case 12: return kLeftJustify;
-    case 16: return kPaintFields;
-    case 17: return kTestMenu;
-    case 18: return kRightJustify;
-    case 19: return kSaveFormat;
-    case 20: return kCtrlT;
-    case 22: return kPositionStatus;
-    case 23: return kWordWrap;
-    default: break;
+namespace {
+
+// The key reader's view of the command rows: code by character and by scan
+// code, with and without Shift held, and the Shift variant of each code.
+struct KeyMap {
+  uint64_t version = 0;
+  std::array<uint8_t, 256> by_char{}, by_scan{}, shifted_char{}, shifted_scan{};
+  std::array<uint8_t, kRoutineSlots> variant{};
+};
+
+const KeyMap& Map() {
+  static KeyMap m;
+  if (m.version == CommandRowsVersion()) return m;
+  m.version = CommandRowsVersion();
+  for (auto* t : {&m.by_char, &m.by_scan, &m.shifted_char, &m.shifted_scan}) t->fill(kNoCommand);
+  for (const CommandRow& r : CommandRows())
+    for (const CommandKey& k : r.keys) {
+      auto& table = k.ch ? (k.shifted ? m.shifted_char : m.by_char) : (k.shifted ? m.shifted_scan : m.by_scan);
+      uint8_t& slot = table[k.ch ? k.ch : k.scan];
+      if (slot == kNoCommand) slot = static_cast<uint8_t>(r.code);
+    }
+  for (size_t c = 0; c < m.variant.size(); ++c) m.variant[c] = static_cast<uint8_t>(c);
+  for (size_t b = 0; b < 256; ++b) {
+    if (m.shifted_char[b] != kNoCommand && m.by_char[b] != kNoCommand) m.variant[m.by_char[b]] = m.shifted_char[b];
+    if (m.shifted_scan[b] != kNoCommand && m.by_scan[b] != kNoCommand) m.variant[m.by_scan[b]] = m.shifted_scan[b];
   }
-  const int up = static_cast<uint8_t>(zynex::AsciiUpper(static_cast<char>(ch)));
-  if (up >= 'A' && up <= 'Z') return static_cast<uint8_t>(up - 'A');
-  if (ch == ' ') return kSpace;
-  if (ch == '/' || ch == '?') return kHelp;
-  return kNoCommand;
+  return m;
+}
+
+}  // namespace
+
+uint8_t CodeForChar(uint8_t ch) {
+  // Letters count in either case; Shift is told by the Shift key.
+  const auto up = static_cast<uint8_t>(zynex::AsciiUpper(static_cast<char>(ch)));
+  return Map().by_char[up >= 'A' && up <= 'Z' ? up : ch];
 }
 
 uint8_t CodeForScan(uint8_t scan) {
-  switch (scan) {
-    case 15: return kTabLeft;
-    case 16: return kNewBarColor;
-    case 17: return kCoverArea;
-    case 18: return kEraseChars;
-    case 19: return kResetDefaults;
-    case 23: return kResize;
-    case 24: return kReviewFields;
-    case 25: return kPaintBackground;
-    case 30: return kCurrentColor;
-    case 31: return kSaveSub;
-    case 34: return kShowFieldData;
-    case 37: return kBrowseDbf;
-    case 38: return kLineDraw;
-    case 44: return kClearFields;
-    case 45: return kExitNow;
-    case 46: return kCoordSystem;
-    case 47: return kToggleStatus;
-    case 48: return kDefineMenu;
-    case 50: return kMonoEmulation;
-    case 59: return kHelp;
-    case 60: return kSwapScreens;
-    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
-      return static_cast<uint8_t>(kForeground + (scan - 61));
-    // Shift-F3 .. Shift-F9: the same commands (toggle mode steps down).
-    case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C:
-      return static_cast<uint8_t>(kForeground + (scan - 0x56));
-    case 71: return kUlCorner;
-    case 72: return kUp;
-    case 73: return kUrCorner;
-    case 75: return kLeft;
-    case 77: return kRight;
-    case 79: return kLlCorner;
-    case 80: return kDown;
-    case 81: return kLrCorner;
-    case 82: return kToggleInsert;
-    case 83: return kDelete;
-    case 103: return kMiscInfo;
-    case 113: return kStatusScreen;
-    case 115: return kLastItem;
-    case 116: return kNextItem;
-    default: return kNoCommand;
-  }
+  // F10 is kept for the menu.
+  return scan == kScanF10 ? static_cast<uint8_t>(kNoCommand) : Map().by_scan[scan];
 }
 
-uint8_t ShiftVariant(uint8_t code) {
-  switch (code) {
-    case kFillColor: return kFillChar;
-    case kPickDatabase: return kListDbfFields;
-    case kLoadSqz: return kLoadTemplate;
-    case kReplicate: return kCopyMove;
-    case kLineDraw: return kLinesNoColor;
-    case kDown: return kScreenBottom;
-    case kUp: return kScreenTop;
-    case kLeft: return kScreenLeft;
-    case kRight: return kScreenRight;
-    default: return code;
-  }
-}
+uint8_t ShiftVariant(uint8_t code) { return code < kRoutineSlots ? Map().variant[code] : code; }
 
 void ArmMouseHandler(Designer& d) {
   if (!d.mouse.enabled) return;
@@ -242,7 +199,8 @@ void ArmMouseHandler(Designer& d) {
     }
     dp->mouse.events |= e;
     dp->mouse.col = x / 8 + 1;
-    dp->mouse.row = y / 8 + 1;
+    // On the view of the design a row is a design row (the view may be scrolled).
+    dp->mouse.row = y / 8 + 1 + (dp->view.panels == 0 ? dp->view.top - 1 : 0);
     if (e & zynex::kMouseLeftReleased) NoteLeftRelease(dp->mouse);
   });
 }
@@ -275,6 +233,7 @@ uint8_t NextCommand(Designer& d) {
       have_key = from_pending = true;
     } else {
       d.mouse.events = 0;
+      Compose(d);
       ArmMouseHandler(d);
       WaitForKeyOrMouse(d);
       DisarmMouseHandler();

@@ -8,14 +8,14 @@ namespace tessora {
 
 class Designer;
 
-// Code of an ordinary character that is not typed text: the control keys and,
-// upper-cased, letters (0..25), blank (82), "/" and "?" (84); 97 for any
-// other character.
+// Code of an ordinary character by the command rows' keys (letters in either
+// case); 97 for a character no row has.
 uint8_t CodeForChar(uint8_t ch);
 // Code of an extended key by its scan code; 97 for keys without a command
 // (F10 is kept for the menu and also gives 97 here).
 uint8_t CodeForScan(uint8_t scan);
-// The Shift variant of a code (F, K, L, R, Alt-L and the arrows), else the code.
+// The Shift variant of a code (the row whose key is the same key with Shift
+// held: F, K, L, R, Alt-L and the arrows), else the code.
 uint8_t ShiftVariant(uint8_t code);
 
 // Next command: reads keys and mouse events until one gives a code other

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/core/commands.h"
 #include "designer/core/pulldown.h"
 
 namespace tessora {
@@ -26,8 +27,9 @@ struct MenuItemDef {
 PullDownMenus BuildMenus(const Designer& d);
 // The item's definition by item number (null for none).
 const MenuItemDef* MenuItemByNumber(int number);
-// The one-byte keys that choose an item, read from the key its text shows.
-std::string HotKeysForKey(const std::string& key);
+// The one-byte keys (character, or 128 + scan code) that choose an item
+// with these keys, in the open menu.
+std::string HotKeys(const std::vector<CommandKey>& keys);
 // Number of items (titles, entries, submenu entries).
 int MenuItemCount();
 

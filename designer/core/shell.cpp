@@ -2,7 +2,6 @@
 
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/errors.h"

@@ -2,19 +2,18 @@
 
 namespace tessora {
 
-ScreenState::ScreenState() : cells(kScreenBytes), shadow(kScreenBytes), shadow_kept(kScreenBytes / 2) {
-  for (size_t i = 0; i < cells.size(); i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = 0x07;
-  }
-}
+Designer::Designer() { design::Bind(&screen); }
 
-Designer::Designer() = default;
+// `screen` keeps its place when the screens swap (their contents are
+// exchanged), so the binding holds for the designer's lifetime.
+Designer::~Designer() {
+  if (&design::Shown() == &screen) design::Bind(nullptr);
+}
 
 int Designer::FieldAt(int col, int row) const {
   for (size_t i = 0; i < screen.fields.size(); ++i) {
     const auto& f = screen.fields[i];
-    if (zynex::FieldColumn(f) == col && zynex::FieldRow(f) == row) return static_cast<int>(i);
+    if (f.col == col && f.row == row) return static_cast<int>(i);
   }
   return -1;
 }

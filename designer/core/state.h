@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/coordinates.h"
+#include "designer/core/document.h"
 #include "designer/core/settings.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/image.h"
@@ -19,10 +22,6 @@
 
 namespace tessora {
 
-inline constexpr int kMaxRows = 66;
-inline constexpr int kScreenWidth = 80;
-inline constexpr size_t kScreenBytes = kMaxRows * kScreenWidth * 2;  // 10,560
-inline constexpr uint8_t kFieldSymbol = 21;
 inline constexpr size_t kMaxFileName = 14;
 
 // Switches of the command line.
@@ -36,43 +35,49 @@ struct Options {
   std::string file;             // start-up file name (upper case, at most 120)
 };
 
-// Per-screen state, kept for the main working screen and the Scratch Pad.
-// The screen on display keeps its cells in video memory; `cells` holds those
-// of the other one.
-struct ScreenState {
-  std::vector<uint8_t> cells;            // kScreenBytes; blanks in 07h at first
+// Per-screen state, kept for the main working screen and the Scratch Pad:
+// the document (the design) and what the designer keeps beside it.
+struct ScreenState : Document {
   std::string file_name;                 // up to 14 characters
   std::string saved_name;                // the name it was last saved under
   std::string file_dir;                  // directory of file_name ("" the current one, else ending in "/")
-  int width = kScreenWidth;
-  int rows = 25;                         // display rows
-  int size_state = 2;                    // 1 24-line ... 6 66-line
   uint8_t attr = 0x07;                   // current attribute
-  bool menu_defined = false;
-  zynex::ImageRect menu{0, 0, 0, 0};
-  uint8_t bar_attr = 0;                  // light bar of the menu area, 0 not chosen yet
-  std::vector<zynex::FieldBytes> fields; // at most 64 records of 183 bytes
   bool data_areas_visible = false;       // Show Data Areas (Ctrl-G toggles it)
-  bool data_areas_drawn = false;         // the data areas are on the screen now
-  bool data_shown_filled = false;        // Show Field Data is on display
-  // Cells the data areas cover, kept while they are drawn: kScreenBytes laid
-  // out as the screen, and one byte per cell that is 1 where a cell is kept.
-  std::vector<uint8_t> shadow;
-  std::vector<uint8_t> shadow_kept;
   int status_row = 1;                    // 0 hidden, 1 top, else the bottom row
   int status_restore_row = 1;            // row Toggle Status shows it on again
-  std::array<uint8_t, 160> under_status{};  // design row the status line covers
-  bool status_on_screen = false;         // drawn now, with under_status saved
   zynex::ImageRect sub_screen{1, 1, 80, 25};
   int cursor_col = 1, cursor_row = 1;
 
-  ScreenState();
   // Working rows: the status line at the top takes row 1, at the bottom the
   // last row.
   int first_row() const { return status_row == 1 ? 2 : 1; }
   int last_row() const { return status_row > 1 ? rows - 1 : rows; }
   int working_rows() const { return last_row() - first_row() + 1; }
   bool status_visible() const { return status_row != 0; }
+};
+
+// What the view shows beside the design: the window of rows when the design
+// is taller than the terminal, the overlays' state, and the count of
+// full-screen panels (help, charts, forms) drawn over it, during which
+// nothing is composed.
+struct ViewState {
+  // A marked rectangle: reversed, or outlined with marker cells.
+  struct Marked {
+    bool on = false;
+    zynex::ImageRect rect{1, 1, 1, 1};
+    bool reverse = false;
+  };
+  int top = 1;                    // design row on the first view row
+  int panels = 0;                 // panels open over the view
+  bool hide_data_areas = false;   // an area being marked or moved shows the design itself
+  Marked marked;
+  // A line shown in the status line's place (or on the last row when it is
+  // hidden) instead of it; "" none. With `override_attr` its columns 28-36
+  // show the current attribute.
+  std::string status_override;
+  bool override_attr = false;
+  uint8_t arrow_across = ' ', arrow_updown = ' ';  // where a floating block off the screen lies
+  bool taller_noticed = false;    // the notice of a design taller than the terminal was given
 };
 
 // Loop state of the main command loop.
@@ -127,15 +132,30 @@ struct Current {
   char save_format = 'S';
   uint8_t border = 0;
   uint8_t line_style = 1;
-  char coord_system = 'D';
+  Coordinates coord_system = Coordinates::kDbase;
   std::string template_name;
   bool bright_backgrounds = false;  // attribute bit 7: bright background
   bool mono_colors = false;         // designer's own colours in mono
   std::string database;             // DBF in use (full name), empty: none
 
-  // What a shown position subtracts from a 1-based column or row: dBase
-  // counts from 0, Basic and Pascal from 1.
-  int coord_base() const { return coord_system == 'D' ? 1 : 0; }
+  int coord_base() const { return CoordinateBase(coord_system); }
+};
+
+// The pending action: a command waiting for an area or for keys names itself
+// on the Status screen and on the status line from column 10.
+struct PendingAction {
+  std::string name;  // as the Status screen shows it, "" for none
+  std::string line;  // as the status line shows it
+
+  void Set(std::string_view text, size_t width = 0) {
+    name = std::string(text);
+    line = name;
+    if (line.size() < width) line.resize(width, ' ');
+  }
+  void Clear() {
+    name.clear();
+    line.clear();
+  }
 };
 
 // Hooks the command folders install; each may stay empty.
@@ -148,10 +168,12 @@ struct Hooks {
   // Arms a mouse mode chosen from the F10 menu (one-shot for one press);
   // empty: the core records the mode.
   std::function<void(Designer&, uint8_t code, bool one_shot)> arm_mouse_mode;
-  // Text of the pending area command for the Status screen ("" for none).
-  std::function<std::string(const Designer&)> pending_action;
-  // Redraws the data field symbols and visible data areas.
+  // Redraws the data field symbols (into the document).
   std::function<void(Designer&)> redraw_fields;
+  // Overlays of the view, drawn by the compose step in this order after the
+  // design rows: the data-area fill, then the marked area or floating block.
+  std::function<void(Designer&)> data_area_fill;
+  std::function<void(Designer&)> block_overlay;
   // Empty-menu check the save commands call with the rectangle being saved:
   // asks its question when the menu area lies inside it and has nothing in
   // it; returns whether saving goes on. Empty: saving goes on.
@@ -159,9 +181,6 @@ struct Hooks {
   // The character chart: the chosen character, 0 for none; `restricted`
   // offers no box parts. Empty: Customize asks for a typed key instead.
   std::function<uint8_t(Designer&, uint8_t preselected, bool restricted)> choose_char;
-  // Takes the data areas off the screen (false) and draws them again when
-  // they are to be visible (true).
-  std::function<void(Designer&, bool show)> data_areas;
 };
 
 // Saved DOS state to put back at the end.
@@ -172,8 +191,8 @@ struct DosState {
   bool pushed = false;
 };
 
-// Undo snapshot of the main working screen: its cells without the status
-// line and its per-screen state, with the pointer and the mouse mode.
+// Undo snapshot of the main working screen: its document and per-screen
+// state, with the pointer and the mouse mode.
 struct Snapshot {
   bool present = false;
   ScreenState screen;
@@ -184,6 +203,9 @@ struct Snapshot {
 class Designer {
  public:
   Designer();
+  ~Designer();
+  Designer(const Designer&) = delete;
+  Designer& operator=(const Designer&) = delete;
 
   Options options;
   Settings settings;
@@ -199,6 +221,8 @@ class Designer {
   Snapshot undo;
   CommandTable commands;
   Hooks hooks;
+  ViewState view;
+  PendingAction pending;
 
   bool on_scratch_pad() const { return on_display == 2; }
   // Marks the main working screen modified (nothing on the Scratch Pad).
@@ -209,24 +233,34 @@ class Designer {
   void MouseModeHook(uint8_t code) { if (hooks.mouse_mode) hooks.mouse_mode(*this, code); }
 };
 
-// Takes the data areas off the screen before a command changes cells, so
-// that it changes the design and not the fill; redrawing the field symbols
-// puts them back.
-inline void TakeDataAreasOff(Designer& d) {
-  if (d.hooks.data_areas) d.hooks.data_areas(d, false);
-}
+// Installs a hook for its lifetime; the one installed before comes back.
+template <typename Signature>
+class HookSwap {
+ public:
+  HookSwap(std::function<Signature>& hook, std::function<Signature> now) : hook_(hook), before_(hook) {
+    hook_ = std::move(now);
+  }
+  ~HookSwap() { hook_ = std::move(before_); }
+  HookSwap(const HookSwap&) = delete;
+  HookSwap& operator=(const HookSwap&) = delete;
 
-// Keeps the data areas off the screen for its lifetime (an area being
-// marked shows the design itself).
+ private:
+  std::function<Signature>& hook_;
+  std::function<Signature> before_;
+};
+
+// Keeps the data-area fill off the view for its lifetime (an area being
+// marked or moved shows the design itself).
 class DataAreasOff {
  public:
-  explicit DataAreasOff(Designer& d) : d_(d) { if (d_.hooks.data_areas) d_.hooks.data_areas(d_, false); }
-  ~DataAreasOff() { if (d_.hooks.data_areas) d_.hooks.data_areas(d_, true); }
+  explicit DataAreasOff(Designer& d) : d_(d), was_(d.view.hide_data_areas) { d_.view.hide_data_areas = true; }
+  ~DataAreasOff() { d_.view.hide_data_areas = was_; }
   DataAreasOff(const DataAreasOff&) = delete;
   DataAreasOff& operator=(const DataAreasOff&) = delete;
 
  private:
   Designer& d_;
+  bool was_;
 };
 
 }  // namespace tessora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "designer/core/compose.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/linestyles.h"
 #include "designer/core/state.h"
@@ -22,30 +23,12 @@ namespace {
 constexpr int kColHelp = 1, kColFile = 10, kColAttr = 28, kColBlink = 38, kColFormat = 57, kColCoords = 62,
               kColMenu = 73, kColBorder = 78;
 constexpr int kFileEnd = kColAttr - 1;  // the file field never reaches the attribute sample
-
-// The status row covers a design row from size state 2 on; in the 24-line
-// state it has a row of its own.
-bool CoversDesign(const ScreenState& s) { return s.size_state >= 2; }
-
-void SaveRow(ScreenState& s, int row) { std::memcpy(s.under_status.data(), video::CellBytes(1, row), 160); }
-void RestoreRow(const ScreenState& s, int row) { std::memcpy(video::CellBytes(1, row), s.under_status.data(), 160); }
+constexpr int kPendingCol = 10;
+constexpr int kArrowLeftRight = 78, kArrowUpDown = 79;
 
 // Shown row of the cursor: in the 24-line state with the status line on top
 // the design starts on screen row 2.
 int DesignRow(const ScreenState& s, int row) { return s.size_state == 1 && s.first_row() == 2 ? row - 1 : row; }
-
-// Runs `draw` with the cursor and the pointer hidden; the cursor comes back.
-template <typename F>
-void Drawing(F draw) {
-  const int col = video::CursorCol(), row = video::CursorRow();
-  const bool hidden = video::CursorHidden();
-  zynex::HideMouse();
-  video::HideCursor();
-  draw();
-  video::SetCursor(col, row);
-  if (!hidden) video::ShowCursor();
-  zynex::ShowMouse();
-}
 
 // A number right-aligned in two characters.
 std::string Right2(int n) {
@@ -60,71 +43,67 @@ unsigned char StatusAttr(const Designer& d) {
   return d.current.mono_colors ? zynex::MonochromeAttribute(a) : a;
 }
 
-std::string CoordinateText(char system, int col, int row) {
-  if (system == 'P') return "C,R=" + Right2(col) + "," + Right2(row);
-  if (system == 'B') return "R,C=" + Right2(row) + "," + Right2(col);
+std::string CoordinateText(Coordinates system, int col, int row) {
+  if (system == Coordinates::kPascal) return "C,R=" + Right2(col) + "," + Right2(row);
+  if (system == Coordinates::kBasic) return "R,C=" + Right2(row) + "," + Right2(col);
   return "R,C=" + Right2(row - 1) + "," + Right2(col - 1);
 }
 
-void ShowCoordinates(Designer& d) {
+std::string RowsInViewText(const Designer& d) {
   const ScreenState& s = d.screen;
-  if (!s.status_visible() || !s.status_on_screen) return;
-  Drawing([&] {
-    video::Write(kColCoords, s.status_row, CoordinateText(d.current.coord_system, s.cursor_col,
-                                                          DesignRow(s, s.cursor_row)),
-                 StatusAttr(d));
-  });
+  const int shown = ViewRows(d);
+  const int first = d.view.top + (s.status_row == 1 ? 1 : 0);
+  const int last = d.view.top + shown - 1 - (s.status_row > 1 ? 1 : 0);
+  const int base = d.current.coord_base();
+  return "Row " + std::to_string(DesignRow(s, first) - base) + "-" + std::to_string(DesignRow(s, last) - base);
 }
 
 void DrawStatusLine(Designer& d) {
   ScreenState& s = d.screen;
-  if (!s.status_visible()) return;
-  const int row = s.status_row;
   const uint8_t attr = StatusAttr(d);
-  Drawing([&] {
-    if (!s.status_on_screen) {
-      if (CoversDesign(s)) SaveRow(s, row);
-      s.status_on_screen = true;
-    }
-    video::Fill(1, row, kScreenWidth, row, ' ', attr);
-    video::Write(kColHelp, row, "F1=Help", attr);
-    std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + zynex::Cp437FromUtf8(s.file_name).substr(0, kMaxFileName);
-    file.resize(static_cast<size_t>(kFileEnd - kColFile + 1), ' ');
-    video::Write(kColFile, row, file, attr);
-    video::Write(kColAttr, row, "Attribute   Line Style=", attr);
-    for (int c = kColAttr; c <= kColAttr + 8; ++c) video::PutAttr(c, row, s.attr);
-    const LineStyle& ls = LineStyleOf(d.current.line_style);
-    const char sample[] = {static_cast<char>(ls.top_left), static_cast<char>(ls.top),
-                           static_cast<char>(ls.top_right), 0};
-    video::Write(kColAttr + 23, row, sample, attr);
-    if (d.current.bright_backgrounds)
-      video::Put(kColBlink, row, 8, attr);
-    else
-      video::Put(kColBlink, row, 250, 0x87);
-    const char* format = d.current.save_format == 'T' ? "TXT" : d.current.save_format == 'R' ? "RUN" : "SQZ";
-    video::Write(kColFormat, row, format, attr);
-    video::Write(kColCoords, row, CoordinateText(d.current.coord_system, s.cursor_col, DesignRow(s, s.cursor_row)),
-                 attr);
-    video::Write(kColMenu, row, s.menu_defined ? "Menu" : "    ", attr);
-    if (d.current.border != 0) {
-      video::Put(kColBorder, row, 8, d.current.border & 15);
-      video::Write(kColBorder + 1, row, Right2(d.current.border & 15), attr);
-    } else {
-      video::Write(kColBorder, row, "   ", attr);
-    }
-  });
-}
-
-void HideStatusLine(Designer& d) {
-  ScreenState& s = d.screen;
-  if (!s.status_on_screen) return;
-  if (CoversDesign(s)) {
-    Drawing([&] { RestoreRow(s, s.status_row); });
-    s.status_on_screen = false;
+  if (!d.view.status_override.empty()) {
+    const int at = StatusViewRow(d) ? StatusViewRow(d) : ViewRows(d);
+    video::Fill(1, at, kScreenWidth, at, ' ', attr);
+    video::Write(1, at, d.view.status_override, attr);
+    if (d.view.override_attr)
+      for (int c = kColAttr; c <= kColAttr + 8; ++c) video::PutAttr(c, at, s.attr);
+    return;
+  }
+  const int row = StatusViewRow(d);
+  if (row == 0) return;
+  video::Fill(1, row, kScreenWidth, row, ' ', attr);
+  // A design taller than the terminal: the rows in view take the help hint's place.
+  video::Write(kColHelp, row, DesignTallerThanView(d) ? RowsInViewText(d).substr(0, kColFile - 1) : "F1=Help", attr);
+  std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + zynex::Cp437FromUtf8(s.file_name).substr(0, kMaxFileName);
+  file.resize(static_cast<size_t>(kFileEnd - kColFile + 1), ' ');
+  video::Write(kColFile, row, file, attr);
+  video::Write(kColAttr, row, "Attribute   Line Style=", attr);
+  for (int c = kColAttr; c <= kColAttr + 8; ++c) video::PutAttr(c, row, s.attr);
+  const LineStyle& ls = LineStyleOf(d.current.line_style);
+  const char sample[] = {static_cast<char>(ls.top_left), static_cast<char>(ls.top),
+                         static_cast<char>(ls.top_right), 0};
+  video::Write(kColAttr + 23, row, sample, attr);
+  if (d.current.bright_backgrounds)
+    video::Put(kColBlink, row, 8, attr);
+  else
+    video::Put(kColBlink, row, 250, 0x87);
+  const char* format = d.current.save_format == 'T' ? "TXT" : d.current.save_format == 'R' ? "RUN" : "SQZ";
+  video::Write(kColFormat, row, format, attr);
+  video::Write(kColCoords, row, CoordinateText(d.current.coord_system, s.cursor_col, DesignRow(s, s.cursor_row)),
+               attr);
+  video::Write(kColMenu, row, s.menu_defined ? "Menu" : "    ", attr);
+  if (d.current.border != 0) {
+    video::Put(kColBorder, row, 8, d.current.border & 15);
+    video::Write(kColBorder + 1, row, Right2(d.current.border & 15), attr);
+  } else {
+    video::Write(kColBorder, row, "   ", attr);
+  }
+  if (!d.pending.line.empty()) video::Write(kPendingCol, row, d.pending.line, attr);
+  if (d.view.arrow_across != ' ' || d.view.arrow_updown != ' ') {
+    video::Put(kArrowLeftRight, row, d.view.arrow_across, attr);
+    video::Put(kArrowUpDown, row, d.view.arrow_updown, attr);
   }
 }
-
-void ShowStatusLine(Designer& d) { DrawStatusLine(d); }
 
 namespace {
 
@@ -135,7 +114,7 @@ namespace {
 void ShiftDesign(Designer& d, int dy) {
   ScreenState& s = d.screen;
   const int rows = s.rows;
-  uint8_t* first = video::CellBytes(1, 1);
+  uint8_t* first = s.CellBytes(1, 1);
   const size_t row_bytes = static_cast<size_t>(kScreenWidth) * 2;
   if (dy < 0)
     std::memmove(first, first + row_bytes, (static_cast<size_t>(rows) - 1) * row_bytes);
@@ -149,12 +128,9 @@ void ShiftDesign(Designer& d, int dy) {
 void SetStatusRow(Designer& d, int row) {
   ScreenState& s = d.screen;
   if (row == s.status_row) return;
-  HideStatusLine(d);
   if (s.size_state == 1 && s.status_row != 0 && row != 0) ShiftDesign(d, row == 1 ? 1 : -1);
-  s.status_on_screen = false;
   s.status_row = row;
   if (row != 0) s.status_restore_row = row;
-  DrawStatusLine(d);
 }
 
 void ToggleStatus(Designer& d) {
@@ -164,14 +140,10 @@ void ToggleStatus(Designer& d) {
     return;
   }
   if (s.status_visible()) {
-    const int row = s.status_row;
-    HideStatusLine(d);
+    s.status_restore_row = s.status_row;
     s.status_row = 0;
-    s.status_restore_row = row;
   } else {
     s.status_row = s.status_restore_row != 0 ? s.status_restore_row : 1;
-    s.status_on_screen = false;
-    DrawStatusLine(d);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "runtime/ground/mouse.h"
 #include "runtime/ground/system.h"
@@ -19,54 +18,31 @@ namespace tessora {
 
 namespace {
 
-constexpr size_t kRowBytes = kScreenWidth * 2;
-
-// Puts the screen's design (cells) on the display, status line drawn over it;
-// the display switches to the screen's rows first.
-void ShowDesign(Designer& d, const std::vector<uint8_t>& cells) {
+// The display takes the rows of the screen now on display.
+void ShowRows(Designer& d) {
   ScreenState& s = d.screen;
   if (video::Rows() != s.rows) {
     zynex::SetDisplayLines(s.rows);
     s.rows = std::min(video::Rows(), kMaxRows);
   }
-  std::memcpy(video::CellBytes(1, 1), cells.data(), static_cast<size_t>(s.rows) * kRowBytes);
-  s.status_on_screen = false;
-  if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
-  DrawStatusLine(d);
 }
 
 }  // namespace
 
 void CopyDesignOut(const Designer& d, unsigned char* cells) {
-  const ScreenState& s = d.screen;
-  // The pointer lives in video memory while it shows; it is no part of the design.
-  if (d.mouse.enabled) zynex::HideMouse();
-  std::memcpy(cells, video::CellBytes(1, 1), static_cast<size_t>(s.rows) * kRowBytes);
-  if (d.mouse.enabled) zynex::ShowMouse();
-  if (s.status_on_screen && s.status_visible() && s.size_state >= 2)
-    std::memcpy(cells + static_cast<size_t>(s.status_row - 1) * kRowBytes, s.under_status.data(), kRowBytes);
-  // The cells under the data areas are the design; the fill is only shown.
-  const size_t n = std::min(s.shadow_kept.size(), static_cast<size_t>(s.rows) * kScreenWidth);
-  for (size_t k = 0; k < n; ++k) {
-    if (!s.shadow_kept[k] || cells[k * 2] != d.settings.fill_char()) continue;
-    cells[k * 2] = s.shadow[k * 2];
-    cells[k * 2 + 1] = s.shadow[k * 2 + 1];
-  }
+  std::memcpy(cells, d.screen.cells.data(), static_cast<size_t>(d.screen.rows) * kRowBytes);
 }
 
 void CopyDesignIn(Designer& d, const unsigned char* cells) {
-  std::vector<uint8_t> v(cells, cells + kScreenBytes);
-  ShowDesign(d, v);
+  std::memcpy(d.screen.cells.data(), cells, kScreenBytes);
+  ShowRows(d);
+  if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
 }
 
 void TakeSnapshot(Designer& d) {
   if (d.on_scratch_pad()) return;
   Snapshot& u = d.undo;
-  std::vector<uint8_t> cells = std::move(u.screen.cells);
   u.screen = d.screen;
-  u.screen.cells = std::move(cells);
-  u.screen.cells.resize(kScreenBytes);
-  CopyDesignOut(d, u.screen.cells.data());
   if (d.mouse.enabled) zynex::GetMousePosition(u.pointer_col, u.pointer_row);
   u.mouse_mode = d.mouse.mode;
   u.present = true;
@@ -81,14 +57,8 @@ void Undo(Designer& d) {
   }
   if (!d.undo.present) return;
   Snapshot& u = d.undo;
-  std::vector<uint8_t> now(kScreenBytes);
-  CopyDesignOut(d, now.data());
-  HideStatusLine(d);
   std::swap(d.screen, u.screen);
-  std::vector<uint8_t> snapped = std::move(d.screen.cells);
-  u.screen.cells = std::move(now);
-  d.screen.cells.assign(kScreenBytes, 0);
-  ShowDesign(d, snapped);
+  ShowRows(d);
   if (d.mouse.enabled) {
     int col = 1, row = 1;
     zynex::GetMousePosition(col, row);
@@ -100,7 +70,6 @@ void Undo(Designer& d) {
   d.MouseModeHook(d.mouse.mode);  // the mode comes back with its pointer
   d.loop.main_modified = true;
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
-  DrawStatusLine(d);
 }
 
 void SwapScreens(Designer& d) {
@@ -108,16 +77,10 @@ void SwapScreens(Designer& d) {
     Notice(d, "There is not enough memory to swap screens.");
     return;
   }
-  std::vector<uint8_t> shown(kScreenBytes);
-  CopyDesignOut(d, shown.data());
-  HideStatusLine(d);
   std::swap(d.screen, d.other);
-  d.other.cells = std::move(shown);
-  std::vector<uint8_t> incoming = std::move(d.screen.cells);
-  d.screen.cells.assign(kScreenBytes, 0);
   d.on_display = d.on_display == 1 ? 2 : 1;
-  d.screen.data_shown_filled = false;
-  ShowDesign(d, incoming);
+  ShowRows(d);
+  if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
   zynex::ReleaseHeap(kScreenBytes);
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
 }
@@ -130,18 +93,13 @@ void ZapScreen(Designer& d) {
   s.menu_defined = false;
   s.menu = {0, 0, 0, 0};
   s.attr = d.settings.initial_attr();
-  HideStatusLine(d);
-  video::Fill(1, 1, kScreenWidth, s.rows, ' ', s.attr);
-  s.status_on_screen = false;
+  s.Fill(1, 1, kScreenWidth, s.rows, ' ', s.attr);
   s.sub_screen = {1, 1, kScreenWidth, s.rows};
   s.fields.clear();
-  s.data_areas_drawn = false;
-  std::fill(s.shadow_kept.begin(), s.shadow_kept.end(), 0);
   s.file_name.clear();
   s.saved_name.clear();
   if (!d.on_scratch_pad()) d.loop.main_modified = false;
   MoveCursorTo(d, 1, s.first_row());
-  DrawStatusLine(d);
 }
 
 int RowsForSizeState(int state) {
@@ -178,7 +136,7 @@ bool SetScreenSize(Designer& d, int state) {
 void ShiftDesignPositions(Designer& d, int dy) {
   ScreenState& s = d.screen;
   const int rows = s.rows;
-  for (auto& f : s.fields) zynex::SetFieldPosition(f, zynex::FieldColumn(f), zynex::FieldRow(f) + dy);
+  for (auto& f : s.fields) f.row = static_cast<int16_t>(f.row + dy);
   if (s.menu_defined) {
     s.menu.top += dy;
     s.menu.bottom += dy;
@@ -211,7 +169,7 @@ void ResizeScreen(Designer& d) {
   if (target == 0 || target == s.size_state) return;
   if (target == 2 && s.rows > 25) {
     bool below = false;
-    for (const auto& f : s.fields) below = below || zynex::FieldRow(f) > 25;
+    for (const auto& f : s.fields) below = below || f.row > 25;
     const char* caution = nullptr;
     if (below)
       caution = "!! CAUTION !!;Data Fields will be lost if you make the screen smaller!;"
@@ -221,13 +179,12 @@ void ResizeScreen(Designer& d) {
                 "Are you sure you want to do that?;CENTERTEXT";
     if (caution && Ask(d, caution, "BUTTONS= Yes   No") != 'Y') {
       MoveCursorTo(d, s.cursor_col, s.cursor_row);
-      DrawStatusLine(d);
       return;
     }
     TakeSnapshot(d);
     if (caution) {
       s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
-                                    [](const zynex::FieldBytes& f) { return zynex::FieldRow(f) > 25; }),
+                                    [](const zynex::FieldRecord& f) { return f.row > 25; }),
                      s.fields.end());
       s.menu_defined = false;
       s.menu = {0, 0, 0, 0};
@@ -246,16 +203,12 @@ void ResizeScreen(Designer& d) {
     std::fill(design.end() - static_cast<std::ptrdiff_t>(kRowBytes), design.end(), 0);
     ShiftDesignPositions(d, -1);
   }
-  HideStatusLine(d);
-  if (!SetScreenSize(d, target)) {
-    DrawStatusLine(d);
-    return;
-  }
+  if (!SetScreenSize(d, target)) return;
   for (size_t i = static_cast<size_t>(s.rows) * kRowBytes; i < kScreenBytes; i += 2) {
     design[i] = ' ';
     design[i + 1] = 0x07;
   }
-  ShowDesign(d, design);
+  CopyDesignIn(d, design.data());
   if (whole) {
     s.sub_screen = {1, 1, kScreenWidth, s.rows};
   } else {
@@ -264,7 +217,6 @@ void ResizeScreen(Designer& d) {
   }
   d.MarkModified();
   MoveCursorTo(d, s.cursor_col, s.cursor_row);
-  DrawStatusLine(d);
 }
 
 }  // namespace tessora

@@ -7,7 +7,6 @@
 
 #include "designer/core/commands.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/database/register.h"
 #include "runtime/database/browse/browse.h"
 #include "runtime/database/browse/structure.h"
@@ -26,8 +25,6 @@ namespace tessora {
 namespace db = zynex::db;
 
 namespace {
-
-bool g_changed = false;
 
 using HaltOff = zynex::HaltOff;
 
@@ -71,7 +68,6 @@ void PickDatabase(Designer& d) {
     zynex::ClearError();
   }
   zynex::Picks() = saved;
-  g_changed = true;
   if (chosen.empty()) {
     d.current.database.clear();
     return;
@@ -151,22 +147,18 @@ void CreateModifyDbfs(Designer& d) {
   std::string name = before;
   if (!AskDatabaseName(name)) return;
   CloseCurrent();
-  HideStatusLine(d);
   {
     HaltOff quiet;
     db::StructureEditor(name);
     zynex::ClearError();
   }
-  DrawStatusLine(d);
   // Back to the file written, or to the one that was current.
   OpenCurrent(d, name.empty() ? before : name);
-  if (d.current.database != before) g_changed = true;
 }
 
 void BrowseDbfData(Designer& d) {
   if (!HaveDatabase(d)) return;
   const std::string current = d.current.database;
-  HideStatusLine(d);
   zynex::PushWindow(1, 1, 80, DisplayRows());
   {
     HaltOff quiet;
@@ -174,14 +166,10 @@ void BrowseDbfData(Designer& d) {
     zynex::ClearError();
   }
   zynex::PopWindow();
-  DrawStatusLine(d);
   OpenCurrent(d, current);
 }
 
 }  // namespace
-
-bool DatabaseChanged() { return g_changed; }
-void ClearDatabaseChanged() { g_changed = false; }
 
 void RegisterDatabaseCommands(Designer& d) {
   d.commands.Register(kPickDatabase, PickDatabase);

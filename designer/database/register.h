@@ -10,9 +10,4 @@ class Designer;
 
 void RegisterDatabaseCommands(Designer& d);
 
-// Set by every command that may have changed the current database; the data
-// field dialog reads it (and clears it) to know its field list is stale.
-bool DatabaseChanged();
-void ClearDatabaseChanged();
-
 }  // namespace tessora

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
 #include "designer/fields/field_data.h"
@@ -36,9 +36,11 @@ std::string Right2(int n) {
   return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
 }
 
+// Text over the pending-action text of the status line from `col` on.
 void StatusText(Designer& d, int col, const std::string& text) {
-  const ScreenState& s = d.screen;
-  if (s.status_visible() && s.status_on_screen) video::Write(col, s.status_row, text, StatusAttr(d));
+  std::string& shown = d.pending.line;
+  shown.resize(static_cast<size_t>(col - kPendingCol), ' ');
+  shown += text;
 }
 
 // A new record at a cell: the defaults and the current colours.
@@ -57,16 +59,14 @@ zynex::FieldRecord NewRecord(const Designer& d, int col, int row) {
 void EditField(Designer& d, size_t i) {
   TakeSnapshot(d);
   DrawSymbol(d, i, true);
-  const zynex::FieldBytes copy = d.screen.fields[i];
-  HideDataArea(d, i);
-  zynex::FieldRecord rec = zynex::DecodeField(copy);
+  const zynex::FieldRecord copy = d.screen.fields[i];
+  zynex::FieldRecord rec = copy;
   if (RunFieldDialog(d, rec, true)) {
-    d.screen.fields[i] = zynex::EncodeField(rec);
+    d.screen.fields[i] = rec;
     d.MarkModified();
   } else {
     d.screen.fields[i] = copy;
   }
-  if (d.screen.data_areas_visible) ShowDataArea(d, i);
   DrawSymbol(d, i);
 }
 
@@ -79,14 +79,14 @@ int MenuWithChoice(const std::string& menu, int last) {
 }
 
 void ShowPendingText(Designer& d, const std::string& text) {
-  if (text.empty()) DrawStatusLine(d);
-  else StatusText(d, kPendingCol, text);
+  d.pending.Set(text);
+  Compose(d);
 }
 
 void NewDataField(Designer& d) {
   ScreenState& s = d.screen;
   const int col = s.cursor_col, row = s.cursor_row;
-  if (video::Char(col, row) == kFieldSymbol) {
+  if (design::Char(col, row) == kFieldSymbol) {
     const int i = d.FieldAt(col, row);
     if (i >= 0) {
       EditField(d, static_cast<size_t>(i));
@@ -98,22 +98,21 @@ void NewDataField(Designer& d) {
     return;
   }
   TakeSnapshot(d);
-  const uint8_t was_ch = video::Char(col, row), was_attr = video::Attr(col, row);
+  const uint8_t was_ch = design::Char(col, row), was_attr = design::Attr(col, row);
   zynex::FieldRecord rec = NewRecord(d, col, row);
-  video::Put(col, row, kFieldSymbol, static_cast<uint8_t>(s.attr | 0x80));
-  s.fields.push_back(zynex::EncodeField(rec));
+  design::Put(col, row, kFieldSymbol, static_cast<uint8_t>(s.attr | 0x80));
+  s.fields.push_back(rec);
   const size_t i = s.fields.size() - 1;
   if (d.settings.ask_field_info()) {
     if (!RunFieldDialog(d, rec, false)) {
       s.fields.pop_back();
-      video::Put(col, row, was_ch, was_attr);
+      design::Put(col, row, was_ch, was_attr);
       MoveCursorTo(d, col, row);
       return;
     }
-    s.fields[i] = zynex::EncodeField(rec);
+    s.fields[i] = rec;
   }
   d.MarkModified();
-  if (s.data_areas_visible) ShowDataArea(d, i);
   DrawSymbol(d, i);
   MoveCursorTo(d, col, row);
 }
@@ -125,7 +124,7 @@ void DeleteDataField(Designer& d) {
   const size_t at = static_cast<size_t>(i);
   TakeSnapshot(d);
   DrawSymbol(d, at, true);
-  const zynex::FieldRecord f = zynex::DecodeField(s.fields[at]);
+  const zynex::FieldRecord f = s.fields[at];
   const uint8_t answer = Ask(d,
                              "OK to delete: ;Variable Name.:" + f.name + ";" + "Database Alias:" + f.alias +
                                  " CENTERTEXT",
@@ -135,7 +134,6 @@ void DeleteDataField(Designer& d) {
     return;
   }
   BlankSymbol(d, at);
-  HideDataArea(d, at);
   s.fields.erase(s.fields.begin() + i);
   d.MarkModified();
 }
@@ -147,7 +145,6 @@ void ClearDataFields(Designer& d) {
                                ";" + "Is that OK? " + " CENTERTEXT";
   if (Ask(d, question, "BUTTONS= Yes   No") != 'Y') return;
   TakeSnapshot(d);
-  HideDataAreas(d);
   for (size_t i = 0; i < s.fields.size(); ++i) BlankSymbol(d, i);
   s.fields.clear();
   d.MarkModified();
@@ -193,7 +190,7 @@ std::vector<size_t> OrderByTags(Designer& d) {
   zynex::SetPickWindow(" Use  SPACE BAR  to Tag the Data Fields in the desired order ", 1, 2, top, 79,
                        top + height - 1);
   const std::vector<int> tagged = zynex::TagItemsInOrder(
-      [&](int k) { return FieldListLine(d, zynex::DecodeField(d.screen.fields[static_cast<size_t>(k - 1)])); },
+      [&](int k) { return FieldListLine(d, d.screen.fields[static_cast<size_t>(k - 1)]); },
       static_cast<int>(n));
   zynex::Picks() = saved;
   std::vector<size_t> order;
@@ -228,7 +225,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
   const int col = s.cursor_col, row = s.cursor_row;
   const std::vector<size_t> order = choice == 1 ? OrderByEnter(d) : OrderByTags(d);
   if (!order.empty()) {
-    std::vector<zynex::FieldBytes> reordered;
+    std::vector<zynex::FieldRecord> reordered;
     reordered.reserve(order.size());
     for (const size_t i : order) reordered.push_back(s.fields[i]);
     s.fields = std::move(reordered);
@@ -244,13 +241,7 @@ void OrderDataFields(Designer& d, FieldsState& st) {
 void RegisterDataFieldCommands(Designer& d) {
   auto st = std::make_shared<fields::FieldsState>();
   d.hooks.redraw_fields = fields::RedrawFields;
-  d.hooks.data_areas = [](Designer& dd, bool show) {
-    if (show) {
-      if (dd.screen.data_areas_visible) fields::ShowDataAreas(dd);
-    } else {
-      fields::HideDataAreas(dd);
-    }
-  };
+  d.hooks.data_area_fill = fields::DrawDataAreaFill;
   d.commands.Register(kNewDataField, fields::NewDataField);
   d.commands.Register(kDeleteDataField, fields::DeleteDataField);
   d.commands.Register(kClearFields, fields::ClearDataFields);

@@ -2,9 +2,10 @@
 #include "designer/fields/field_data.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "designer/core/compose.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/fields/field_model.h"
 #include "runtime/database/dbf.h"
@@ -12,6 +13,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
 
 namespace tessora::fields {
@@ -50,40 +52,44 @@ std::optional<std::string> RealFieldValue(const zynex::FieldRecord& f) {
 void ShowFieldData(Designer& d) {
   ScreenState& s = d.screen;
   if (s.fields.empty()) return;
-  const int rows = video::Rows();
-  HideStatusLine(d);
-  zynex::PushWindow(1, 1, kScreenWidth, rows);
+  const int rows = s.rows;
+  // A view of its own: the design rows in view without the status line, the
+  // fields' texts over them, until a key or a button.
+  Compose(d);
+  const PanelOpen panel(d);
+  const int shown = ViewRows(d), top = d.view.top;
+  zynex::PushWindow(1, 1, kScreenWidth, video::Rows());
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
-  s.data_shown_filled = true;
-  for (const zynex::FieldBytes& raw : s.fields) {
-    const zynex::FieldRecord f = zynex::DecodeField(raw);
-    if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
-    std::optional<std::string> text;
-    if (d.settings.real_data()) text = RealFieldValue(f);
-    const std::string shown = text ? text->substr(0, f.length) : SampleText(f);
-    // Past the last column the text goes on at the start of the next row.
-    int index = (f.row - 1) * kScreenWidth + f.col - 1;
-    for (const char c : shown) {
-      if (index >= rows * kScreenWidth) break;
-      video::Put(index % kScreenWidth + 1, index / kScreenWidth + 1, static_cast<uint8_t>(c), FieldAttr(f));
-      ++index;
+  {
+    const zynex::PointerHidden off;
+    if (const int status = StatusViewRow(d))
+      std::memcpy(video::CellBytes(1, status), s.CellBytes(1, top + status - 1), kRowBytes);
+    for (const zynex::FieldRecord& raw : s.fields) {
+      const zynex::FieldRecord f = raw;
+      if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
+      std::optional<std::string> text;
+      if (d.settings.real_data()) text = RealFieldValue(f);
+      const std::string value = text ? text->substr(0, f.length) : SampleText(f);
+      // Past the last column the text goes on at the start of the next row.
+      int index = (f.row - 1) * kScreenWidth + f.col - 1;
+      for (const char c : value) {
+        if (index >= rows * kScreenWidth) break;
+        const int view_row = index / kScreenWidth + 1 - top + 1;
+        if (view_row >= 1 && view_row <= shown)
+          video::Put(index % kScreenWidth + 1, view_row, static_cast<uint8_t>(c), FieldAttr(f));
+        ++index;
+      }
     }
   }
   video::Refresh();
   zynex::WaitForKeyOrMouse();
   if (pushed) zynex::PopWindow();
-  s.data_shown_filled = false;
-  DrawStatusLine(d);
 }
 
 void ToggleDataAreas(Designer& d) {
   ScreenState& s = d.screen;
   s.data_areas_visible = !s.data_areas_visible;
-  HideStatusLine(d);
-  if (s.data_areas_visible) ShowDataAreas(d);
-  else HideDataAreas(d);
-  DrawStatusLine(d);
 }
 
 }  // namespace tessora::fields

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/linestyles.h"
 #include "designer/core/state.h"
@@ -183,11 +184,14 @@ struct Form {
     zynex::GetProcVars& v = zynex::GetVars();
     std::string code = v.edit_text;
     if (!ValidateTypeCode(code)) {
-      code = PickFieldType(code);
-      if (code.empty()) {
+      const std::string picked = PickFieldType(code);
+      if (picked.empty()) {
+        // The entry keeps what was typed, which names no type.
+        DrawTypeName(v.edit_text);
         v.field_valid = false;
         return;
       }
+      code = picked;
     }
     v.edit_text = code;
     ApplyType(code);
@@ -197,7 +201,9 @@ struct Form {
     zynex::GetProcVars& v = zynex::GetVars();
     const std::string t = zynex::Trim(v.edit_text);
     const int n = t.empty() ? 0 : std::atoi(t.c_str());
-    const std::string why = decimals ? DecimalsMessage(n, rec.type, rec.length) : LengthMessage(n, rec.type);
+    std::string why = decimals ? DecimalsMessage(n, rec.type, rec.length) : LengthMessage(n, rec.type);
+    // A code of no type (from a file) has no rule: the byte still ends at 255.
+    if (why.empty() && !decimals && n > 255) why = LengthMessage(n, "  ");
     if (why.empty()) return;
     Notice(d, why.find("CENTERTEXT") == std::string::npos ? why + " CENTERTEXT" : why);
     v.field_valid = false;
@@ -218,6 +224,9 @@ void DefineEntries(Form& form) {
   zynex::PICTURE("@!");
   zynex::ValidProc([&form] { form.ValidType(); });
   say(kLength, &r.length, zynex::kGetByte);
+  // Any three digits reach the check, which answers with the type's rule
+  // (the byte's own range would answer first with 0 to 255).
+  zynex::Range("0", "999");
   zynex::ValidProc([&form] { form.ValidNumber(false); });
   say(kDecimals, &r.decimals, zynex::kGetByte);
   zynex::ValidProc([&form] { form.ValidNumber(true); });
@@ -273,7 +282,7 @@ zynex::FieldRecord Trimmed(zynex::FieldRecord r) {
 }  // namespace
 
 bool RecordChanged(const zynex::FieldRecord& a, const zynex::FieldRecord& b) {
-  return !(zynex::EncodeField(Trimmed(a)) == zynex::EncodeField(Trimmed(b)));
+  return !(Trimmed(a) == Trimmed(b));
 }
 
 std::string PickFieldType(const std::string& current) {
@@ -359,6 +368,8 @@ bool PickDatabaseField(Designer& d, zynex::FieldRecord& rec) {
 bool RunFieldDialog(Designer& d, zynex::FieldRecord& rec, bool editing) {
   const zynex::FieldRecord copy = rec;
   Form form{d, rec, FormColors(d)};
+  Compose(d);
+  const PanelOpen panel(d);
   const int rows = video::Rows();
   zynex::PushWindow(kLeft, kTop, kRight, kBottom);
   zynex::PushWindow(1, rows, kScreenWidth, rows);

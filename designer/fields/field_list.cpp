@@ -80,7 +80,7 @@ std::vector<std::string> FieldListLines(const Designer& d) {
       "Col Row Act DBF Alias  Field Name           Picture Clause",
       "=== === === ========== ==================== ==================================",
   };
-  for (const zynex::FieldBytes& raw : list) lines.push_back(FieldListLine(d, zynex::DecodeField(raw)));
+  for (const zynex::FieldRecord& raw : list) lines.push_back(FieldListLine(d, raw));
   lines.emplace_back();
   lines.emplace_back("     PRESS RETURN WITH THIS LINE HIGHLIGHTED TO PRINT THE FIELD LIST");
   return lines;
@@ -105,7 +105,7 @@ void ReviewFieldList(Designer& d, FieldsState& st) {
       zynex::PickList([&](int n) { return lines[static_cast<size_t>(n - 1)]; }, static_cast<int>(lines.size()));
   zynex::Picks() = saved;
   if (chosen > kHeadLines && chosen <= kHeadLines + count) {
-    const zynex::FieldRecord f = zynex::DecodeField(s.fields[static_cast<size_t>(chosen - kHeadLines - 1)]);
+    const zynex::FieldRecord f = s.fields[static_cast<size_t>(chosen - kHeadLines - 1)];
     MoveCursorTo(d, f.col, f.row);
   } else if (chosen == static_cast<int>(lines.size())) {
     PrintFieldList(d, st);

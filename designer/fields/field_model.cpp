@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "designer/core/compose.h"
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "runtime/ground/strutil.h"
 
 namespace tessora::fields {
@@ -20,30 +21,8 @@ const char* const kAnyLength = "Valid field lengths are at least 1 wide";
 
 const FieldType kUserDefined{"0 ", "User Defined Types", 0, false, 1, kAny, 0, kAnyLength, false};
 
-// The cell bytes (character, attribute) of a design cell, 0-based index
-// row * 80 + column: the row the status line covers is kept beside the
-// screen while the line is drawn. Null for the status line's own row of the
-// 24-line state.
-struct DesignCells {
-  explicit DesignCells(Designer& d) : s(d.screen), mem(video::CellBytes(1, 1)) {
-    if (s.status_on_screen && s.status_visible()) status_row = s.status_row;
-  }
-  uint8_t* operator()(int index) const {
-    if (index / kScreenWidth + 1 == status_row) {
-      if (s.size_state < 2) return nullptr;
-      return s.under_status.data() + static_cast<size_t>(index % kScreenWidth) * 2;
-    }
-    return mem + static_cast<size_t>(index) * 2;
-  }
-  ScreenState& s;
-  uint8_t* mem;
-  int status_row = 0;
-};
-
-uint8_t* DesignCell(Designer& d, int index) { return DesignCells(d)(index); }
-
 bool OnScreen(const Designer& d, const zynex::FieldRecord& f) {
-  return f.col >= 1 && f.col <= kScreenWidth && f.row >= 1 && f.row <= std::min(d.screen.rows, video::Rows());
+  return f.col >= 1 && f.col <= kScreenWidth && f.row >= 1 && f.row <= d.screen.rows;
 }
 
 }  // namespace
@@ -125,87 +104,53 @@ std::string DecimalsMessage(int decimals, std::string_view code, int length) {
 uint8_t FieldAttr(const zynex::FieldRecord& f) { return static_cast<uint8_t>((f.fg & 15) + 16 * (f.bg & 15)); }
 
 void DrawSymbol(Designer& d, size_t i, bool blink) {
-  const zynex::FieldRecord f = zynex::DecodeField(d.screen.fields[i]);
+  const zynex::FieldRecord f = d.screen.fields[i];
   if (!OnScreen(d, f)) return;
-  const uint8_t attr = static_cast<uint8_t>(FieldAttr(f) | (blink ? 0x80 : 0));
-  if (uint8_t* c = DesignCell(d, (f.row - 1) * kScreenWidth + f.col - 1)) {
-    c[0] = kFieldSymbol;
-    c[1] = attr;
-  }
+  d.screen.Put(f.col, f.row, kFieldSymbol, static_cast<uint8_t>(FieldAttr(f) | (blink ? 0x80 : 0)));
 }
 
 void BlankSymbol(Designer& d, size_t i) {
-  const zynex::FieldRecord f = zynex::DecodeField(d.screen.fields[i]);
+  const zynex::FieldRecord f = d.screen.fields[i];
   if (!OnScreen(d, f)) return;
-  if (uint8_t* c = DesignCell(d, (f.row - 1) * kScreenWidth + f.col - 1)) {
-    c[0] = ' ';
-    c[1] = static_cast<uint8_t>(c[1] & 0x7F);
-  }
+  d.screen.Put(f.col, f.row, ' ', static_cast<uint8_t>(d.screen.Attr(f.col, f.row) & 0x7F));
 }
 
 std::vector<int> DataAreaCells(const Designer& d, const zynex::FieldRecord& f) {
   std::vector<int> cells;
-  if (!OnScreen(d, f) || f.length < 2) return cells;
-  const int last = std::min(d.screen.rows, video::Rows()) * kScreenWidth - 1;
-  const int first = (f.row - 1) * kScreenWidth + f.col - 1;
-  for (int k = 1; k < f.length && first + k <= last; ++k) cells.push_back(first + k);
+  const CellSpan span = DataAreaSpan(d.screen, f.col, f.row, f.length);
+  for (int k = span.first; k <= span.last; ++k) cells.push_back(k);
   return cells;
 }
 
-void ShowDataArea(Designer& d, size_t i) {
-  ScreenState& s = d.screen;
-  const zynex::FieldRecord f = zynex::DecodeField(s.fields[i]);
-  const uint8_t fill = d.settings.fill_char(), attr = FieldAttr(f);
-  const DesignCells cell(d);
-  for (const int k : DataAreaCells(d, f)) {
-    uint8_t* c = cell(k);
-    if (!c || c[0] == fill || c[0] == kFieldSymbol) continue;
-    const size_t at = static_cast<size_t>(k);
-    s.shadow[at * 2] = c[0];
-    s.shadow[at * 2 + 1] = c[1];
-    s.shadow_kept[at] = 1;
-    c[0] = fill;
-    c[1] = attr;
-  }
-}
-
-void HideDataArea(Designer& d, size_t i) {
-  ScreenState& s = d.screen;
-  const zynex::FieldRecord f = zynex::DecodeField(s.fields[i]);
+void DrawDataAreaFill(Designer& d) {
+  const ScreenState& s = d.screen;
+  if (!s.data_areas_visible) return;
   const uint8_t fill = d.settings.fill_char();
-  const DesignCells cell(d);
-  for (const int k : DataAreaCells(d, f)) {
-    const size_t at = static_cast<size_t>(k);
-    if (!s.shadow_kept[at]) continue;
-    // A cell drawn over since (or a screen put up in its place) stays.
-    uint8_t* c = cell(k);
-    if (c && c[0] == fill) {
-      c[0] = s.shadow[at * 2];
-      c[1] = s.shadow[at * 2 + 1];
+  for (const zynex::FieldRecord& raw : s.fields) {
+    const zynex::FieldRecord f = raw;
+    const uint8_t attr = FieldAttr(f);
+    const CellSpan span = DataAreaSpan(s, f.col, f.row, f.length);
+    for (int k = span.first; k <= span.last; ++k) {
+      const int col = k % kScreenWidth + 1, row = k / kScreenWidth + 1;
+      // Field symbols and cells that hold the fill character already show as they are.
+      const uint8_t ch = s.Char(col, row);
+      if (ch == fill || ch == kFieldSymbol) continue;
+      if (uint8_t* c = ViewCell(d, col, row)) {
+        c[0] = fill;
+        c[1] = attr;
+      }
     }
-    s.shadow_kept[at] = 0;
   }
-}
-
-void ShowDataAreas(Designer& d) {
-  for (size_t i = 0; i < d.screen.fields.size(); ++i) ShowDataArea(d, i);
-  d.screen.data_areas_drawn = !d.screen.fields.empty();
-}
-
-void HideDataAreas(Designer& d) {
-  for (size_t i = 0; i < d.screen.fields.size(); ++i) HideDataArea(d, i);
-  d.screen.data_areas_drawn = false;
 }
 
 void RedrawFields(Designer& d) {
   for (size_t i = 0; i < d.screen.fields.size(); ++i) DrawSymbol(d, i);
-  if (d.screen.data_areas_visible) ShowDataAreas(d);
 }
 
 std::string DerivedName(int col, int row) {
   const std::string fallback = "variable";
   if (col <= 1) return fallback;
-  const auto ch = [&](int c) { return static_cast<char>(video::Char(c, row)); };
+  const auto ch = [&](int c) { return static_cast<char>(design::Char(c, row)); };
   int end = 0;
   for (int c = col - 1; c >= 2 && end == 0; --c)
     if (std::string_view(" ,.:?").find(ch(c)) == std::string_view::npos) end = c;

@@ -1,9 +1,9 @@
 // The data field model of the designer: the type table with its length and
-// decimals rules, the field symbols and the data areas on the working screen
-// (with the shadow of the cells they cover), the name a new field takes from
+// decimals rules, the field symbols in the design and the data-area fill over
+// the view, the name a new field takes from
 // the label left of it, and the sample text Show Field Data fills a field with.
-// Records are the 183-byte `zynex::FieldBytes` of the screen, coded with
-// runtime/screen/sqz.h.
+// A field is a `zynex::FieldRecord` from load to save; only the screen-file
+// reader and writer code it as the 183-byte record.
 #pragma once
 
 #include <cstdint>
@@ -54,16 +54,13 @@ void DrawSymbol(Designer& d, size_t i, bool blink = false);
 // Writes a space over field i's symbol, keeping the attribute.
 void BlankSymbol(Designer& d, size_t i);
 
-// Screen cells (0-based index row * 80 + column) of a field's data area: the
-// length - 1 cells after its symbol in reading order, within the screen.
+// Design cells (0-based index row * 80 + column) of a field's data area: the
+// length - 1 cells after its symbol in reading order, within the design.
 std::vector<int> DataAreaCells(const Designer& d, const zynex::FieldRecord& f);
-// Shows or hides the data area of one field, or of all (the drawn flag
-// follows the "all" forms).
-void ShowDataArea(Designer& d, size_t i);
-void HideDataArea(Designer& d, size_t i);
-void ShowDataAreas(Designer& d);
-void HideDataAreas(Designer& d);
-// Every symbol in its colours and, when they are to be visible, the data areas.
+// The data-area fill over the view while Show Data Areas is on (the compose
+// step's first overlay); the design under it is untouched.
+void DrawDataAreaFill(Designer& d);
+// Every field's symbol in its colours, in the design.
 void RedrawFields(Designer& d);
 
 // The variable name of a new field at (col, row), from the label left of it:

@@ -2,8 +2,9 @@
 
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/screen/menu_find.h"
 
 namespace tessora {
 
@@ -12,14 +13,7 @@ namespace {
 // Row 19 is where a box goes below an area that leaves the screen's foot free.
 constexpr int kLowBoxRow = 19;
 
-// The design character of a cell: a status line drawn over a design row
-// hides that row's cells, which are kept aside meanwhile.
-uint8_t DesignChar(const Designer& d, int col, int row) {
-  const ScreenState& s = d.screen;
-  if (s.status_on_screen && s.status_visible() && row == s.status_row && s.size_state >= 2)
-    return s.under_status[static_cast<size_t>(col - 1) * 2];
-  return video::Char(col, row);
-}
+uint8_t DesignChar(const Designer& d, int col, int row) { return d.screen.Char(col, row); }
 
 }  // namespace
 
@@ -27,7 +21,7 @@ bool MenuAreaHasText(const Designer& d) {
   const zynex::ImageRect& m = d.screen.menu;
   for (int row = m.top; row <= m.bottom; ++row)
     for (int col = m.left; col <= m.right; ++col)
-      if (IsMenuTextChar(DesignChar(d, col, row))) return true;
+      if (zynex::IsTriggerChar(DesignChar(d, col, row))) return true;
   return false;
 }
 

@@ -13,11 +13,9 @@ namespace tessora {
 class Designer;
 struct ScreenState;
 
-// Characters that can make a menu choice: 33..168 and 224..240.
-constexpr bool IsMenuTextChar(uint8_t c) { return (c >= 33 && c <= 168) || (c >= 224 && c <= 240); }
-
-// True when some cell of the screen's menu area holds menu text (the design
-// row under a status line on screen counts, not the status line).
+// True when some cell of the screen's menu area holds menu text, a character
+// that can be a choice's trigger (zynex::IsTriggerChar; the design row under
+// a status line on screen counts, not the status line).
 bool MenuAreaHasText(const Designer& d);
 
 // Clears every menu setting of the screen (flag, corners, light bar).

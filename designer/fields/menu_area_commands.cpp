@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/keyreader.h"
@@ -28,8 +29,10 @@ namespace {
 
 constexpr int kDefineRoom = 6, kReportRoom = 8;
 constexpr int kQuizStepMs = 100;
-// The status line's attribute sample starts here.
-constexpr int kStatusAttrCol = 28;
+// While the light-bar attribute is chosen, its sample follows the prompt on
+// the status row.
+constexpr std::string_view kBarPrompt = " Select attribute for light bars...";
+constexpr int kStatusAttrCol = static_cast<int>(kBarPrompt.size()) + 2;
 
 // State the menu commands keep between runs.
 struct MenuArea {
@@ -39,11 +42,8 @@ struct MenuArea {
 
 Point Cursor(const Designer& d) { return {d.screen.cursor_col, d.screen.cursor_row}; }
 
-// Swaps foreground and background of every cell of the area (twice undoes it).
-void ReverseArea(const zynex::ImageRect& r) {
-  for (int row = r.top; row <= r.bottom; ++row)
-    for (int col = r.left; col <= r.right; ++col) video::PutAttr(col, row, Reversed(video::Attr(col, row)));
-}
+// The area shown in reverse video for the object's lifetime.
+MarkedArea Reversing(Designer& d, const zynex::ImageRect& r) { return {d, r.left, r.top, r.right, r.bottom, true}; }
 
 // Waits `ms` milliseconds; keys and clicks that arrive meanwhile stay queued.
 void Pause(int ms) {
@@ -65,16 +65,22 @@ class MessageTop {
   int before_;
 };
 
+// The light bar runs down the menu area's rows on the view.
 void QuizMovingBar(Designer& d) {
   const ScreenState& s = d.screen;
   if (!s.menu_defined) return;
   const zynex::ImageRect m = s.menu;
+  Compose(d);
   for (int row = m.top; row <= m.bottom; ++row) {
     uint8_t saved[kScreenWidth];
-    for (int col = m.left; col <= m.right; ++col) saved[col - m.left] = video::Attr(col, row);
-    for (int col = m.left; col <= m.right; ++col) video::PutAttr(col, row, s.bar_attr);
+    for (int col = m.left; col <= m.right; ++col)
+      if (uint8_t* c = ViewCell(d, col, row)) {
+        saved[col - m.left] = c[1];
+        c[1] = s.bar_attr;
+      }
     Pause(kQuizStepMs);
-    for (int col = m.left; col <= m.right; ++col) video::PutAttr(col, row, saved[col - m.left]);
+    for (int col = m.left; col <= m.right; ++col)
+      if (uint8_t* c = ViewCell(d, col, row)) c[1] = saved[col - m.left];
   }
   video::Refresh();
 }
@@ -82,30 +88,29 @@ void QuizMovingBar(Designer& d) {
 void NewBarColor(Designer& d) {
   ScreenState& s = d.screen;
   if (!s.menu_defined) return;
-  if (s.status_visible()) {
-    DrawStatusLine(d);  // the design row under it is kept aside before its row is written over
-    const uint8_t attr = StatusAttr(d);
-    video::Fill(1, s.status_row, kScreenWidth, s.status_row, ' ', attr);
-    video::Write(1, s.status_row, " Select attribute for light bars...", attr);
-    video::Write(kStatusAttrCol, s.status_row, "Attribute", attr);
-  }
   const uint8_t current = s.attr;
-  if (s.bar_attr == 0) s.bar_attr = ProposedBarAttr(video::Attr(s.cursor_col, s.cursor_row));
+  if (s.bar_attr == 0) s.bar_attr = ProposedBarAttr(design::Attr(s.cursor_col, s.cursor_row));
   s.attr = s.bar_attr;
-  if (s.status_visible())
-    for (int c = kStatusAttrCol; c <= kStatusAttrCol + 8; ++c) video::PutAttr(c, s.status_row, s.attr);
+  if (s.status_visible()) {
+    std::string line = " Select attribute for light bars...";
+    line.resize(kStatusAttrCol - 1, ' ');
+    line = line.substr(0, kStatusAttrCol - 1) + "Attribute";
+    d.view.status_override = line;
+    d.view.override_attr = true;
+    Compose(d);
+  }
   d.commands.Run(d, kColorChart);
+  d.view.status_override.clear();
+  d.view.override_attr = false;
   s.bar_attr = s.attr;
   s.attr = current;
-  DrawStatusLine(d);
   QuizMovingBar(d);
   d.MarkModified();
 }
 
 void DefineMenuArea(Designer& d, MenuArea& st) {
   ScreenState& s = d.screen;
-  ShowPending(d, st.tools, "MENU PENDING........................");
-  HideStatusLine(d);
+  ShowPending(d, "MENU PENDING........................");
   const AreaResult area = DefineArea(d, st.tools, {kDefineMenu, false, false}, SnapToBoxCorner(d, Cursor(d)));
   if (!area.escaped()) {
     if (area.anchor == area.free) {
@@ -117,13 +122,12 @@ void DefineMenuArea(Designer& d, MenuArea& st) {
     } else {
       const Rect r = area.rect();
       const zynex::ImageRect rect{r.left, r.top, r.right, r.bottom};
-      ReverseArea(rect);
       uint8_t answer = 0;
       {
+        const MarkedArea shown = Reversing(d, rect);
         const MessageTop top(MessageTopAwayFrom(rect, s.rows, kDefineRoom));
         answer = Ask(d, "Menu Area OK?  CENTERTEXT", "BUTTONS= Yes   No");
       }
-      ReverseArea(rect);
       if (answer == 'Y') {
         TakeSnapshot(d);
         s.menu = rect;
@@ -138,15 +142,13 @@ void DefineMenuArea(Designer& d, MenuArea& st) {
       if (s.menu_defined) d.MarkModified();
     }
   }
-  DrawStatusLine(d);
-  ClearPending(d, st.tools);
+  ClearPending(d);
 }
 
 void ShowMenuArea(Designer& d) {
   if (!d.screen.menu_defined) return;
-  ReverseArea(d.screen.menu);
+  const MarkedArea shown = Reversing(d, d.screen.menu);
   WaitForKeyOrButton();
-  ReverseArea(d.screen.menu);
 }
 
 void TestMenu(Designer& d, MenuArea& st) {
@@ -157,6 +159,8 @@ void TestMenu(Designer& d, MenuArea& st) {
     return;
   }
   const zynex::ImageRect m = s.menu;
+  Compose(d);
+  const PanelOpen panel(d);
   zynex::PushWindow(m.left, m.top, m.right, m.bottom);
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
@@ -179,13 +183,6 @@ void TestMenu(Designer& d, MenuArea& st) {
 
 void RegisterMenuAreaCommands(Designer& d) {
   auto st = std::make_shared<MenuArea>();
-  // The Status screen names the pending menu definition; other commands'
-  // pending texts come from the hook installed before.
-  auto pending = d.hooks.pending_action;
-  d.hooks.pending_action = [st, pending](const Designer& dd) {
-    if (!st->tools.pending.empty()) return st->tools.pending;
-    return pending ? pending(dd) : std::string();
-  };
   d.commands.Register(kDefineMenu, [st](Designer& dd) { DefineMenuArea(dd, *st); });
   d.commands.Register(kNewBarColor, NewBarColor);
   d.commands.Register(kQuizBar, QuizMovingBar);

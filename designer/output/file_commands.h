@@ -49,11 +49,10 @@ void HeadedNotice(std::string_view heading, const std::string& message);
 // its base name without the extension.
 void SplitScreenName(std::string_view name, std::string& dir, std::string& base);
 
-// Shows a help line on the designer's status line row (the last row while
-// the status line is hidden) and returns the cells it covers, which
-// RemoveHelpLine puts back.
-std::vector<uint8_t> ShowHelpLine(Designer& d, const std::string& text);
-void RemoveHelpLine(Designer& d, const std::vector<uint8_t>& under);
+// Shows a help line in the status line's place (on the last row while the
+// status line is hidden) until RemoveHelpLine.
+void ShowHelpLine(Designer& d, const std::string& text);
+void RemoveHelpLine(Designer& d);
 
 }  // namespace output
 }  // namespace tessora

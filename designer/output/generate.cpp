@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "designer/output/cpp_names.h"
 #include "designer/output/dos_names.h"
 #include "designer/output/run_writer.h"
 #include "designer/output/template_text.h"
@@ -118,7 +119,6 @@ constexpr std::array<const char*, 16> kColourTexts = {
     "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
 
-bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The text after the first word (of a normalised directive).
 std::string AfterWord(const std::string& n) {
@@ -182,6 +182,10 @@ class Run {
     base_ = settings.coordinates == Coordinates::kDbase ? 0 : 1;
     date_time_ = zynex::Today() + " " + zynex::TimeNow();
     screen_type_ = ScreenTypeText();
+    std::vector<std::string> names;
+    for (const FieldRecord& f : screen.fields) names.push_back(Trim(f.name));
+    identifiers_ = CppIdentifiers(names);
+    identifier_told_.assign(screen.fields.size(), false);
   }
 
   GenerateResult Process(const std::vector<std::string>& lines);
@@ -241,6 +245,10 @@ class Run {
   bool error_ = false;
   int area_ = 0, previous_area_ = 1;
   StoredLine buffer_;
+  // The fields' C++ identifiers (none for a name that cannot be one), and
+  // whether that was told.
+  std::vector<std::optional<std::string>> identifiers_;
+  std::vector<bool> identifier_told_;
 };
 
 std::string Run::Corner(int row, int col) const {
@@ -553,6 +561,17 @@ std::optional<Run::Outcome> Run::FieldValue(const std::string& n, std::string_vi
   }
   if (n == "DECIMALS") return value(std::to_string(f.decimals));
   if (n == "FIELD") return value(f.name);
+  if (n == "IDENTIFIER") {
+    const auto& id = identifiers_[static_cast<size_t>(current_)];
+    if (id) return value(*id);
+    if (!identifier_told_[static_cast<size_t>(current_)]) {
+      identifier_told_[static_cast<size_t>(current_)] = true;
+      show_("The field name \"" + Trim(f.name) + "\" at column " + std::to_string(f.col) + ", row " +
+                std::to_string(f.row) + " cannot be a C++ name.;Give it letters, digits and _ only. CENTERTEXT",
+            true);
+    }
+    return Outcome{Kind::kSettingError, DirectiveError("IDENTIFIER " + Trim(f.name) + " [Not a C++ Name]"), {}};
+  }
   if (n == "FOREGROUND") {
     return value(ColourText(f.fg, f.bg > 7 && Output().blink == BlinkMode::kForeground));
   }
@@ -586,6 +605,11 @@ std::optional<Run::Outcome> Run::Condition(const std::string& n) {
   else if (what == "PICTURE") truth = f && !Trim(f->picture).empty();
   else if (what == "RANGE") truth = f && !Trim(f->lower).empty() && !Trim(f->upper).empty();
   else if (what == "REQUIRED") truth = f && f->required != 0;
+  else if (what == "RENAMED") {
+    const auto& id = f ? identifiers_[static_cast<size_t>(current_)] : std::nullopt;
+    truth = id && *id != Trim(f->name);
+  }
+  else if (what == "ALIAS") truth = f && !Trim(f->alias).empty();
   else if (what == "SAYS") truth = any(false);
   else if (what == "SUBSCREEN") truth = !screen_.full_screen;
   else if (what == "VALID") truth = f && !Trim(f->valid).empty();
@@ -621,7 +645,7 @@ std::optional<std::string> Run::Expand(const std::string& line) {
         error_ = true;
         return o.text;
       case Kind::kFalse:
-        if (Blank(result)) return std::nullopt;
+        if (zynex::AllBlanks(result)) return std::nullopt;
         return result;
       case Kind::kTrue:
         break;
@@ -645,14 +669,14 @@ std::optional<std::string> Run::Expand(const std::string& line) {
         break;
     }
     rest = rest.substr(d->after);
-    if (Blank(rest)) {
+    if (zynex::AllBlanks(rest)) {
       rest = {};
       break;
     }
   }
   result.append(rest);
   // A line that only continues the line before it adds no line of its own.
-  if (continued && Blank(result)) return std::nullopt;
+  if (continued && zynex::AllBlanks(result)) return std::nullopt;
   return result;
 }
 

@@ -15,14 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "designer/core/coordinates.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/sqz.h"
 
 namespace tessora::output {
 
-// Coordinate systems: B Basic (row, column from 1,1), D dBase (row, column
-// from 0,0), P Pascal (column, row from 1,1).
-enum class Coordinates : char { kBasic = 'B', kDbase = 'D', kPascal = 'P' };
+using tessora::Coordinates;
 
 // The saved screen the template runs over.
 struct GenerateScreen {

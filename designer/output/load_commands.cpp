@@ -6,8 +6,7 @@
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/output/file_commands.h"
 #include "designer/output/load.h"
@@ -61,11 +60,10 @@ Landing LandingOf(const zynex::SqzImage& img, const zynex::ImageRect& cells, int
 // Merges the file's fields into the screen's list, showing every refusal.
 void MergeIntoScreen(Designer& d, const std::vector<zynex::FieldRecord>& incoming) {
   ScreenState& s = d.screen;
-  std::vector<zynex::FieldRecord> list;
-  for (const zynex::FieldBytes& f : s.fields) list.push_back(zynex::DecodeField(f));
+  std::vector<zynex::FieldRecord> list = s.fields;
   const size_t had = list.size();
   const std::vector<std::string> messages = MergeFields(list, incoming, d.current.coord_base());
-  for (size_t i = had; i < list.size(); ++i) s.fields.push_back(zynex::EncodeField(list[i]));
+  for (size_t i = had; i < list.size(); ++i) s.fields.push_back(list[i]);
   for (const std::string& m : messages) Notice(d, m);
 }
 
@@ -129,7 +127,6 @@ bool LoadOne(Designer& d, const std::string& given) {
                   design.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (landing.switch_to != 0) {
-      HideStatusLine(d);
       SetScreenSize(d, landing.switch_to);
     }
     s.fields.clear();
@@ -173,7 +170,6 @@ bool LoadOne(Designer& d, const std::string& given) {
   s.file_dir = dir;
   if (d.hooks.redraw_fields) d.hooks.redraw_fields(d);
   MoveCursorTo(d, s.cursor_col, s.cursor_row);
-  DrawStatusLine(d);
   if (loaded.status != LoadStatus::kOk) Notice(d, LoadFailureMessage(loaded, name));
   return true;
 }

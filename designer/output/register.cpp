@@ -13,14 +13,8 @@ namespace tessora {
 
 void RegisterOutputCommands(Designer& d) {
   using namespace output;
-  // Save Sub-Screen marks its rectangle with the area definition; its
-  // pending text shows on the Status screen like the tools' own.
+  // Save Sub-Screen marks its rectangle with the area definition.
   auto tools = std::make_shared<Tools>();
-  auto pending = d.hooks.pending_action;
-  d.hooks.pending_action = [tools, pending](const Designer& dd) {
-    if (!tools->pending.empty()) return tools->pending;
-    return pending ? pending(dd) : std::string();
-  };
   d.commands.Register(kSaveFull, SaveFullScreen);
   d.commands.Register(kSaveSub, [tools](Designer& dd) { SaveSubScreen(dd, *tools); });
   d.commands.Register(kChangeFileName, ChangeFileName);
@@ -28,19 +22,17 @@ void RegisterOutputCommands(Designer& d) {
   d.commands.Register(kLoadSqz, [](Designer& dd) { LoadSqzFile(dd, dd.loop.load_name); });
 
   d.commands.Register(kCoordSystem, [](Designer& dd) {
-    dd.current.coord_system =
-        static_cast<char>(PickCoordinateSystem(static_cast<Coordinates>(dd.current.coord_system)));
+    dd.current.coord_system = PickCoordinateSystem(dd.current.coord_system);
   });
   // The main loop asks for the template and the coordinate system after a
   // change to R.
   d.commands.Register(kSaveFormat, [](Designer& dd) { dd.current.save_format = PickSaveFormat(dd.current.save_format); });
   d.commands.Register(kLoadTemplate, [](Designer& dd) {
-    auto under = std::make_shared<std::vector<uint8_t>>();
-    LoadTemplateFile(dd.current.template_name, [&dd, under](const std::string& text) {
+    LoadTemplateFile(dd.current.template_name, [&dd](const std::string& text) {
       if (!text.empty())
-        *under = ShowHelpLine(dd, text);
+        ShowHelpLine(dd, text);
       else
-        RemoveHelpLine(dd, *under);
+        RemoveHelpLine(dd);
     });
   });
 }

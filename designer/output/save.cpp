@@ -54,7 +54,10 @@ SaveOutcome SaveScreen(const SaveRequest& r, const ShowMessage& show) {
   const std::string sqz = stem + ".SQZ";
   std::vector<uint8_t> bytes;
   try {
-    bytes = zynex::BuildSqzFile(r.screen, r.rect, r.size_type, r.fields, r.options);
+    std::vector<zynex::FieldBytes> records;
+    records.reserve(r.fields.size());
+    for (const zynex::FieldRecord& f : r.fields) records.push_back(zynex::EncodeField(f));
+    bytes = zynex::BuildSqzFile(r.screen, r.rect, r.size_type, records, r.options);
   } catch (const std::invalid_argument&) {
     out.dos_error = zynex::kDosGeneralFailure;
     return out;
@@ -100,10 +103,9 @@ SaveOutcome SaveScreen(const SaveRequest& r, const ShowMessage& show) {
   g.full_screen = full;
   g.has_menu = menu;
   g.menu = menu ? r.options.menu : zynex::ImageRect{0, 0, 0, 0};
-  for (const zynex::FieldBytes& f : r.fields) {
-    zynex::FieldRecord rec = zynex::DecodeField(f);
+  for (const zynex::FieldRecord& rec : r.fields) {
     if (full || (rec.col >= r.rect.left && rec.col <= r.rect.right && rec.row >= r.rect.top && rec.row <= r.rect.bottom))
-      g.fields.push_back(std::move(rec));
+      g.fields.push_back(rec);
   }
   out.run = GenerateRunFile(r.generate, g, out.report, show);
   return out;

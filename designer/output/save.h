@@ -30,7 +30,7 @@ struct SaveRequest {
   int size_type = zynex::kFull25;  // working screen size, 1..6
   int first_row = 1;               // first working row
   zynex::ImageRect rect;           // what is saved
-  std::vector<zynex::FieldBytes> fields;
+  std::vector<zynex::FieldRecord> fields;
   zynex::SqzSaveOptions options;
   bool backup = true;
   char format = 'S';               // S SQZ only, T text copy too, other: RUN file too

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
@@ -23,6 +24,7 @@
 #include "runtime/ground/mouse.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/dialog.h"
+#include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
 
@@ -138,7 +140,7 @@ SaveRequest RequestFor(const Designer& d, const ScreenState& s, const std::vecto
   r.backup = d.settings.backup();
   r.format = d.current.save_format;
   r.generate.template_name = d.current.template_name;
-  r.generate.coordinates = static_cast<Coordinates>(d.current.coord_system);
+  r.generate.coordinates = d.current.coord_system;
   r.generate.begin_delimiter = d.settings.begin_delimiter();
   r.generate.end_delimiter = d.settings.end_delimiter();
   r.generate.template_dirs = InstalledTemplateDirs();
@@ -208,15 +210,8 @@ bool OnWorkingArea(const Designer& d, const zynex::ImageRect& r) {
 // Outlines a rectangle with marker cells while `ask` runs; the cells come
 // back afterwards.
 uint8_t AskOverOutline(Designer& d, const zynex::ImageRect& r, const std::string& question) {
-  std::vector<uint8_t> saved(static_cast<size_t>(video::Rows()) * kRowBytes);
-  std::copy_n(video::CellBytes(1, 1), saved.size(), saved.begin());
-  for (int row = r.top; row <= r.bottom; ++row)
-    for (int col = r.left; col <= r.right; ++col)
-      if (row == r.top || row == r.bottom || col == r.left || col == r.right)
-        video::Put(col, row, kMarkerChar, kMarkerAttr);
-  const uint8_t answer = Ask(d, question, "BUTTONS= Yes   No");
-  std::copy(saved.begin(), saved.end(), video::CellBytes(1, 1));
-  return answer;
+  const MarkedArea outline(d, r.left, r.top, r.right, r.bottom, false);
+  return Ask(d, question, "BUTTONS= Yes   No");
 }
 
 }  // namespace
@@ -263,21 +258,17 @@ void SplitScreenName(std::string_view name, std::string& dir, std::string& base)
   if (dot != std::string::npos && dot != 0) base.resize(dot);
 }
 
-std::vector<uint8_t> ShowHelpLine(Designer& d, const std::string& text) {
-  const ScreenState& s = d.screen;
-  const int row = s.status_visible() ? s.status_row : s.rows;
-  std::vector<uint8_t> under(video::CellBytes(1, row), video::CellBytes(1, row) + kRowBytes);
-  const uint8_t attr = StatusAttr(d);
-  video::Fill(1, row, kScreenWidth, row, ' ', attr);
-  video::Write(std::max(1, (kScreenWidth - static_cast<int>(text.size())) / 2 + 1), row, text, attr);
+void ShowHelpLine(Designer& d, const std::string& text) {
+  const int at = std::max(1, (kScreenWidth - static_cast<int>(text.size())) / 2 + 1);
+  d.view.status_override = std::string(static_cast<size_t>(at - 1), ' ') + text;
+  d.view.override_attr = false;
+  DrawStatusLine(d);
   video::Refresh();
-  return under;
 }
 
-void RemoveHelpLine(Designer& d, const std::vector<uint8_t>& under) {
-  const ScreenState& s = d.screen;
-  if (under.size() != kRowBytes) return;
-  std::copy(under.begin(), under.end(), video::CellBytes(1, s.status_visible() ? s.status_row : s.rows));
+void RemoveHelpLine(Designer& d) {
+  d.view.status_override.clear();
+  DrawStatusLine(d);
   video::Refresh();
 }
 
@@ -318,9 +309,9 @@ void SaveSubScreen(Designer& d, Tools& t) {
   bool prior = OnWorkingArea(d, rect) && !WholeScreen(d, rect) &&
                AskOverOutline(d, rect, "Save using prior sub-screen coordinates as shown? CENTERTEXT") == 'Y';
   if (!prior) {
-    ShowPending(d, t, "SUB-SCREEN PENDING..................");
+    ShowPending(d, "SUB-SCREEN PENDING..................");
     const AreaResult area = DefineArea(d, t, {kSaveSub, false, false}, {s.cursor_col, s.cursor_row});
-    ClearPending(d, t);
+    ClearPending(d);
     if (area.escaped()) return;
     const Rect r = area.rect();
     rect = {r.left, r.top, r.right, r.bottom};
@@ -328,14 +319,18 @@ void SaveSubScreen(Designer& d, Tools& t) {
   std::vector<uint8_t> design(kScreenBytes);
   CopyDesignOut(d, design.data());
   // Only what is saved stays on display while the save runs.
+  const PanelOpen panel(d);
   const int rows = video::Rows();
   zynex::PushWindow(1, 1, kScreenWidth, rows);
   const bool pushed = zynex::ErrorNumber() == 0;
   zynex::ClearError();
-  video::Fill(1, 1, kScreenWidth, rows, ' ', 0x07);
-  for (int row = rect.top; row <= rect.bottom; ++row)
-    std::copy_n(design.data() + static_cast<size_t>(row - 1) * kRowBytes + static_cast<size_t>(rect.left - 1) * 2,
-                static_cast<size_t>(rect.width()) * 2, video::CellBytes(rect.left, row));
+  {
+    const zynex::PointerHidden off;
+    video::Fill(1, 1, kScreenWidth, rows, ' ', 0x07);
+    for (int row = rect.top; row <= rect.bottom; ++row)
+      if (uint8_t* at = ViewCell(d, rect.left, row))
+        std::copy_n(s.CellBytes(rect.left, row), static_cast<size_t>(rect.width()) * 2, at);
+  }
   video::Refresh();
   const bool saved = SaveArea(d, design, rect);
   if (pushed) zynex::PopWindow();

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/linestyles.h"
 #include "designer/core/settings.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/tools/mouse_modes.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "designer/tools/tools.h"
@@ -22,7 +22,6 @@ namespace tessora {
 
 namespace {
 
-constexpr int kPendingCol = 10;
 constexpr size_t kPendingWidth = 36;  // "BOX PENDING........................."
 
 Rect Work(const Designer& d) { return {1, d.screen.first_row(), d.screen.width, d.screen.last_row()}; }
@@ -31,71 +30,23 @@ bool Inside(const Rect& r, int col, int row) {
   return col >= r.left && col <= r.right && row >= r.top && row <= r.bottom;
 }
 
-bool OnBorder(const Rect& r, int col, int row) {
-  return Inside(r, col, row) && (col == r.left || col == r.right || row == r.top || row == r.bottom);
-}
-
 Point Clamp(const Rect& w, Point p) { return {std::clamp(p.col, w.left, w.right), std::clamp(p.row, w.top, w.bottom)}; }
 
-Rect Hull(const Rect& a, const Rect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-// The marked rectangle on screen: reverse video or an outline of marker
-// cells, redrawn by changing only the cells whose marking changes.
+// The marked rectangle on the view: reverse video or an outline of marker
+// cells, drawn by the compose step.
 class AreaDisplay {
  public:
-  explicit AreaDisplay(bool reverse) : reverse_(reverse) {
-    const zynex::PointerHidden off;
-    const int rows = video::Rows();
-    saved_.resize(static_cast<size_t>(rows) * kScreenWidth * 2);
-    for (int r = 1; r <= rows; ++r) std::copy_n(video::CellBytes(1, r), kScreenWidth * 2, Row(r));
-  }
+  AreaDisplay(Designer& d, bool reverse) : d_(d), reverse_(reverse) {}
+  ~AreaDisplay() { d_.view.marked.on = false; }
+  AreaDisplay(const AreaDisplay&) = delete;
+  AreaDisplay& operator=(const AreaDisplay&) = delete;
 
-  void Show(const Rect& r) { Change(r, r, true); }
-  void Update(const Rect& was, const Rect& now) {
-    if (was != now) Change(was, now, false);
-  }
-  void Erase(const Rect& r) {
-    for (int row = r.top; row <= r.bottom; ++row)
-      for (int col = r.left; col <= r.right; ++col) Unmark(col, row, r);
-  }
+  void Show(const Rect& r) { d_.view.marked = {true, {r.left, r.top, r.right, r.bottom}, reverse_}; }
+  void Erase() { d_.view.marked.on = false; }
 
  private:
-  uint8_t* Row(int row) { return saved_.data() + static_cast<size_t>(row - 1) * kScreenWidth * 2; }
-
-  bool Marked(const Rect& r, int col, int row) const { return reverse_ ? Inside(r, col, row) : OnBorder(r, col, row); }
-
-  void Mark(int col, int row) {
-    if (reverse_)
-      video::PutAttr(col, row, Reversed(video::Attr(col, row)));
-    else
-      video::Put(col, row, kMarkerChar, kMarkerAttr);
-  }
-  void Unmark(int col, int row, const Rect& r) {
-    if (!Marked(r, col, row)) return;
-    if (reverse_) {
-      video::PutAttr(col, row, Reversed(video::Attr(col, row)));
-    } else {
-      const uint8_t* cell = Row(row) + (col - 1) * 2;
-      video::Put(col, row, cell[0], cell[1]);
-    }
-  }
-
-  // Marks the cells of `now` and unmarks those of `was` that differ; with
-  // `fresh` nothing is on screen yet.
-  void Change(const Rect& was, const Rect& now, bool fresh) {
-    const Rect h = Hull(was, now);
-    for (int row = h.top; row <= h.bottom; ++row)
-      for (int col = h.left; col <= h.right; ++col) {
-        const bool before = !fresh && Marked(was, col, row), after = Marked(now, col, row);
-        if (before && !after) Unmark(col, row, was);
-        if (after && !before) Mark(col, row);
-      }
-  }
-
+  Designer& d_;
   bool reverse_;
-  std::vector<uint8_t> saved_;
 };
 
 bool IsTerminator(const AreaRequest& req, uint8_t code) {
@@ -157,8 +108,10 @@ class DefiningGuard {
     const uint8_t code = d.loop.command;
     if (IsOneShotCommand(code) && !(d.mouse.one_shot && d.mouse.mode == code)) ShowCommandPointer(d, code, false);
     const Rect w = Work(d);
-    if (d.area.horizontal_only) zynex::SetMouseRange({w.left, anchor.row, w.right, anchor.row});
-    if (d.area.vertical_only) zynex::SetMouseRange({anchor.col, w.top, anchor.col, w.bottom});
+    const int row = ScreenRowOf(d, anchor.row);
+    if (d.area.horizontal_only) zynex::SetMouseRange({w.left, row, w.right, row});
+    if (d.area.vertical_only)
+      zynex::SetMouseRange({anchor.col, ScreenRowOf(d, w.top), anchor.col, ScreenRowOf(d, w.bottom)});
   }
   ~DefiningGuard() {
     d_.settings.set_byte(kOffTypeAhead, delay_);
@@ -189,17 +142,9 @@ Point MousePoint(const Designer& d, Point keep) {
 
 // Anchor method: one marker on the anchor, the cursor moves as usual.
 uint8_t AnchorLoop(Designer& d, const AreaRequest& req, Point& anchor, bool drag) {
-  uint8_t ch = 0, attr = 0;
-  auto mark = [&] {
-    const zynex::PointerHidden off;
-    ch = video::Char(anchor.col, anchor.row);
-    attr = video::Attr(anchor.col, anchor.row);
-    video::Put(anchor.col, anchor.row, kMarkerChar, kMarkerAttr);
-  };
-  auto unmark = [&] {
-    const zynex::PointerHidden off;
-    video::Put(anchor.col, anchor.row, ch, attr);
-  };
+  AreaDisplay marker(d, false);
+  auto mark = [&] { marker.Show({anchor.col, anchor.row, anchor.col, anchor.row}); };
+  auto unmark = [&] { marker.Erase(); };
   mark();
   bool was_down = drag;
   uint8_t end = kEnter;
@@ -268,11 +213,8 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
     return res;
   }
 
-  AreaDisplay display(d.settings.area_method() == kReverse && !req.outline);
-  {
-    const zynex::PointerHidden off;
-    display.Show(res.rect());
-  }
+  AreaDisplay display(d, d.settings.area_method() == kReverse && !req.outline);
+  display.Show(res.rect());
   MoveCursorTo(d, res.free.col, res.free.row);
   const int tab = d.settings.tab_width() ? d.settings.tab_width() : 8;
   for (;;) {
@@ -362,31 +304,27 @@ AreaResult DefineArea(Designer& d, Tools& t, const AreaRequest& req, Point free_
       MoveWhole(w, a, f, dx, dy);
     else
       f = Clamp(w, f);
-    {
-      const zynex::PointerHidden off;
-      display.Update(res.rect(), Normalise(a, f));
-    }
+    display.Show(Normalise(a, f));
     res.anchor = a;
     res.free = f;
     MoveCursorTo(d, f.col, f.row);
   }
   const Point at = res.escaped() ? res.anchor : res.free;
   MoveCursorTo(d, at.col, at.row);
-  const zynex::PointerHidden off;
-  display.Erase(res.rect());
+  display.Erase();
   return res;
 }
 
 Point SnapToBoxCorner(const Designer& d, Point anchor) {
   const Rect w = Work(d);
-  const uint8_t ch = video::Char(anchor.col, anchor.row);
+  const uint8_t ch = design::Char(anchor.col, anchor.row);
   // Walks from `from` by (dc, dr) to the first cell holding `want`.
   auto walk = [&](Point from, int dc, int dr, uint8_t want, Point& found) {
     for (Point p = from;;) {
       p.col += dc;
       p.row += dr;
       if (!Inside(w, p.col, p.row)) return false;
-      if (video::Char(p.col, p.row) == want) {
+      if (design::Char(p.col, p.row) == want) {
         found = p;
         return true;
       }
@@ -414,7 +352,7 @@ Point SnapToBoxCorner(const Designer& d, Point anchor) {
 Rect FindEnclosedArea(const Designer& d, Point at) {
   const Rect w = Work(d);
   auto wall = [](int col, int row) {
-    const uint8_t c = video::Char(col, row);
+    const uint8_t c = design::Char(col, row);
     return c >= 179 && c <= 223;
   };
   Rect r;
@@ -434,24 +372,19 @@ Rect FindEnclosedArea(const Designer& d, Point at) {
 }
 
 bool IsBoxPart(const Designer& d, int col, int row) {
-  const uint8_t c = video::Char(col, row);
+  const uint8_t c = design::Char(col, row);
   if (c >= 179 && c <= 223) return true;
-  return !d.screen.fields.empty() && d.screen.data_areas_visible && c == d.settings.fill_char();
+  const ScreenState& s = d.screen;
+  return !s.fields.empty() && s.data_areas_visible && (c == d.settings.fill_char() || InDataArea(s, col, row));
 }
 
-void ShowPending(Designer& d, Tools& t, std::string_view text) {
-  t.pending = std::string(text);
-  const ScreenState& s = d.screen;
+void ShowPending(Designer& d, std::string_view text) {
   // Shorter texts (Text Mode's) are padded to the width of the others, so
   // nothing of the status line shows through after them.
-  std::string shown(text);
-  if (shown.size() < kPendingWidth) shown.resize(kPendingWidth, ' ');
-  if (s.status_visible() && s.status_on_screen) video::Write(kPendingCol, s.status_row, shown, StatusAttr(d));
+  d.pending.Set(text, kPendingWidth);
+  Compose(d);
 }
 
-void ClearPending(Designer& d, Tools& t) {
-  t.pending.clear();
-  DrawStatusLine(d);
-}
+void ClearPending(Designer& d) { d.pending.Clear(); }
 
 }  // namespace tessora

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "designer/core/compose.h"
+
 namespace tessora {
 
 class Designer;
@@ -27,7 +29,6 @@ Rect Normalise(Point a, Point b);
 // Area definition display methods (the configuration byte).
 enum AreaMethod : uint8_t { kOutline = 0, kReverse = 1, kAnchor = 2 };
 
-inline constexpr uint8_t kMarkerChar = 254, kMarkerAttr = 0x07;
 
 struct AreaRequest {
   uint8_t own = 0;            // the command's own code, a terminator with Esc and Enter
@@ -59,12 +60,7 @@ Rect FindEnclosedArea(const Designer& d, Point at);
 bool IsBoxPart(const Designer& d, int col, int row);
 
 // Shows and clears the pending-action text on the status line.
-void ShowPending(Designer& d, Tools& t, std::string_view text);
-void ClearPending(Designer& d, Tools& t);
-
-// The attribute with foreground and background exchanged (bits 3 and 7 kept).
-constexpr uint8_t Reversed(uint8_t a) {
-  return static_cast<uint8_t>(((a >> 4) & 0x07) | ((a & 0x07) << 4) | (a & 0x88));
-}
+void ShowPending(Designer& d, std::string_view text);
+void ClearPending(Designer& d);
 
 }  // namespace tessora

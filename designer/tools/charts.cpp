@@ -5,10 +5,10 @@
 #include <string>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
 #include "designer/core/video.h"
 #include "designer/core/working.h"
 #include "runtime/ground/bios.h"
@@ -100,6 +100,7 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
         found = true;
       }
   const int cursor_col = d.screen.cursor_col, cursor_row = d.screen.cursor_row;
+  const PanelOpen panel(d);
   zynex::HideMouse();
   zynex::PushWindow(1, 1, kScreenWidth, video::Rows());
   const bool pushed = zynex::ErrorNumber() == 0;
@@ -171,7 +172,7 @@ uint8_t ChooseCharacter(Designer& d, uint8_t preselected, bool restricted) {
 
 void NonAsciiChart(Designer& d) {
   const int col = d.screen.cursor_col, row = d.screen.cursor_row;
-  const uint8_t under = video::Char(col, row);
+  const uint8_t under = design::Char(col, row);
   if (under == kFieldSymbol) {
     Notice(d, "You cannot put a character over the Data Field symbol");
     return;
@@ -183,7 +184,7 @@ void NonAsciiChart(Designer& d) {
   }
   if (ch == 0) return;
   TakeSnapshot(d);
-  video::Put(col, row, ch, d.screen.attr);
+  design::Put(col, row, ch, d.screen.attr);
   d.MarkModified();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/infoscreens.h"
 #include "designer/core/keyreader.h"
@@ -122,11 +123,8 @@ void SetBorderColor(Designer& d, uint8_t border) {
   zynex::Video().border = d.current.border;
   if (d.screen.size_state == 1) {
     // The reserved row: what the status line's own row holds under it.
-    const uint8_t attr = BorderRowAttr(d.current.border);
-    for (size_t i = 0; i < d.screen.under_status.size(); i += 2) {
-      d.screen.under_status[i] = ' ';
-      d.screen.under_status[i + 1] = attr;
-    }
+    const int row = d.screen.status_row;
+    d.screen.Fill(1, row, kScreenWidth, row, ' ', BorderRowAttr(d.current.border));
   }
 }
 
@@ -146,7 +144,6 @@ void ForegroundColor(Designer& d) {
       break;
     }
   }
-  DrawStatusLine(d);
 }
 
 void BackgroundColor(Designer& d) {
@@ -165,7 +162,6 @@ void BackgroundColor(Designer& d) {
       break;
     }
   }
-  DrawStatusLine(d);
 }
 
 void BorderColor(Designer& d) {
@@ -176,7 +172,6 @@ void BorderColor(Designer& d) {
     const int chosen = ColorMenu("Border Color", 16, border);
     if (chosen >= 0) SetBorderColor(d, static_cast<uint8_t>(chosen));
   }
-  DrawStatusLine(d);
 }
 
 void ForegroundBrightDim(Designer& d) {
@@ -186,47 +181,49 @@ void ForegroundBrightDim(Designer& d) {
     zynex::Beep();
   else
     d.screen.attr = next;
-  DrawStatusLine(d);
 }
 
 void BrightOrBlinkMode(Designer& d) {
   d.current.bright_backgrounds = !d.current.bright_backgrounds;
   zynex::Video().blink = !d.current.bright_backgrounds;
-  DrawStatusLine(d);
 }
 
 void BrightBlinkOnOff(Designer& d) {
   d.screen.attr ^= kBlinkBit;
-  DrawStatusLine(d);
 }
 
 void CurrentColor(Designer& d) {
-  d.screen.attr = video::Attr(d.screen.cursor_col, d.screen.cursor_row);
-  DrawStatusLine(d);
+  d.screen.attr = design::Attr(d.screen.cursor_col, d.screen.cursor_row);
 }
 
 void MonoEmulation(Designer& d) {
   if (!zynex::IsColorDisplay()) return;
-  const ScreenState& s = d.screen;
+  // A view of the view: the design rows shown as a monochrome display would
+  // show them, until a key or a button.
+  Compose(d);
   const uint8_t mono = d.settings.mono_color();
   const uint8_t swapped = static_cast<uint8_t>((mono << 4) | (mono >> 4));
-  std::vector<uint8_t> saved(video::CellBytes(1, 1), video::CellBytes(1, 1) + s.rows * kScreenWidth * 2);
-  for (int row = s.first_row(); row <= s.last_row(); ++row)
-    for (int col = 1; col <= s.width; ++col) {
+  const int rows = ViewRows(d);
+  zynex::HideMouse();
+  std::vector<uint8_t> saved(video::CellBytes(1, 1), video::CellBytes(1, 1) + rows * kRowBytes);
+  for (int row = 1; row <= rows; ++row) {
+    if (row == StatusViewRow(d)) continue;
+    for (int col = 1; col <= d.screen.width; ++col) {
       const uint8_t a = video::Attr(col, row);
       const uint8_t base = (a == 0x70 || a == 0x78) ? swapped : mono;
       video::PutAttr(col, row, static_cast<uint8_t>((base & 0x77) | (a & 0x88)));
     }
-  zynex::HideMouse();
+  }
   video::Refresh();
   WaitForKeyOrButton();
   std::copy(saved.begin(), saved.end(), video::CellBytes(1, 1));
   zynex::ShowMouse();
-  DrawStatusLine(d);
 }
 
 void ColorChart(Designer& d) {
   const int col = d.screen.cursor_col, row = d.screen.cursor_row;
+  Compose(d);
+  const PanelOpen panel(d);
   zynex::HideMouse();
   zynex::PushWindow(kChartLeft, kChartTop, kChartRight, kChartBottom);
   const bool pushed = zynex::ErrorNumber() == 0;
@@ -242,7 +239,7 @@ void ColorChart(Designer& d) {
     DrawSwatch(fg, bg, true);
     d.screen.attr = static_cast<uint8_t>(SwatchAttr(fg, bg) | blink);
     DrawName(d.screen.attr);
-    DrawStatusLine(d);
+    DrawStatusLine(d);  // the status line shows the chosen attribute beside the chart
   };
   DrawSwatch(fg, bg, true);
   DrawName(d.screen.attr);
@@ -272,10 +269,8 @@ void ColorChart(Designer& d) {
   zynex::ClearError();
   d.screen.cursor_col = col;
   d.screen.cursor_row = row;
-  video::SetCursor(col, row);
   video::ShowCursor();
   zynex::ShowMouse();
-  DrawStatusLine(d);
 }
 
 void RegisterColorCommands(Designer& d) {

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/settings.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/mouse_modes.h"
 #include "runtime/screen/pointer_hidden.h"
@@ -49,7 +49,7 @@ zynex::ImageRect ToImage(const Rect& r) {
           static_cast<uint8_t>(r.bottom)};
 }
 
-Point PositionOf(const zynex::FieldBytes& f) { return {zynex::FieldColumn(f), zynex::FieldRow(f)}; }
+Point PositionOf(const zynex::FieldRecord& f) { return {f.col, f.row}; }
 
 // The floating block with the screen under it.
 class Floater {
@@ -78,8 +78,8 @@ class Floater {
     for (int row = top_; row < top_ + h_; ++row)
       for (int col = left_; col < left_ + w_; ++col) {
         uint8_t* c = Cell(col, row);
-        c[0] = video::Char(col, row);
-        c[1] = video::Attr(col, row);
+        c[0] = design::Char(col, row);
+        c[1] = design::Attr(col, row);
       }
   }
   void SetCells(const std::vector<uint8_t>& cells) {
@@ -91,55 +91,42 @@ class Floater {
       if (cells_[i] == kFieldSymbol) cells_[i] = ' ';
   }
 
-  // The screen as it is now, without the block, becomes the background.
-  void TakeBackground() {
-    const int rows = video::Rows();
-    background_.resize(static_cast<size_t>(rows) * kScreenWidth * 2);
-    for (int r = 1; r <= rows; ++r)
-      std::copy_n(video::CellBytes(1, r), kScreenWidth * 2,
-                  background_.data() + static_cast<size_t>(r - 1) * kScreenWidth * 2);
-  }
-  void PutBackground(const Rect& r) {
-    const Rect w = Work(d_);
-    for (int row = std::max(r.top, w.top); row <= std::min(r.bottom, w.bottom); ++row)
-      for (int col = std::max(r.left, w.left); col <= std::min(r.right, w.right); ++col) {
-        const uint8_t* c = background_.data() + (static_cast<size_t>(row - 1) * kScreenWidth + (col - 1)) * 2;
-        video::Put(col, row, c[0], c[1]);
-      }
-  }
-  // Draws the part of the block that lies on the working screen.
-  void Draw() {
+  // The block's cells go into the design where it is (within the working
+  // rows): it is dropped there, or leaves a copy there.
+  void Stamp() {
     const Rect w = Work(d_), b = rect();
     for (int row = std::max(b.top, w.top); row <= std::min(b.bottom, w.bottom); ++row)
       for (int col = std::max(b.left, w.left); col <= std::min(b.right, w.right); ++col) {
         const uint8_t* c = Cell(col, row);
-        video::Put(col, row, c[0], c[1]);
+        design::Put(col, row, c[0], c[1]);
       }
   }
+  // The block over the view (the compose step's block overlay).
+  void DrawOnView() {
+    const Rect w = Work(d_), b = rect();
+    for (int row = std::max(b.top, w.top); row <= std::min(b.bottom, w.bottom); ++row)
+      for (int col = std::max(b.left, w.left); col <= std::min(b.right, w.right); ++col)
+        if (uint8_t* v = ViewCell(d_, col, row)) {
+          const uint8_t* c = Cell(col, row);
+          v[0] = c[0];
+          v[1] = c[1];
+        }
+  }
 
-  // Moves the block to a new top-left corner and redraws what changed.
+  // Moves the block to a new top-left corner.
   void MoveTo(int left, int top) {
     if (left == left_ && top == top_) return;
-    zynex::PointerHidden off;
-    const Rect was = rect();
     left_ = left;
     top_ = top;
-    PutBackground(was);
-    Draw();
     ShowArrows();
     d_.MarkModified();
   }
 
   // Arrows on the status line for a block wholly off the screen.
   void ShowArrows() {
-    const ScreenState& s = d_.screen;
-    if (!s.status_visible() || !s.status_on_screen) return;
     const Rect w = Work(d_), b = rect();
-    const uint8_t attr = StatusAttr(d_);
-    const uint8_t across = b.left > w.right ? 26 : b.right < w.left ? 27 : ' ';
-    const uint8_t upright = b.bottom < w.top ? 24 : b.top > w.bottom ? 25 : ' ';
-    video::Put(kArrowLeftRight, s.status_row, across, attr);
-    video::Put(kArrowUpDown, s.status_row, upright, attr);
+    d_.view.arrow_across = b.left > w.right ? 26 : b.right < w.left ? 27 : ' ';
+    d_.view.arrow_updown = b.bottom < w.top ? 24 : b.top > w.bottom ? 25 : ' ';
   }
 
   int w() const { return w_; }
@@ -156,33 +143,32 @@ class Floater {
   int w_ = 1, h_ = 1, left_ = 1, top_ = 1;
   int origin_display_ = 1;
   std::vector<uint8_t> cells_;
-  std::vector<uint8_t> background_;
   std::vector<bool> moving_;
 };
 
 // The field list of the screen the block started on.
-std::vector<zynex::FieldBytes>& OriginFields(Designer& d, const Floater& f) {
+std::vector<zynex::FieldRecord>& OriginFields(Designer& d, const Floater& f) {
   return f.carried() ? d.other.fields : d.screen.fields;
 }
 
 // Blanks (keeping the attribute) the symbols of the moving fields on screen.
 void BlankMovingSymbols(Designer& d, Floater& f) {
   if (f.carried()) return;
-  const std::vector<zynex::FieldBytes>& list = d.screen.fields;
+  const std::vector<zynex::FieldRecord>& list = d.screen.fields;
   for (size_t i = 0; i < list.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
     const Point p = PositionOf(list[i]);
-    if (video::Char(p.col, p.row) == kFieldSymbol) video::Put(p.col, p.row, ' ', video::Attr(p.col, p.row));
+    if (design::Char(p.col, p.row) == kFieldSymbol) design::Put(p.col, p.row, ' ', design::Attr(p.col, p.row));
   }
 }
 
-int FieldLength(const zynex::FieldBytes& f) { return std::max<int>(1, zynex::DecodeField(f).length); }
+int FieldLength(const zynex::FieldRecord& f) { return std::max<int>(1, f.length); }
 
 // Whether the block may be dropped where it is: never with a moving field on
 // a staying field's cell; after a question when data areas overlap.
 bool DropAllowed(Designer& d, Floater& f) {
-  const std::vector<zynex::FieldBytes>& origin = OriginFields(d, f);
-  const std::vector<zynex::FieldBytes>& here = d.screen.fields;
+  const std::vector<zynex::FieldRecord>& origin = OriginFields(d, f);
+  const std::vector<zynex::FieldRecord>& here = d.screen.fields;
   bool overlap = false;
   for (size_t i = 0; i < origin.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
@@ -209,8 +195,8 @@ bool DropAllowed(Designer& d, Floater& f) {
 
 // The record's details written into the blank lines of a "NOT being kept"
 // notice, in the form the Load command's notice uses.
-std::string FieldDetails(const Designer& d, const zynex::FieldBytes& raw) {
-  const zynex::FieldRecord f = zynex::DecodeField(raw);
+std::string FieldDetails(const Designer& d, const zynex::FieldRecord& raw) {
+  const zynex::FieldRecord f = raw;
   const int base = d.current.coord_base();
   const auto yn = [](uint8_t v) { return std::string(v ? "Y" : "N"); };
   const auto right = [](int n, size_t w) {
@@ -227,14 +213,15 @@ std::string FieldDetails(const Designer& d, const zynex::FieldBytes& raw) {
 // Fields that came with a block from the other screen join this screen's
 // list; for a Move they leave the other one when all of them found room.
 void TakeCarriedFields(Designer& d, Floater& f) {
-  std::vector<zynex::FieldBytes>& from = d.other.fields;
-  std::vector<zynex::FieldBytes>& to = d.screen.fields;
+  std::vector<zynex::FieldRecord>& from = d.other.fields;
+  std::vector<zynex::FieldRecord>& to = d.screen.fields;
   bool all_kept = true;
   for (size_t i = 0; i < from.size() && i < f.moving().size(); ++i) {
     if (!f.moving()[i]) continue;
-    zynex::FieldBytes moved = from[i];
+    zynex::FieldRecord moved = from[i];
     const Point p = PositionOf(moved);
-    zynex::SetFieldPosition(moved, p.col + f.dx(), p.row + f.dy());
+    moved.col = static_cast<int16_t>(p.col + f.dx());
+    moved.row = static_cast<int16_t>(p.row + f.dy());
     if (to.size() < static_cast<size_t>(zynex::kMaxFields)) {
       to.push_back(moved);
       continue;
@@ -248,7 +235,7 @@ void TakeCarriedFields(Designer& d, Floater& f) {
     Notice(d, "There is not enough memory to remove Data Fields from the other screen.");
     return;
   }
-  std::vector<zynex::FieldBytes> kept;
+  std::vector<zynex::FieldRecord> kept;
   for (size_t i = 0; i < from.size(); ++i) {
     if (i < f.moving().size() && f.moving()[i]) {
       const Point p = PositionOf(from[i]);
@@ -269,16 +256,16 @@ void TakeCarriedFields(Designer& d, Floater& f) {
 // was not kept).
 void TidyFields(Designer& d, Floater& f) {
   const Rect w = Work(d);
-  std::vector<zynex::FieldBytes>& list = d.screen.fields;
-  std::erase_if(list, [&](const zynex::FieldBytes& raw) {
+  std::vector<zynex::FieldRecord>& list = d.screen.fields;
+  std::erase_if(list, [&](const zynex::FieldRecord& raw) {
     const Point p = PositionOf(raw);
     return !Inside(w, p.col, p.row);
   });
   const Rect b = f.rect();
   for (int row = std::max(b.top, w.top); row <= std::min(b.bottom, w.bottom); ++row)
     for (int col = std::max(b.left, w.left); col <= std::min(b.right, w.right); ++col)
-      if (video::Char(col, row) == kFieldSymbol && d.FieldAt(col, row) < 0)
-        video::Put(col, row, ' ', video::Attr(col, row));
+      if (design::Char(col, row) == kFieldSymbol && d.FieldAt(col, row) < 0)
+        design::Put(col, row, ' ', design::Attr(col, row));
 }
 
 // The menu area follows a block that wholly contains it; one the block cut
@@ -340,7 +327,7 @@ struct LoopOptions {
 };
 
 // The floating-block loop: moves the block until it is dropped.
-void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_choice) {
+void FloatLoop(Designer& d, Tools&, Floater& f, LoopOptions opt, int& center_choice) {
   bool held = d.mouse.enabled && zynex::LeftButtonDown();
   const bool drop_on_release = opt.drop_on_release || held;
   Point offset{f.w() / 2, f.h() / 2};
@@ -352,7 +339,7 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
     if (d.mouse.enabled && place_pointer) {
       const Point centre{std::clamp(f.left() + f.w() / 2, w.left, w.right),
                          std::clamp(f.top() + f.h() / 2, w.top, w.bottom)};
-      zynex::SetMousePosition(centre.col, centre.row);
+      zynex::SetMousePosition(centre.col, ScreenRowOf(d, centre.row));
       offset = {centre.col - f.left(), centre.row - f.top()};
     }
     place_pointer = true;
@@ -408,31 +395,21 @@ void FloatLoop(Designer& d, Tools& t, Floater& f, LoopOptions opt, int& center_c
         break;
       }
       case kSwapScreens: {
-        {
-          zynex::PointerHidden off;
-          if (f.kind() == Kind::kMove || f.kind() == Kind::kSubScreen) f.PutBackground(b);
-          RedrawFieldSymbols(d);
-          BlankMovingSymbols(d, f);
-          DrawStatusLine(d);
-        }
+        // A copy stays where it is on this screen; a moved block goes along.
+        if (f.kind() == Kind::kReplicate || f.kind() == Kind::kCopyMove) f.Stamp();
+        RedrawFieldSymbols(d);
+        BlankMovingSymbols(d, f);
         d.MarkModified();
         SwapScreens(d);
-        {
-          zynex::PointerHidden off;
-          TakeSnapshot(d);
-          if (d.hooks.data_areas) d.hooks.data_areas(d, false);
-          BlankMovingSymbols(d, f);
-          f.TakeBackground();
-          f.Draw();
-          ShowPending(d, t, opt.mode_text);
-          f.ShowArrows();
-        }
+        TakeSnapshot(d);
+        BlankMovingSymbols(d, f);
+        ShowPending(d, opt.mode_text);
+        f.ShowArrows();
         break;
       }
       case kReplicate: case kCopyMove:
         if (f.kind() == Kind::kReplicate || f.kind() == Kind::kCopyMove) {
-          zynex::PointerHidden off;
-          f.TakeBackground();
+          f.Stamp();
           d.MarkModified();
         }
         break;
@@ -465,10 +442,10 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   opt.mode_text = kModeTexts[static_cast<int>(kind)];
   opt.drop_on_release = by_drag;
   Floater f(d, kind, from);
+  const HookSwap<void(Designer&)> overlay(d.hooks.block_overlay, [&f](Designer&) { f.DrawOnView(); });
   const uint8_t delay = d.settings.type_ahead_ms();
   d.settings.set_byte(kOffTypeAhead, 0);
   {
-    zynex::PointerHidden off;
     std::vector<bool>& moving = f.moving();
     moving.assign(d.screen.fields.size(), false);
     if (kind == Kind::kMove || kind == Kind::kCopyMove) {
@@ -484,30 +461,23 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
       case Kind::kReplicate:
         f.Lift();
         f.BlankSymbols();
-        f.TakeBackground();
         break;
       case Kind::kCopyMove:
         f.Lift();
         f.BlankSymbols();
         BlankMovingSymbols(d, f);
-        f.TakeBackground();
-        f.Draw();
         break;
       case Kind::kSubScreen:
-        f.TakeBackground();
         f.SetCells(sub->cells);
-        f.Draw();
         break;
       case Kind::kMove: {
         f.Lift();
         const uint8_t fill = MoveFillAttribute(d, from);
-        video::Fill(from.left, from.top, from.right, from.bottom, ' ', fill);
-        f.TakeBackground();
-        f.Draw();
+        design::Fill(from.left, from.top, from.right, from.bottom, ' ', fill);
         break;
       }
     }
-    ShowPending(d, t, opt.mode_text);
+    ShowPending(d, opt.mode_text);
   }
   if (kind == Kind::kSubScreen) {
     const uint8_t key = Ask(d,
@@ -520,21 +490,23 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   int center_choice = 1;
   FloatLoop(d, t, f, opt, center_choice);
   d.settings.set_byte(kOffTypeAhead, delay);
+  f.Stamp();
+  d.view.arrow_across = d.view.arrow_updown = ' ';
 
   BlockDrop res;
   res.dropped = true;
   res.at = f.rect();
   res.other_screen = f.carried();
   {
-    zynex::PointerHidden off;
     if (f.carried()) {
       TakeCarriedFields(d, f);
     } else {
-      std::vector<zynex::FieldBytes>& list = d.screen.fields;
+      std::vector<zynex::FieldRecord>& list = d.screen.fields;
       for (size_t i = 0; i < list.size() && i < f.moving().size(); ++i) {
         if (!f.moving()[i]) continue;
         const Point p = PositionOf(list[i]);
-        zynex::SetFieldPosition(list[i], p.col + f.dx(), p.row + f.dy());
+        list[i].col = static_cast<int16_t>(p.col + f.dx());
+        list[i].row = static_cast<int16_t>(p.row + f.dy());
       }
     }
     TidyFields(d, f);
@@ -543,29 +515,23 @@ BlockDrop Float(Designer& d, Tools& t, Kind kind, const Rect& from, const SubScr
   MoveCursorTo(d, std::clamp(f.left(), w.left, w.right), std::clamp(f.top(), w.top, w.bottom));
   FollowMenu(d, f, sub);
   zynex::ReleaseHeap(kWorkArrayBytes);
-  {
-    zynex::PointerHidden off;
-    RedrawFieldSymbols(d);
-  }
-  ClearPending(d, t);
+  RedrawFieldSymbols(d);
+  ClearPending(d);
   d.MarkModified();
   return res;
 }
 
 // Marking, then the floating block.
 void MarkAndFloat(Designer& d, Tools& t, Kind kind, uint8_t own, std::string_view pending) {
-  ShowPending(d, t, pending);
+  ShowPending(d, pending);
   const Point start{d.screen.cursor_col, d.screen.cursor_row};
   const bool by_drag = d.mouse.enabled && zynex::LeftButtonDown();
   const AreaResult area = DefineArea(d, t, {own, false, false}, SnapToBoxCorner(d, start));
   if (area.escaped()) {
-    ClearPending(d, t);
+    ClearPending(d);
     return;
   }
-  {
-    zynex::PointerHidden off;
-    TakeSnapshot(d);
-  }
+  TakeSnapshot(d);
   const DataAreasOff areas(d);
   Float(d, t, kind, area.rect(), nullptr, by_drag);
 }
@@ -580,7 +546,7 @@ uint8_t MoveFillAttribute(const Designer& d, const Rect& r) {
   int ref_bg = -1;
   for (const Point& p : refs)
     if (Inside(w, p.col, p.row)) {
-      ref_bg = video::Attr(p.col, p.row) & mask;
+      ref_bg = design::Attr(p.col, p.row) & mask;
       break;
     }
   if (ref_bg < 0) return 0x07;
@@ -588,7 +554,7 @@ uint8_t MoveFillAttribute(const Designer& d, const Rect& r) {
   bool same = true;
   auto look = [&](int col, int row) {
     if (!Inside(w, col, row)) return;
-    const uint8_t a = video::Attr(col, row);
+    const uint8_t a = design::Attr(col, row);
     if ((a & mask) != ref_bg) same = false;
     last = a;
   };
@@ -613,14 +579,11 @@ BlockDrop PlaceSubScreen(Designer& d, const SubScreenBlock& sub) {
   // The Status screen shows the mode text through the pending-action hook
   // while the block floats.
   Tools t;
-  auto saved = d.hooks.pending_action;
-  d.hooks.pending_action = [&t](const Designer&) { return t.pending; };
   const Rect r = sub.rect;
   BlockDrop res;
   if (r.left <= r.right && r.top <= r.bottom &&
       sub.cells.size() >= static_cast<size_t>(r.right - r.left + 1) * (r.bottom - r.top + 1) * 2)
     res = Float(d, t, Kind::kSubScreen, r, &sub, false);
-  d.hooks.pending_action = saved;
   return res;
 }
 

@@ -1,7 +1,7 @@
 #include "designer/tools/junction.h"
 
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 
 namespace tessora {
 
@@ -58,18 +58,18 @@ bool Joinable(uint8_t ch) { return ch == ' ' || (ch >= kFirstLine && ch <= kLast
 bool JoinCell(Designer& d, int col, int row) {
   const ScreenState& s = d.screen;
   if (col < 1 || col > s.width || row < s.first_row() || row > s.last_row()) return false;
-  const uint8_t ch = video::Char(col, row);
+  const uint8_t ch = design::Char(col, row);
   if (!Joinable(ch)) return false;
   // A neighbour outside the working screen reaches into nothing.
   auto at = [&](int c, int r) -> uint8_t {
     if (c < 1 || c > s.width || r < s.first_row() || r > s.last_row()) return 0;
-    return video::Char(c, r);
+    return design::Char(c, r);
   };
   const int above = ArmsOf(at(col, row - 1)).down, below = ArmsOf(at(col, row + 1)).up;
   const int left = ArmsOf(at(col - 1, row)).right, right = ArmsOf(at(col + 1, row)).left;
   const uint8_t glyph = JunctionTable()[static_cast<size_t>(above * 27 + below * 9 + left * 3 + right)];
   if (glyph == 0 || glyph == ch) return false;
-  video::Put(col, row, glyph, video::Attr(col, row));
+  design::Put(col, row, glyph, design::Attr(col, row));
   return true;
 }
 

@@ -10,8 +10,7 @@
 #include "designer/core/keyreader.h"
 #include "designer/core/linestyles.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/area.h"
 #include "designer/tools/junction.h"
@@ -62,7 +61,7 @@ bool Reverses(Direction last, Direction now) {
 // 0 for nothing.
 uint8_t Piece(const Designer& d, Point at, Direction last, Direction now, Weights w) {
   const ScreenState& s = d.screen;
-  if (video::Char(at.col, at.row) == kFieldSymbol) return 0;
+  if (design::Char(at.col, at.row) == kFieldSymbol) return 0;
   if ((now == kGoUp && at.row <= s.first_row()) || (now == kGoDown && at.row >= s.last_row()) ||
       (now == kGoLeft && at.col <= 1) || (now == kGoRight && at.col >= s.width))
     return 0;
@@ -100,14 +99,13 @@ void PickLineDrawStyle(Designer& d) {
       "\325\315\315\270  Double [T]opped HEADING=\"Pick a BOX Line Style\"");
   const int choice = zynex::MenuResult().choice;
   if (choice >= 1 && choice <= 4) d.current.line_style = static_cast<uint8_t>(kLineDrawStyles[choice - 1]);
-  DrawStatusLine(d);
 }
 
 }  // namespace
 
 void PutLineChar(Designer& d, int col, int row, uint8_t ch) {
-  if (video::Char(col, row) == kFieldSymbol) return;
-  video::Put(col, row, ch, d.screen.attr);
+  if (design::Char(col, row) == kFieldSymbol) return;
+  design::Put(col, row, ch, d.screen.attr);
   d.MarkModified();
 }
 
@@ -115,7 +113,6 @@ void SelectLineStyle(Designer& d) {
   if (!d.settings.fkey_menus()) {
     const int step = d.keys.shift_held ? kLineStyles - 1 : 1;
     d.current.line_style = static_cast<uint8_t>((d.current.line_style + step) % kLineStyles);
-    DrawStatusLine(d);
     return;
   }
   std::string menu;
@@ -135,52 +132,48 @@ void SelectLineStyle(Designer& d) {
   zynex::StringMenu(menu);
   const int choice = zynex::MenuResult().choice;
   if (choice >= 1 && choice <= kLineStyles) d.current.line_style = static_cast<uint8_t>(choice - 1);
-  DrawStatusLine(d);
 }
 
 void DrawBox(Designer& d, Tools& t) {
-  ShowPending(d, t, "BOX PENDING.........................");
+  ShowPending(d, "BOX PENDING.........................");
   const AreaResult area = DefineArea(d, t, {kBox, true, true}, SnapToBoxCorner(d, Cursor(d)));
-  ClearPending(d, t);
+  ClearPending(d);
   if (area.escaped() || area.anchor == area.free) return;
   TakeSnapshot(d);
-  TakeDataAreasOff(d);
   BlankFieldSymbols(d);
   const Rect r = area.rect();
   const LineStyle& ls = LineStyleOf(d.current.line_style);
   const uint8_t attr = d.screen.attr;
   if (r.left != r.right) {
-    video::Fill(r.left, r.bottom, r.right, r.bottom, ls.bottom, attr);
-    video::Fill(r.left, r.top, r.right, r.top, ls.top, attr);
+    design::Fill(r.left, r.bottom, r.right, r.bottom, ls.bottom, attr);
+    design::Fill(r.left, r.top, r.right, r.top, ls.top, attr);
   }
   if (r.top != r.bottom) {
-    video::Fill(r.left, r.top, r.left, r.bottom, ls.vertical, attr);
-    video::Fill(r.right, r.top, r.right, r.bottom, ls.vertical, attr);
+    design::Fill(r.left, r.top, r.left, r.bottom, ls.vertical, attr);
+    design::Fill(r.right, r.top, r.right, r.bottom, ls.vertical, attr);
   }
   if (r.left != r.right && r.top != r.bottom) {
-    video::Put(r.left, r.top, ls.top_left, attr);
-    video::Put(r.right, r.top, ls.top_right, attr);
-    video::Put(r.left, r.bottom, ls.bottom_left, attr);
-    video::Put(r.right, r.bottom, ls.bottom_right, attr);
+    design::Put(r.left, r.top, ls.top_left, attr);
+    design::Put(r.right, r.top, ls.top_right, attr);
+    design::Put(r.left, r.bottom, ls.bottom_left, attr);
+    design::Put(r.right, r.bottom, ls.bottom_right, attr);
   }
   RedrawFieldSymbols(d);
-  DrawStatusLine(d);
   MoveCursorTo(d, area.free.col, area.free.row);
   d.MarkModified();
 }
 
 void DrawStraightLine(Designer& d, Tools& t, bool horizontal) {
-  ShowPending(d, t, horizontal ? "HORIZONTAL PENDING.................." : "VERTICAL PENDING....................");
+  ShowPending(d, horizontal ? "HORIZONTAL PENDING.................." : "VERTICAL PENDING....................");
   const AreaState saved = d.area;
   d.area.horizontal_only = horizontal;
   d.area.vertical_only = !horizontal;
   const AreaResult area =
       DefineArea(d, t, {horizontal ? kHorizontalLine : kVerticalLine, true, false}, Cursor(d));
   d.area = saved;
-  ClearPending(d, t);
+  ClearPending(d);
   if (area.escaped()) return;
   TakeSnapshot(d);
-  TakeDataAreasOff(d);
   const Rect r = area.rect();
   const LineStyle& ls = LineStyleOf(d.current.line_style);
   if (horizontal) {
@@ -191,15 +184,14 @@ void DrawStraightLine(Designer& d, Tools& t, bool horizontal) {
     MoveCursorTo(d, area.anchor.col, area.free.row);
   }
   RedrawFieldSymbols(d);
-  DrawStatusLine(d);
 }
 
 void JoinIntersections(Designer& d, Tools& t) {
-  ShowPending(d, t, "JOIN PENDING........................");
+  ShowPending(d, "JOIN PENDING........................");
   const Point free = SnapToBoxCorner(d, Cursor(d));
   TakeSnapshot(d);
   const AreaResult area = DefineArea(d, t, {kJoin, false, false}, free);
-  ClearPending(d, t);
+  ClearPending(d);
   if (area.escaped()) return;
   const Rect r = area.rect();
   // Column by column: a cell sees the junctions already made left of and above it.
@@ -208,7 +200,7 @@ void JoinIntersections(Designer& d, Tools& t) {
   d.MarkModified();
 }
 
-void LineDraw(Designer& d, Tools& t, bool with_color) {
+void LineDraw(Designer& d, Tools&, bool with_color) {
   Weights w;
   if (!LineDrawWeights(d.current.line_style, w)) {
     Notice(d,
@@ -216,9 +208,8 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
            "Select another line style (F9) before using Line Draw. CENTERTEXT");
     return;
   }
-  ShowPending(d, t, with_color ? "LINE DRAW & COLOR MODE              " : "LINE DRAW MODE                      ");
+  ShowPending(d, with_color ? "LINE DRAW & COLOR MODE              " : "LINE DRAW MODE                      ");
   TakeSnapshot(d);
-  TakeDataAreasOff(d);
   const uint8_t own = with_color ? kLineDraw : kLinesNoColor;
   Direction last = kNone;
   bool have_previous = false;
@@ -229,7 +220,7 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
     const Point at = Cursor(d);
     const uint8_t glyph = Piece(d, at, last, dir, w);
     if (glyph != 0) {
-      video::Put(at.col, at.row, glyph, with_color ? d.screen.attr : video::Attr(at.col, at.row));
+      design::Put(at.col, at.row, glyph, with_color ? d.screen.attr : design::Attr(at.col, at.row));
       d.MarkModified();
     }
     if (have_previous) JoinCell(d, previous.col, previous.row);
@@ -296,14 +287,14 @@ void LineDraw(Designer& d, Tools& t, bool with_color) {
       case kLineStyle:
         PickLineDrawStyle(d);
         LineDrawWeights(d.current.line_style, w);
-        ShowPending(d, t, with_color ? "LINE DRAW & COLOR MODE              " : "LINE DRAW MODE                      ");
+        ShowPending(d, with_color ? "LINE DRAW & COLOR MODE              " : "LINE DRAW MODE                      ");
         break;
       default:
         break;
     }
   }
   RedrawFieldSymbols(d);
-  ClearPending(d, t);
+  ClearPending(d);
 }
 
 }  // namespace tessora

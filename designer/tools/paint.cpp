@@ -3,8 +3,7 @@
 #include "designer/core/commands.h"
 #include "designer/core/cursor.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/area.h"
 #include "designer/tools/symbols.h"
@@ -41,12 +40,12 @@ const PaintCommand* Find(uint8_t code) {
 // Gives every data field inside the rectangle the current colours.
 void PaintFields(Designer& d, const Rect& r) {
   const uint8_t attr = d.screen.attr;
-  for (zynex::FieldBytes& raw : d.screen.fields) {
-    zynex::FieldRecord f = zynex::DecodeField(raw);
+  for (zynex::FieldRecord& raw : d.screen.fields) {
+    zynex::FieldRecord f = raw;
     if (f.col < r.left || f.col > r.right || f.row < r.top || f.row > r.bottom) continue;
     f.fg = attr & 0x0F;
     f.bg = attr >> 4;
-    raw = zynex::EncodeField(f);
+    raw = f;
   }
 }
 
@@ -64,13 +63,13 @@ void AreaPaint(Designer& d, Tools& t, uint8_t code) {
   if (!cmd) return;
   const Point start{d.screen.cursor_col, d.screen.cursor_row};
   if (cmd->enclosed && IsBoxPart(d, start.col, start.row)) return;
-  ShowPending(d, t, cmd->pending);
+  ShowPending(d, cmd->pending);
   // The fill value comes from the starting cell before anything is drawn.
   uint8_t ch = ' ', attr = d.screen.attr;
-  if (code == kFillChar) ch = video::Char(start.col, start.row);
+  if (code == kFillChar) ch = design::Char(start.col, start.row);
   if (code == kCoverArea) {
-    ch = video::Char(start.col, start.row);
-    attr = video::Attr(start.col, start.row);
+    ch = design::Char(start.col, start.row);
+    attr = design::Attr(start.col, start.row);
   }
   Rect r;
   if (cmd->enclosed) {
@@ -78,33 +77,31 @@ void AreaPaint(Designer& d, Tools& t, uint8_t code) {
   } else {
     const AreaResult area = DefineArea(d, t, {code, false, false}, SnapToBoxCorner(d, start));
     if (area.escaped()) {
-      ClearPending(d, t);
+      ClearPending(d);
       return;
     }
     r = area.rect();
   }
-  ClearPending(d, t);
+  ClearPending(d);
   TakeSnapshot(d);
-  TakeDataAreasOff(d);
   if (code == kPaintFields) {
     PaintFields(d, r);
   } else {
     for (int col = r.left; col <= r.right; ++col)
       for (int row = r.top; row <= r.bottom; ++row) {
-        const uint8_t old = video::Attr(col, row);
+        const uint8_t old = design::Attr(col, row);
         switch (code) {
-          case kEraseArea: case kCoverArea: video::Put(col, row, ch, attr); break;
-          case kFillColor: case kPaintArea: video::PutAttr(col, row, d.screen.attr); break;
-          case kFillChar: case kEraseChars: video::Put(col, row, ch, old); break;
+          case kEraseArea: case kCoverArea: design::Put(col, row, ch, attr); break;
+          case kFillColor: case kPaintArea: design::PutAttr(col, row, d.screen.attr); break;
+          case kFillChar: case kEraseChars: design::Put(col, row, ch, old); break;
           case kPaintBackground:
-            video::PutAttr(col, row, static_cast<uint8_t>((old & 0x0F) | (d.screen.attr & 0xF0)));
+            design::PutAttr(col, row, static_cast<uint8_t>((old & 0x0F) | (d.screen.attr & 0xF0)));
             break;
           default: break;
         }
       }
   }
   RedrawFieldSymbols(d);
-  DrawStatusLine(d);
   MoveCursorTo(d, start.col, start.row);
   d.MarkModified();
 }

@@ -19,7 +19,6 @@ namespace tessora {
 
 void RegisterToolCommands(Designer& d) {
   auto tools = std::make_shared<Tools>();
-  d.hooks.pending_action = [tools](const Designer&) { return tools->pending; };
   d.commands.Register(kLineStyle, SelectLineStyle);
   d.commands.Register(kBox, [tools](Designer& dd) { DrawBox(dd, *tools); });
   d.commands.Register(kHorizontalLine, [tools](Designer& dd) { DrawStraightLine(dd, *tools, true); });

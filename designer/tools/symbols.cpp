@@ -1,16 +1,16 @@
 #include "designer/tools/symbols.h"
 
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "runtime/screen/sqz.h"
 
 namespace tessora {
 
 void BlankFieldSymbols(Designer& d) {
-  for (const zynex::FieldBytes& f : d.screen.fields) {
-    const int col = zynex::FieldColumn(f), row = zynex::FieldRow(f);
-    if (col < 1 || col > d.screen.width || row < 1 || row > video::Rows()) continue;
-    if (video::Char(col, row) == kFieldSymbol) video::Put(col, row, ' ', video::Attr(col, row));
+  for (const zynex::FieldRecord& f : d.screen.fields) {
+    const int col = f.col, row = f.row;
+    if (col < 1 || col > d.screen.width || row < 1 || row > design::Rows()) continue;
+    if (design::Char(col, row) == kFieldSymbol) design::Put(col, row, ' ', design::Attr(col, row));
   }
 }
 
@@ -19,10 +19,10 @@ void RedrawFieldSymbols(Designer& d) {
     d.hooks.redraw_fields(d);
     return;
   }
-  for (const zynex::FieldBytes& f : d.screen.fields) {
-    const zynex::FieldRecord r = zynex::DecodeField(f);
-    if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > video::Rows()) continue;
-    video::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
+  for (const zynex::FieldRecord& f : d.screen.fields) {
+    const zynex::FieldRecord r = f;
+    if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > design::Rows()) continue;
+    design::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
   }
 }
 

@@ -8,8 +8,7 @@
 #include "designer/core/keyreader.h"
 #include "designer/core/menus.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/area.h"
 #include "designer/tools/tools.h"
@@ -32,11 +31,11 @@ void StreakSnapshot(Designer& d) {
 void MoveCells(int row, int from, int to, int n) {
   if (n <= 0 || from == to) return;
   std::vector<uint8_t> cells(static_cast<size_t>(n) * 2);
-  std::copy_n(video::CellBytes(from, row), cells.size(), cells.begin());
-  std::copy(cells.begin(), cells.end(), video::CellBytes(to, row));
+  std::copy_n(design::CellBytes(from, row), cells.size(), cells.begin());
+  std::copy(cells.begin(), cells.end(), design::CellBytes(to, row));
 }
 
-void PutChar(int col, int row, uint8_t ch) { video::Put(col, row, ch, video::Attr(col, row)); }
+void PutChar(int col, int row, uint8_t ch) { design::Put(col, row, ch, design::Attr(col, row)); }
 
 void CursorDown(Designer& d) {
   MoveCursorTo(d, d.screen.cursor_col, std::min(d.screen.cursor_row + 1, d.screen.last_row()));
@@ -64,7 +63,7 @@ bool HandledInTextMode(uint8_t code) {
 }  // namespace
 
 bool IsWall(const Designer& d, int col, int row) {
-  return IsBoxPart(d, col, row) || video::Char(col, row) == kFieldSymbol;
+  return IsBoxPart(d, col, row) || design::Char(col, row) == kFieldSymbol;
 }
 
 bool IsTextChar(uint8_t ch) { return ch != ' ' && ch != kFieldSymbol && ch < 176; }
@@ -91,7 +90,7 @@ void JustifyText(Designer& d, Justify how) {
   const Segment s = FindSegment(d, d.screen.cursor_col, row);
   int start = 0, end = 0;
   for (int c = s.left; c <= s.right; ++c)
-    if (IsTextChar(video::Char(c, row)) && !IsWall(d, c, row)) {
+    if (IsTextChar(design::Char(c, row)) && !IsWall(d, c, row)) {
       if (start == 0) start = c;
       end = c;
     }
@@ -100,9 +99,9 @@ void JustifyText(Designer& d, Justify how) {
   if (to != start) {
     StreakSnapshot(d);
     const int n = end - start + 1;
-    std::vector<uint8_t> text(video::CellBytes(start, row), video::CellBytes(start, row) + n * 2);
+    std::vector<uint8_t> text(design::CellBytes(start, row), design::CellBytes(start, row) + n * 2);
     for (int c = start; c <= end; ++c) PutChar(c, row, ' ');
-    std::copy(text.begin(), text.end(), video::CellBytes(to, row));
+    std::copy(text.begin(), text.end(), design::CellBytes(to, row));
     d.MarkModified();
   }
   CursorDown(d);
@@ -113,7 +112,7 @@ void DeleteText(Designer& d) {
   const Segment s = FindSegment(d, d.screen.cursor_col, row);
   bool changed = false;
   for (int c = s.left; c <= s.right; ++c)
-    if (IsTextChar(video::Char(c, row)) && !IsWall(d, c, row)) {
+    if (IsTextChar(design::Char(c, row)) && !IsWall(d, c, row)) {
       if (!changed) StreakSnapshot(d);
       changed = true;
       PutChar(c, row, ' ');
@@ -142,18 +141,18 @@ bool TypeChar(Designer& d, uint8_t ch, bool insert) {
     const int last = wall != 0 ? wall - 1 : d.screen.width;
     MoveCells(row, col, col + 1, last - col);
   }
-  video::Put(col, row, ch, d.screen.attr);
+  design::Put(col, row, ch, d.screen.attr);
   d.MarkModified();
   return true;
 }
 
-void TextMode(Designer& d, Tools& t) {
+void TextMode(Designer& d, Tools&) {
   TakeSnapshot(d);
   // Text Mode's own snapshot covers the line commands typed inside it.
   d.loop.text_edit_streak = true;
   d.loop.text_mode_active = true;
   bool insert = false;
-  const auto show = [&] { ShowPending(d, t, insert ? kInsertText : kOverwriteText); };
+  const auto show = [&] { ShowPending(d, insert ? kInsertText : kOverwriteText); };
   show();
   const auto type = [&](uint8_t ch) {
     TypeChar(d, ch, insert);
@@ -190,7 +189,7 @@ void TextMode(Designer& d, Tools& t) {
   }
   d.loop.text_mode_active = false;
   d.loop.text_edit_streak = false;
-  ClearPending(d, t);
+  ClearPending(d);
   if (d.mouse.enabled) ArmMouseMode(d, kTextMode, false);
 }
 

@@ -2,12 +2,10 @@
 // (created by RegisterToolCommands and shared by its routines).
 #pragma once
 
-#include <string>
 
 namespace tessora {
 
 struct Tools {
-  std::string pending;        // pending-action text of the area command running ("" none)
   int center_choice = 1;      // last choice of the "Center Where?" dialog
   bool defining = false;      // an area definition is in progress
 };

@@ -4,8 +4,7 @@
 #include "designer/core/cursor.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/area.h"
 #include "designer/tools/symbols.h"
@@ -20,16 +19,15 @@ bool IsWalkMove(uint8_t code) { return (code >= kDown && code <= kRight) || (cod
 
 }  // namespace
 
-void Walkabout(Designer& d, Tools& t) {
+void Walkabout(Designer& d, Tools&) {
   TakeSnapshot(d);
-  const uint8_t ch = video::Char(d.screen.cursor_col, d.screen.cursor_row);
-  const uint8_t attr = video::Attr(d.screen.cursor_col, d.screen.cursor_row);
-  ShowPending(d, t, "WALKABOUT MODE                      ");
-  TakeDataAreasOff(d);
+  const uint8_t ch = design::Char(d.screen.cursor_col, d.screen.cursor_row);
+  const uint8_t attr = design::Attr(d.screen.cursor_col, d.screen.cursor_row);
+  ShowPending(d, "WALKABOUT MODE                      ");
   const auto copy_here = [&] {
     const int col = d.screen.cursor_col, row = d.screen.cursor_row;
-    if (video::Char(col, row) == kFieldSymbol) return;
-    video::Put(col, row, ch, attr);
+    if (design::Char(col, row) == kFieldSymbol) return;
+    design::Put(col, row, ch, attr);
     d.MarkModified();
   };
   for (;;) {
@@ -47,9 +45,8 @@ void Walkabout(Designer& d, Tools& t) {
       if (d.screen.cursor_col != col || d.screen.cursor_row != row) copy_here();
     }
   }
-  ClearPending(d, t);
+  ClearPending(d);
   RedrawFieldSymbols(d);
-  DrawStatusLine(d);
 }
 
 }  // namespace tessora

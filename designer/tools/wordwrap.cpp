@@ -6,8 +6,7 @@
 #include "designer/core/commands.h"
 #include "designer/core/dialogs.h"
 #include "designer/core/state.h"
-#include "designer/core/statusline.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/area.h"
 #include "designer/tools/symbols.h"
@@ -24,7 +23,7 @@ bool IsBoxChar(uint8_t ch) { return ch >= 179 && ch <= 223; }
 
 void BlankChars(const Rect& r) {
   for (int row = r.top; row <= r.bottom; ++row)
-    for (int col = r.left; col <= r.right; ++col) video::Put(col, row, ' ', video::Attr(col, row));
+    for (int col = r.left; col <= r.right; ++col) design::Put(col, row, ' ', design::Attr(col, row));
 }
 
 }  // namespace
@@ -68,29 +67,27 @@ std::vector<TextLine> WrapText(TextLine& line, int width, int max_rows) {
 
 void WordWrap(Designer& d, Tools& t) {
   const Point start{d.screen.cursor_col, d.screen.cursor_row};
-  ShowPending(d, t, "WORD-WRAP SOURCE AREA PENDING.......");
+  ShowPending(d, "WORD-WRAP SOURCE AREA PENDING.......");
   const AreaResult source = DefineArea(d, t, {kWordWrap, false, false}, start);
   if (source.escaped()) {
-    ClearPending(d, t);
+    ClearPending(d);
     return;
   }
   MoveCursorTo(d, start.col, start.row);
-  ShowPending(d, t, "WORD-WRAP DESTINATION AREA PENDING..");
+  ShowPending(d, "WORD-WRAP DESTINATION AREA PENDING..");
   const AreaResult dest = DefineArea(d, t, {kWordWrap, false, false}, start);
-  ClearPending(d, t);
+  ClearPending(d);
   MoveCursorTo(d, start.col, start.row);
   if (dest.escaped()) return;
   const Rect src = source.rect(), dst = dest.rect();
   // Refused before the snapshot, so the last change can still be undone.
   for (int row = src.top; row <= src.bottom; ++row)
     for (int col = src.left; col <= src.right; ++col)
-      if (IsBoxChar(video::Char(col, row))) {
+      if (IsBoxChar(design::Char(col, row))) {
         Notice(d, "Cannot Word-Wrap areas that contain Box Parts.; CENTERTEXT");
         return;
       }
   TakeSnapshot(d);
-  HideStatusLine(d);
-  TakeDataAreasOff(d);
   // Field symbols are not text: they come back in their places afterwards.
   BlankFieldSymbols(d);
   std::vector<TextLine> rows;
@@ -98,8 +95,8 @@ void WordWrap(Designer& d, Tools& t) {
     TextLine& r = rows.emplace_back();
     for (int col = src.left; col <= src.right; ++col) {
       // The fill of a shown data area is no text either.
-      const uint8_t ch = video::Char(col, row);
-      r.push_back({IsBoxPart(d, col, row) ? static_cast<uint8_t>(' ') : ch, video::Attr(col, row)});
+      const uint8_t ch = design::Char(col, row);
+      r.push_back({IsBoxPart(d, col, row) ? static_cast<uint8_t>(' ') : ch, design::Attr(col, row)});
     }
   }
   TextLine line = GatherText(rows);
@@ -108,11 +105,10 @@ void WordWrap(Designer& d, Tools& t) {
   const std::vector<TextLine> wrapped = WrapText(line, dst.right - dst.left + 1, dst.bottom - dst.top + 1);
   for (size_t i = 0; i < wrapped.size(); ++i)
     for (size_t j = 0; j < wrapped[i].size(); ++j)
-      video::Put(dst.left + static_cast<int>(j), dst.top + static_cast<int>(i), wrapped[i][j].ch,
+      design::Put(dst.left + static_cast<int>(j), dst.top + static_cast<int>(i), wrapped[i][j].ch,
                  wrapped[i][j].attr);
   const bool lost = std::any_of(line.begin(), line.end(), [](const TextCell& c) { return !Blank(c); });
   RedrawFieldSymbols(d);
-  DrawStatusLine(d);
   d.MarkModified();
   if (lost) Notice(d, "Lost some text after wrapping into the smaller area.; CENTERTEXT");
 }

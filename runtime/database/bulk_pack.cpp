@@ -22,6 +22,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -360,5 +361,8 @@ void Pack() {
   }
   if (RewriteFile(*wa, true)) probe(kPackDone);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetBulk(UnitFloor::kDatabase, 50, ResetBulk);
 
 }  // namespace zynex::db

@@ -9,6 +9,7 @@
 #include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/dates.h"
+#include "runtime/ground/strutil.h"
 
 namespace zynex::db {
 
@@ -23,7 +24,6 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 void erase_all(std::string& s, char c) { std::erase(s, c); }
 
@@ -91,7 +91,7 @@ bool ValidDate(std::string_view text) {
   DateTextParts p;
   SplitDateText(text, Settings().date_format, p);
   const std::string_view y = p.year, m = p.month, d = p.day;
-  if (all_blank(y) && all_blank(m) && all_blank(d)) return true;
+  if (AllBlanks(y) && AllBlanks(m) && AllBlanks(d)) return true;
   // Every part must be digits: a text compare alone would let "0:" pass.
   if (!all_digits(y) || !all_digits(m) || !all_digits(d)) return false;
   if (m < "01" || m > "12" || d < "01" || d > "31") return false;

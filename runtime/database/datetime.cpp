@@ -8,6 +8,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -118,5 +119,8 @@ std::string TimeNow() {
   ticks = ((ticks % kTicksPerDay) + kTicksPerDay) % kTicksPerDay;
   return TimeText(static_cast<double>(ticks), kTicks);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetDateTime(UnitFloor::kDatabase, 20, ResetDateTime);
 
 }  // namespace zynex

@@ -9,6 +9,7 @@
 #include "runtime/ground/country.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -199,9 +200,8 @@ std::string ExpandPath(std::string_view name) {
 }
 
 std::string BaseName(std::string_view path) {
-  std::string s = zynex::DropExtension(path);
-  size_t slash = s.find_last_of("/\\:");
-  return slash == std::string::npos ? s : s.substr(slash + 1);
+  const std::string s = zynex::DropExtension(path);
+  return s.substr(zynex::NameStart(s));
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -328,5 +328,8 @@ void USE(std::string_view command, void* buffer, uint16_t size) {
     }
   }
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetDbfEngine(UnitFloor::kDatabase, 30, ResetDbfEngine);
 
 }  // namespace zynex::db

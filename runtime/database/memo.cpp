@@ -13,6 +13,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/ground/memo_hook.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -432,5 +433,8 @@ void PackMemoFile() {
   WorkArea* wa = nullptr;
   if (SelectedMemo("PackMemoFile", &wa)) RewriteFile(*wa, false);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetMemoUnit(UnitFloor::kDatabase, 40, ResetMemoUnit);
 
 }  // namespace zynex::db

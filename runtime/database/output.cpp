@@ -10,6 +10,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -102,11 +103,6 @@ void close_alternate() {
   g_state.alternate_open = false;
 }
 
-size_t name_start(const std::string& path) {
-  size_t p = path.find_last_of("/\\");
-  return p == std::string::npos ? (path.size() >= 2 && path[1] == ':' ? 2 : 0) : p + 1;
-}
-
 }  // namespace
 
 OutputState& Output() { return g_state; }
@@ -173,7 +169,7 @@ void OpenAlternate(std::string_view raw) {
   }
   // Upper case applies to the file's own name; directories keep the
   // spelling they were given so that look-up cannot pick a sibling.
-  const size_t base = name_start(name);
+  const size_t base = NameStart(name);
   name = name.substr(0, base) + AsciiUpper(name.substr(base));
   if (name.find('.', base) == std::string::npos) name += ".TXT";
   if (!name.empty() && name[0] != '/' && name[0] != '\\' && !(name.size() >= 2 && name[1] == ':'))
@@ -237,5 +233,8 @@ void OutputWriteLine(std::string_view text) {
   line += '\n';
   OutputWrite(line);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetOutput(UnitFloor::kDatabase, 10, ResetOutput);
 
 }  // namespace zynex

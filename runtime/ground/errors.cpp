@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/teletype.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -293,5 +294,8 @@ void HaltOnError() {
   }
   std::exit(number & 0xFF);
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetErrorState(UnitFloor::kGround, 90, ResetErrorState);
 
 }  // namespace zynex

@@ -17,6 +17,7 @@ enum Scan : uint8_t {
   kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D,
   kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
   kScanAltF10 = 0x71,  // the last function key (F1 to F10 with Shift, Ctrl and Alt run 3Bh..71h)
+  kScanCtrlF10 = 0x67, kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74,
   kScanCtrlEnd = 0x75, kScanCtrlPgDn = 0x76, kScanCtrlHome = 0x77, kScanCtrlPgUp = 0x84,
 };
 inline constexpr uint8_t kScanShiftTab = kScanTab;

@@ -6,6 +6,7 @@
 #include "runtime/ground/keys.h"
 #include "runtime/ground/memo_hook.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -52,5 +53,8 @@ void ShutdownKeyboardLayer() {
   if (!platform::has_machine()) return;
   DeactivateZones();
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetKeyboardLayer(UnitFloor::kGround, 10, ResetKeyboardLayer);
 
 }  // namespace zynex

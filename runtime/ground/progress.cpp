@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace zynex {
 
@@ -26,6 +27,27 @@ std::string ProgressLine(double fraction, int64_t records, double seconds, int w
   line += tail;
   if (width > 0 && static_cast<int>(line.size()) > width) line.resize(static_cast<size_t>(width));
   return line;
+}
+
+}  // namespace zynex
+
+namespace zynex {
+
+ProgressMeter::ProgressMeter(std::function<void(const std::string& line)> show, std::function<int()> width)
+    : show_(std::move(show)), width_(std::move(width)), start_(std::chrono::steady_clock::now()) {}
+
+void ProgressMeter::Step(int64_t records, double fraction) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - start_ < std::chrono::seconds(1) || (shown_ && now - last_ < std::chrono::milliseconds(100))) return;
+  last_ = now;
+  shown_ = true;
+  show_(ProgressLine(fraction, records, std::chrono::duration<double>(now - start_).count(), width_()));
+}
+
+void ProgressMeter::Done() {
+  if (!shown_) return;
+  shown_ = false;
+  show_("");
 }
 
 }  // namespace zynex

@@ -4,16 +4,10 @@ namespace zynex {
 
 namespace {
 
-// Index where the name part begins (after the last "\", "/" or ":").
-size_t name_start(std::string_view name) {
-  const size_t p = name.find_last_of("\\/:");
-  return p == std::string_view::npos ? 0 : p + 1;
-}
-
 // Index of the extension's "." inside `name`, or npos. A leading "." of the
 // name part belongs to the name (".profile" has no extension).
 size_t extension_dot(std::string_view name) {
-  const size_t start = name_start(name);
+  const size_t start = NameStart(name);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot <= start) return std::string_view::npos;
   return dot;
@@ -26,13 +20,18 @@ std::string_view bare_ext(std::string_view ext) {
 
 // Directory part as given, then the name part right-trimmed.
 std::string with_trimmed_name(std::string_view name) {
-  const size_t start = name_start(name);
+  const size_t start = NameStart(name);
   std::string out(name.substr(0, start));
   out += RTrim(name.substr(start));
   return out;
 }
 
 }  // namespace
+
+size_t NameStart(std::string_view name) {
+  const size_t p = name.find_last_of("\\/:");
+  return p == std::string_view::npos ? 0 : p + 1;
+}
 
 std::string_view TrimRightView(std::string_view s, std::string_view blanks) {
   if (blanks == " ") return TrimRightView(s);

@@ -63,6 +63,9 @@ inline std::string_view TrimView(std::string_view s) {
   return TrimRightView(s.substr(begin));
 }
 
+// True when `s` holds nothing but blanks (spaces), or nothing.
+inline bool AllBlanks(std::string_view s) { return TrimRightView(s).empty(); }
+
 // The same without any of `blanks`.
 std::string_view TrimRightView(std::string_view s, std::string_view blanks);
 std::string_view TrimView(std::string_view s, std::string_view blanks);
@@ -75,6 +78,8 @@ std::string AsciiUpper(std::string_view s);
 // ":" ends it) and right-trims the name part. The extension starts at the
 // last "." of the name part, unless that "." is the name's first character.
 // `ext` may be given with or without its leading ".".
+// Index where the name part begins (after the last "\", "/" or ":").
+size_t NameStart(std::string_view name);
 std::string DropExtension(std::string_view name);
 // Adds `ext` when the name has no extension ("NAME." has an empty one).
 std::string AddExtension(std::string_view name, std::string_view ext);

@@ -12,6 +12,7 @@
 #include "runtime/ground/mouse.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -258,5 +259,8 @@ uint8_t MessageBox(std::string_view message, std::string_view options) {
   PopWindow();
   return answer;
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetDialogState(UnitFloor::kInteract, 10, ResetDialogState);
 
 }  // namespace zynex

@@ -33,12 +33,6 @@ constexpr size_t kEntryBytes = 22;
 
 bool HasWord(const std::string& upper, std::string_view word) { return FindWord(upper, word) != std::string::npos; }
 
-// Name without its extension (a leading "." starts no extension).
-std::string WithoutExtension(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 std::string ForScreen(std::string_view name) { return Cp437FromUtf8(name); }
 
 struct Entry {
@@ -99,7 +93,7 @@ class EntryList {
     e.name = fd.name;
     e.found = fd;
     const bool dir = (fd.attr & dos::kAttrDirectory) != 0;
-    e.shown = dir ? "[" + ForScreen(fd.name) + "]" : ForScreen(no_extension ? WithoutExtension(fd.name) : fd.name);
+    e.shown = dir ? "[" + ForScreen(fd.name) + "]" : ForScreen(no_extension ? DropExtension(fd.name) : fd.name);
     e.key = CountryUpCase(e.shown);
     entries_.push_back(std::move(e));
     return true;
@@ -220,7 +214,7 @@ std::vector<std::string> RunPicker(std::string_view spec_text, bool tagging) {
     for (int i = 0; i < count; ++i) {
       const Entry& e = entries[static_cast<size_t>(i)];
       if (seed == e.key || seed == CountryUpCase(ForScreen(e.name)) ||
-          (request.no_extension && CountryUpCase(WithoutExtension(seed)) == e.key)) {
+          (request.no_extension && CountryUpCase(DropExtension(seed)) == e.key)) {
         st.options.initial_item = i + 1;
         break;
       }

@@ -13,6 +13,7 @@
 #include "runtime/interact/pick.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -341,5 +342,8 @@ void SetPickColors(uint8_t normal_fg, uint8_t normal_bg, uint8_t bar_fg, uint8_t
 void SetPickLetterSearch(bool on) { g_pick.options.letter_search = on; }
 void SetPickArrowsExit(bool on) { g_pick.options.arrows_exit = on; }
 void SetPickInitialItem(int item) { g_pick.options.initial_item = item; }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetPickState(UnitFloor::kInteract, 20, ResetPickState);
 
 }  // namespace zynex

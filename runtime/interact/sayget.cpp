@@ -11,6 +11,7 @@
 #include "runtime/ground/mouse.h"
 #include "runtime/interact/sayget_internal.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -415,5 +416,8 @@ void SetAnswerLetters(char yes, char no) {
   Engine().settings.answer_yes = static_cast<char>(CountryUpCase(static_cast<uint8_t>(yes)));
   Engine().settings.answer_no = static_cast<char>(CountryUpCase(static_cast<uint8_t>(no)));
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetSayGetState(UnitFloor::kInteract, 30, ResetSayGetState);
 
 }  // namespace zynex

@@ -134,14 +134,10 @@ std::string EditableText(const GetRecord& g, std::string_view text) {
 
 // ---- dates and times ----
 
-bool AllBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
-}
-
 bool BlankDate(std::string_view text, int date_format) {
   DateTextParts p;
-  if (!SplitDateText(text, date_format, p)) return AllBlank(text);
-  return AllBlank(p.year) && AllBlank(p.month) && AllBlank(p.day);
+  if (!SplitDateText(text, date_format, p)) return AllBlanks(text);
+  return AllBlanks(p.year) && AllBlanks(p.month) && AllBlanks(p.day);
 }
 
 // A part's number with "?" as 1; -1 when a character is not a digit.

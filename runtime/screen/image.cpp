@@ -5,6 +5,7 @@
 #include "platform/ansi_writer.h"
 #include "platform/machine.h"
 #include "runtime/ground/country.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -130,5 +131,8 @@ bool IsColorDisplay() {
   const uint16_t a = d.adapter;
   return (a >= 0x300 && a <= 0x400) || a == 0x403 || a == 0x500 || a == 0x600;
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetImageState(UnitFloor::kScreen, 20, ResetImageState);
 
 }  // namespace zynex

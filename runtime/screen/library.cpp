@@ -15,6 +15,7 @@
 #include "runtime/ground/bytes.h"
 #include "runtime/screen/library.h"
 #include "runtime/screen/sqz.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -329,5 +330,8 @@ std::vector<LibraryEntry> LibraryDirectory(int slot) {
 }
 
 void ResetLibraryState() { CloseLibraries(); }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetLibraryState(UnitFloor::kScreen, 50, ResetLibraryState);
 
 }  // namespace zynex

@@ -7,6 +7,7 @@
 #include "runtime/ground/bytes.h"
 #include "runtime/ground/codepage.h"
 #include "runtime/ground/country_upcase.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/screen/library.h"
 
 namespace zynex {
@@ -134,8 +135,7 @@ std::string ScreenNameProblem(std::string_view name) {
 }
 
 std::string LibraryNameFromFile(std::string_view path) {
-  const size_t sep = path.find_last_of("\\/:");
-  std::string_view base = sep == std::string_view::npos ? path : path.substr(sep + 1);
+  std::string_view base = path.substr(NameStart(path));
   const size_t dot = base.find('.');
   if (dot != std::string_view::npos) base = base.substr(0, dot);
   std::string key = LibraryKey(base, false);

@@ -14,6 +14,7 @@
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/popseam.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -456,5 +457,8 @@ void InstallMenuSeam() {
     RunStoredMenu(r.left, r.top, r.right, r.bottom);
   };
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetMenuState(UnitFloor::kScreen, 40, ResetMenuState);
 
 }  // namespace zynex

@@ -1,4 +1,5 @@
 #include "runtime/screen/popseam.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -8,5 +9,8 @@ PopSeam& PopHooks() {
 }
 
 void ResetPopHooks() { PopHooks() = PopSeam{}; }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetPopHooks(UnitFloor::kScreen, 60, ResetPopHooks);
 
 }  // namespace zynex

@@ -6,6 +6,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/screen/popseam.h"
 #include "runtime/screen/sqz.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -138,5 +139,8 @@ void PopImage(std::span<const uint8_t> image) {
   state().success = true;
   reset_pop_position();
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetSqzState(UnitFloor::kScreen, 30, ResetSqzState);
 
 }  // namespace zynex

@@ -11,6 +11,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/pointer_hidden.h"
 #include "runtime/screen/popseam.h"
+#include "runtime/ground/units.h"
 
 namespace zynex {
 
@@ -387,5 +388,10 @@ void SetCursor(int col, int row) {
   m.display.cursor_row = row;
   m.refresh();
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetWindowState(UnitFloor::kScreen, 10, ResetWindowState);
+[[maybe_unused]] const UnitReset kResetTextWindow(UnitFloor::kScreen, 11, ResetTextWindow);
+[[maybe_unused]] const UnitReset kResetPopPosition(UnitFloor::kScreen, 12, ResetPopPosition);
 
 }  // namespace zynex

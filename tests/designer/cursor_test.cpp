@@ -45,13 +45,13 @@ TEST_F(CursorTest, Moves) {
 }
 
 TEST_F(CursorTest, EnterStopsRightOfTheNearestBoxCharacter) {
-  video::Put(10, 7, 179, 0x07);
+  design::Put(10, 7, 179, 0x07);
   At(30, 6);
   EXPECT_EQ(Move(kEnter), std::make_pair(11, 7));
   At(30, 7);
   EXPECT_EQ(Move(kEnter), std::make_pair(1, 8));  // no box character on row 8
   // The data-area fill character stops it while data areas show.
-  video::Put(20, 9, 176, 0x07);
+  design::Put(20, 9, 176, 0x07);
   designer.screen.fields.push_back({});
   designer.screen.data_areas_visible = true;
   At(30, 8);
@@ -59,7 +59,7 @@ TEST_F(CursorTest, EnterStopsRightOfTheNearestBoxCharacter) {
 }
 
 TEST_F(CursorTest, ItemJumps) {
-  video::Write(1, 10, "ab  cd ef", 0x07);
+  design::Write(1, 10, "ab  cd ef", 0x07);
   At(1, 10);
   EXPECT_EQ(Move(kNextItem), std::make_pair(5, 10));
   EXPECT_EQ(Move(kNextItem), std::make_pair(8, 10));
@@ -85,8 +85,10 @@ TEST_F(CursorTest, RestrictionsKeepTheRowOrTheColumn) {
 
 TEST_F(CursorTest, MovesRefreshTheCoordinates) {
   At(1, 2);
+  Compose(designer);
   EXPECT_EQ(Text(62, 1, 9), "R,C= 1, 0");
   Move(kRight);
+  Compose(designer);
   EXPECT_EQ(Text(62, 1, 9), "R,C= 1, 1");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/core/app.h"
+#include "designer/core/compose.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
 #include "platform/services.h"
@@ -33,14 +34,16 @@ class DesignerTest : public zynex::test::HeadlessTest {
   bool RunLoop();
   // The next command code the key reader gives for the script.
   uint8_t Next();
-  // Runs a command's routine; true when it ran to its end (false when the
-  // script ran out in the middle, leaving the screen as it was then).
+  // Runs a command's routine and composes the view after it, as the main
+  // loop does; true when it ran to its end (false when the script ran out in
+  // the middle, leaving the screen as it was then).
   bool Run(int code) {
     try {
       designer.commands.Run(designer, code);
     } catch (const zynex::platform::ScriptExhausted&) {
       return false;
     }
+    Compose(designer);
     return true;
   }
   // Text of a screen row (1-based), code page 437.

@@ -93,7 +93,7 @@ TEST_F(LoopTest, DeleteChoosesByTheCellUnderTheCursor) {
   RecordCode(kDeleteDataField);
   RecordCode(kDeleteChar);
   RunCommand(designer, kDelete);
-  video::Put(designer.screen.cursor_col, designer.screen.cursor_row, kFieldSymbol, 0x07);
+  design::Put(designer.screen.cursor_col, designer.screen.cursor_row, kFieldSymbol, 0x07);
   RunCommand(designer, kDelete);
   EXPECT_EQ(ran, (std::vector<int>{kDeleteChar, kDeleteDataField}));
 }

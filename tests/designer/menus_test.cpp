@@ -152,8 +152,8 @@ TEST_F(MenusTest, FieldDependentItems) {
   zynex::FieldRecord f;
   f.col = static_cast<int16_t>(designer.screen.cursor_col);
   f.row = static_cast<int16_t>(designer.screen.cursor_row);
-  designer.screen.fields.push_back(zynex::EncodeField(f));
-  video::Put(f.col, f.row, kFieldSymbol, 0x07);
+  designer.screen.fields.push_back(f);
+  design::Put(f.col, f.row, kFieldSymbol, 0x07);
   m = BuildMenus(designer);
   EXPECT_TRUE(m.menus[5].items[1].enabled);
   EXPECT_EQ(m.menus[5].items[0].text, "Edit Data Field          G");
@@ -189,6 +189,16 @@ TEST_F(MenusTest, HelpPagesListEveryCommandKey) {
     const CommandInfo& info = Info(code);
     if (info.group == Group::None) continue;
     EXPECT_NE(all.find(info.name), std::string::npos) << info.name;
+  }
+}
+
+TEST_F(MenusTest, HelpTextKeepsABlankColumnInsideTheFrame) {
+  for (int p = 1; p <= kHelpPages; ++p) {
+    const std::vector<std::string> rows = HelpPageRows(p);
+    for (size_t r = 1; r + 1 < rows.size(); ++r) {
+      EXPECT_EQ(rows[r][1], ' ') << "page " << p << ": " << rows[r];
+      EXPECT_EQ(rows[r][kScreenWidth - 2], ' ') << "page " << p << ": " << rows[r];
+    }
   }
 }
 

@@ -49,17 +49,17 @@ TEST_F(StatusTest, Columns) {
 }
 
 TEST_F(StatusTest, CoordinatesInEachSystem) {
-  EXPECT_EQ(CoordinateText('B', 1, 1), "R,C= 1, 1");
-  EXPECT_EQ(CoordinateText('D', 1, 1), "R,C= 0, 0");
-  EXPECT_EQ(CoordinateText('P', 12, 3), "C,R=12, 3");
-  EXPECT_EQ(CoordinateText('B', 80, 25), "R,C=25,80");
+  EXPECT_EQ(CoordinateText(Coordinates::kBasic, 1, 1), "R,C= 1, 1");
+  EXPECT_EQ(CoordinateText(Coordinates::kDbase, 1, 1), "R,C= 0, 0");
+  EXPECT_EQ(CoordinateText(Coordinates::kPascal, 12, 3), "C,R=12, 3");
+  EXPECT_EQ(CoordinateText(Coordinates::kBasic, 80, 25), "R,C=25,80");
 }
 
 TEST_F(StatusTest, ScratchPadShowsScratch) {
   Start();
-  SwapScreens(designer);
+  ASSERT_TRUE(Run(kSwapScreens));
   EXPECT_EQ(Text(10, 1, 8), "Scratch=");
-  SwapScreens(designer);
+  ASSERT_TRUE(Run(kSwapScreens));
   EXPECT_EQ(Text(10, 1, 5), "File=");
 }
 
@@ -67,14 +67,16 @@ TEST_F(StatusTest, ToggleStatusHidesAndTheDesignRowComesBack) {
   designer.settings.set_byte(kOffStatusRow, 25);  // bottom
   Start();
   ASSERT_EQ(designer.screen.status_row, 25);
-  // Design text under the status line, saved when it was drawn.
-  designer.screen.under_status[0] = 'Q';
-  designer.screen.under_status[1] = 0x07;
+  // Design text under the status line: the view shows it once the line is off.
+  designer.screen.Put(1, 25, 'Q', 0x07);
   ToggleStatus(designer);
+  Compose(designer);
   EXPECT_EQ(designer.screen.status_row, 0);
   EXPECT_EQ(char_at(0, 24), 'Q');
   ToggleStatus(designer);
+  Compose(designer);
   EXPECT_EQ(designer.screen.status_row, 25);
+  EXPECT_EQ(designer.screen.Char(1, 25), 'Q');
   EXPECT_EQ(Text(1, 25, 7), "F1=Help");
 }
 
@@ -89,12 +91,12 @@ TEST_F(StatusTest, ToggleStatusIsRefusedIn24LineMode) {
 TEST_F(StatusTest, PositionStatusMovesTheLine) {
   Start();
   console().key('b');
-  PositionStatus(designer);
+  ASSERT_TRUE(Run(kPositionStatus));
   EXPECT_EQ(designer.screen.status_row, 25);
   EXPECT_EQ(Text(1, 25, 7), "F1=Help");
   EXPECT_NE(Text(1, 1, 7), "F1=Help");
   console().key('h');
-  PositionStatus(designer);
+  ASSERT_TRUE(Run(kPositionStatus));
   EXPECT_EQ(designer.screen.status_row, 0);
   ToggleStatus(designer);  // shows it where it was last
   EXPECT_EQ(designer.screen.status_row, 25);
@@ -109,39 +111,39 @@ TEST_F(StatusTest, PositionStatusIn24LineModeMovesTheDesignWithIt) {
   ScreenState& s = designer.screen;
   ASSERT_EQ(s.size_state, 1);
   ASSERT_EQ(s.status_row, 1);
-  video::Write(1, 2, "first design row", 0x1E);
-  video::Write(1, 25, "last design row", 0x1E);
+  design::Write(1, 2, "first design row", 0x1E);
+  design::Write(1, 25, "last design row", 0x1E);
   zynex::FieldRecord f;
   f.col = 30;
   f.row = 10;
-  s.fields.push_back(zynex::EncodeField(f));
+  s.fields.push_back(f);
   s.menu_defined = true;
   s.menu = {5, 12, 20, 14};
   MoveCursorTo(designer, 7, 25);
 
   console().key('b');
-  PositionStatus(designer);
+  ASSERT_TRUE(Run(kPositionStatus));
   EXPECT_EQ(s.status_row, 25);
   EXPECT_EQ(Text(1, 1, 16), "first design row");
   EXPECT_EQ(Text(1, 24, 15), "last design row");
   EXPECT_EQ(Text(1, 25, 7), "F1=Help");
-  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 9);
+  EXPECT_EQ(s.fields[0].row, 9);
   EXPECT_EQ(s.menu, (zynex::ImageRect{5, 11, 20, 13}));
   EXPECT_EQ(s.cursor_row, 24);
   EXPECT_EQ(Text(62, 25, 9), "R,C=23, 6");  // the same design cell as before
 
   console().key('h');
   console().key(' ');  // the refusal
-  PositionStatus(designer);
+  ASSERT_TRUE(Run(kPositionStatus));
   EXPECT_EQ(s.status_row, 25);
 
   console().key('t');
-  PositionStatus(designer);
+  ASSERT_TRUE(Run(kPositionStatus));
   EXPECT_EQ(s.status_row, 1);
   EXPECT_EQ(Text(1, 1, 7), "F1=Help");
   EXPECT_EQ(Text(1, 2, 16), "first design row");
   EXPECT_EQ(Text(1, 25, 15), "last design row");
-  EXPECT_EQ(zynex::FieldRow(s.fields[0]), 10);
+  EXPECT_EQ(s.fields[0].row, 10);
   EXPECT_EQ(s.menu, (zynex::ImageRect{5, 12, 20, 14}));
   EXPECT_EQ(s.cursor_row, 25);
 }

@@ -27,46 +27,46 @@ class WorkingTest : public test::DesignerTest {
     zynex::FieldRecord f;
     f.col = static_cast<int16_t>(col);
     f.row = static_cast<int16_t>(row);
-    designer.screen.fields.push_back(zynex::EncodeField(f));
-    video::Put(col, row, kFieldSymbol, 0x07);
+    designer.screen.fields.push_back(f);
+    design::Put(col, row, kFieldSymbol, 0x07);
   }
 };
 
 TEST_F(WorkingTest, UndoTwiceRedoes) {
   TakeSnapshot(designer);
-  video::Write(5, 5, "AFTER", 0x1F);
-  Undo(designer);
+  design::Write(5, 5, "AFTER", 0x1F);
+  ASSERT_TRUE(Run(kUndo));
   EXPECT_EQ(Text(5, 5, 5), "     ");
-  Undo(designer);
+  ASSERT_TRUE(Run(kUndo));
   EXPECT_EQ(Text(5, 5, 5), "AFTER");
   EXPECT_TRUE(designer.loop.main_modified);
 }
 
 TEST_F(WorkingTest, ScratchPadHasItsOwnScreenAndNoUndo) {
-  video::Write(5, 5, "MAIN", 0x07);
+  design::Write(5, 5, "MAIN", 0x07);
   designer.screen.file_name = "MAIN.SQZ";
-  SwapScreens(designer);
+  ASSERT_TRUE(Run(kSwapScreens));
   EXPECT_TRUE(designer.on_scratch_pad());
   EXPECT_EQ(Text(5, 5, 4), "    ");
-  video::Write(5, 6, "PAD", 0x07);
+  design::Write(5, 6, "PAD", 0x07);
   console().key(' ');
-  Undo(designer);  // refused with a message
+  ASSERT_TRUE(Run(kUndo));  // refused with a message
   EXPECT_EQ(Text(5, 6, 3), "PAD");
-  SwapScreens(designer);
+  ASSERT_TRUE(Run(kSwapScreens));
   EXPECT_EQ(Text(5, 5, 4), "MAIN");
   EXPECT_EQ(designer.screen.file_name, "MAIN.SQZ");
-  SwapScreens(designer);
+  ASSERT_TRUE(Run(kSwapScreens));
   EXPECT_EQ(Text(5, 6, 3), "PAD");
 }
 
 TEST_F(WorkingTest, SwapSwitchesTheScreenSize) {
   ASSERT_TRUE(SetScreenSize(designer, 4));
-  EXPECT_EQ(video::Rows(), 50);
-  video::Write(1, 45, "LOW", 0x07);
-  SwapScreens(designer);
-  EXPECT_EQ(video::Rows(), 25);
-  SwapScreens(designer);
-  EXPECT_EQ(video::Rows(), 50);
+  EXPECT_EQ(design::Rows(), 50);
+  design::Write(1, 45, "LOW", 0x07);
+  ASSERT_TRUE(Run(kSwapScreens));
+  EXPECT_EQ(design::Rows(), 25);
+  ASSERT_TRUE(Run(kSwapScreens));
+  EXPECT_EQ(design::Rows(), 50);
   EXPECT_EQ(Text(1, 45, 3), "LOW");
 }
 
@@ -75,17 +75,17 @@ TEST_F(WorkingTest, ResizeToFewerRowsAsksAboutFieldsBelow) {
   Field(10, 30);
   console().key('2');   // 25 line Full Screen
   console().key('n');   // the caution: No
-  ResizeScreen(designer);
-  EXPECT_EQ(video::Rows(), 50);
+  ASSERT_TRUE(Run(kResize));
+  EXPECT_EQ(design::Rows(), 50);
   EXPECT_EQ(designer.screen.fields.size(), 1u);
   console().key('2');
   console().key('y');
-  ResizeScreen(designer);
-  EXPECT_EQ(video::Rows(), 25);
+  ASSERT_TRUE(Run(kResize));
+  EXPECT_EQ(design::Rows(), 25);
   EXPECT_EQ(designer.screen.size_state, 2);
   EXPECT_TRUE(designer.screen.fields.empty());
-  Undo(designer);  // the previous size comes back with the field
-  EXPECT_EQ(video::Rows(), 50);
+  ASSERT_TRUE(Run(kUndo));  // the previous size comes back with the field
+  EXPECT_EQ(design::Rows(), 50);
   EXPECT_EQ(designer.screen.fields.size(), 1u);
 }
 
@@ -93,32 +93,32 @@ TEST_F(WorkingTest, LeavingThe24LineStateMovesFieldsMenuAndCursorWithTheCells) {
   ASSERT_TRUE(SetScreenSize(designer, 1));
   ASSERT_EQ(designer.screen.status_row, 1);  // the design is on rows 2 to 25
   Field(10, 5);
-  video::Write(11, 5, "NAME", 0x07);
+  design::Write(11, 5, "NAME", 0x07);
   designer.screen.menu_defined = true;
   designer.screen.menu = {2, 3, 20, 6};  // columns 2 to 20 of rows 3 to 6
   MoveCursorTo(designer, 12, 10);
   console().key('2');  // 25 line Full Screen
-  ResizeScreen(designer);
+  ASSERT_TRUE(Run(kResize));
   ASSERT_EQ(designer.screen.size_state, 2);
   EXPECT_EQ(Text(10, 4, 5), "\x15NAME");
-  EXPECT_EQ(zynex::FieldRow(designer.screen.fields.at(0)), 4);
+  EXPECT_EQ(designer.screen.fields.at(0).row, 4);
   EXPECT_EQ(designer.screen.menu.top, 2);
   EXPECT_EQ(designer.screen.menu.bottom, 5);
   EXPECT_EQ(designer.screen.cursor_row, 9);
 }
 
 TEST_F(WorkingTest, ZapThenUndoRestoresScreenAndFields) {
-  video::Write(5, 5, "KEEP", 0x07);
+  design::Write(5, 5, "KEEP", 0x07);
   Field(20, 10);
   designer.screen.file_name = "A.SQZ";
   console().key('y');
-  ZapScreen(designer);
+  ASSERT_TRUE(Run(kZapScreen));
   EXPECT_EQ(Text(5, 5, 4), "    ");
   EXPECT_TRUE(designer.screen.fields.empty());
   EXPECT_EQ(designer.screen.file_name, "");
   EXPECT_EQ(designer.screen.cursor_col, 1);
   EXPECT_EQ(designer.screen.cursor_row, designer.screen.first_row());
-  Undo(designer);
+  ASSERT_TRUE(Run(kUndo));
   EXPECT_EQ(Text(5, 5, 4), "KEEP");
   EXPECT_EQ(designer.screen.fields.size(), 1u);
 }

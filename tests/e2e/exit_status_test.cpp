@@ -15,7 +15,11 @@ namespace zynex::test {
 namespace {
 
 std::string Program(const std::string& name) {
-  return std::string(ZYNEX_BINARY_DIR) + (name == "trovex" ? "/popper/trovex" : "/tools/" + name + "/" + name);
+  const std::string folder = name == "trovex"    ? "popper"
+                             : name == "tessora" ? "designer"
+                             : name == "pellora" ? "libmanager"
+                                                 : "tools/" + name;
+  return std::string(ZYNEX_BINARY_DIR) + "/" + folder + "/" + name;
 }
 
 TEST(ExitStatus, WithoutATerminal) {
@@ -52,6 +56,8 @@ TEST(ExitStatus, WithoutATerminal) {
       {"zybox", {"msg", "a", "b", "c"}, 255, false, "too many arguments"},
       {"trovex", {"--help"}, 0, true, "Syntax: TROVEX <ScreenName>"},
       {"trovex", {"--version"}, 0, true, "trovex" + version},
+      {"tessora", {"--version"}, 0, true, "tessora" + version},
+      {"pellora", {"--version"}, 0, true, "pellora" + version},
       {"trovex", {"MISSING"}, 255, true, "Screen \"MISSING.SQZ\" not found"},
   };
   for (const auto& c : cases) {
@@ -61,6 +67,10 @@ TEST(ExitStatus, WithoutATerminal) {
     EXPECT_NE((c.on_stdout ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
     if (c.status == 0 && c.args[0] != "search") {
       EXPECT_EQ(r.err, "");
+    }
+    // One version line for every program, from the one version.
+    if (!c.args.empty() && c.args[0] == "--version") {
+      EXPECT_EQ(r.out, c.says);
     }
   }
   // zybox with no controlling terminal at all.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/screen/library.h"
+#include "zynex/version.h"
 #include "runtime/screen/sqz.h"
 #include "tests/support/headless.h"
 #include "tests/support/pty_screen.h"
@@ -204,7 +205,7 @@ TEST(PelloraProgram, HelpAndVersionLeaveTheTerminalAlone) {
   const std::string help = Output(kPellora + " --help </dev/null");
   EXPECT_NE(help.find("Usage: pellora"), std::string::npos) << help;
   EXPECT_EQ(help.find('\x1b'), std::string::npos);
-  EXPECT_EQ(Output(kPellora + " --version </dev/null"), "pellora 4.0\n");
+  EXPECT_EQ(Output(kPellora + " --version </dev/null"), "pellora (ZYNEX) " + std::string(kVersion) + "\n");
 }
 
 }  // namespace

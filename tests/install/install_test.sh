@@ -4,7 +4,9 @@
 # builds the small application in app/ and the example in examples/app/ out
 # of tree with find_package(Zynex) and with pkg-config's flags alone, with
 # -Wall -Wextra -Werror and an application's own _XOPEN_SOURCE, and runs
-# them on the headless console.
+# them on the headless console; then builds examples/customers (the
+# tutorial's program, generated from its screen by the installed tessora and
+# CPPAPP.TQT) and drives it in a pseudo-terminal.
 # Usage: install_test.sh BUILD [EXTRA-CXXFLAGS]
 set -euo pipefail
 build=$1
@@ -75,3 +77,18 @@ if [ -x "$prefix/bin/tessora" ]; then
   c++ -std=c++20 $flags -fsyntax-only "$work/gen/ORDER.CPP" $cflags
 fi
 echo "installed, linked and ran with find_package and pkg-config"
+
+cmake -S "$here/../../examples/customers" -B "$work/customers" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $flags" >/dev/null
+cmake --build "$work/customers" >/dev/null
+[ -e "$work/customers/zynex_generate/customers/CUSTOMER.CPP" ] || { echo "CUSTOMER.CPP not generated" >&2; exit 1; }
+peer=
+for p in python3 /usr/bin/python3; do
+  if "$p" -c 'import dbfread' 2>/dev/null; then peer=$p; break; fi
+done
+if [ -z "$peer" ]; then
+  echo "customers built; not driven: python3 with dbfread is not installed"
+  exit 0
+fi
+mkdir -p "$work/data" && rm -f "$work"/data/*
+"$peer" "$here/drive_customers.py" "$work/customers/customers" "$here/../../examples/customers/CUSTOMER.SQZ" "$work/data"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "runtime/database/browse/start.h"
 #include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
@@ -31,6 +33,7 @@
 #include "runtime/screen/swapexec.h"
 #include "runtime/screen/window.h"
 #include "tests/support/headless.h"
+#include "zynex/version.h"
 
 namespace pellora {
 namespace {
@@ -90,21 +93,9 @@ class PelloraTest : public ::testing::Test {
     log_ = c.get();
     platform::install_machine(std::make_unique<platform::Machine>(std::move(c)));
     platform::HeapBudget::instance().reset();
-    zynex::ResetErrorState();
+    zynex::ResetRuntime();
     zynex::SetHaltThrows(true);
-    zynex::ResetKeyboardLayer();
-    zynex::InitKeyboardLayer();
-    zynex::ResetImageState();
-    zynex::ResetPopHooks();
-    zynex::ResetWindowState();
-    zynex::ResetMenuState();
-    zynex::ResetDialogState();
-    zynex::ResetPickState();
-    zynex::ResetSqzState();
-    zynex::ResetLibraryState();
-    zynex::ResetSayGetState();
-    zynex::InitScreenDisplay();
-    zynex::InitSayGet();
+    zynex::StartUnits({.display = true, .data_entry = true});
     zynex::Mouse().enabled = false;
     platform::iaa_release();
     unsetenv("ZYNEX_IAA");
@@ -113,7 +104,7 @@ class PelloraTest : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::current_path(old_dir_);
-    zynex::ResetLibraryState();
+    zynex::ResetRuntime();
     platform::iaa_release();
     zynex::SetHaltThrows(false);
     platform::remove_machine();
@@ -675,7 +666,7 @@ TEST_F(PelloraTest, FatalPanelShowsTheErrorNumberOnTheErrorScreen) {
     return s;
   };
   EXPECT_EQ(row(10).substr(29, 21), "Pellora System Error ");
-  EXPECT_EQ(row(11).substr(33, 11), "Version 4.0");
+  EXPECT_EQ(row(11).substr(33, 8 + std::strlen(zynex::kVersion)), std::string("Version ") + zynex::kVersion);
   EXPECT_EQ(row(12).substr(23, 22), "Error number     = 217");
   EXPECT_EQ(row(14).substr(23, 19), "Memory Available = ");
   EXPECT_NE(row(16).find("Please notify Halvern Inc."), std::string::npos);

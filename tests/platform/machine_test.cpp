@@ -123,6 +123,20 @@ TEST_F(MachineTest, EndlessPollingFailsInsteadOfHanging) {
   EXPECT_THROW({ while (!machine().key_available()) {} }, ScriptExhausted);
 }
 
+TEST_F(MachineTest, FramesWaitWhileKeysAreTypedAhead) {
+  console().type_ahead = true;
+  console().key('a');
+  console().key('b');
+  console().delay_ms(500);
+  console().key('c');
+  const int before = console().presents;
+  ASSERT_TRUE(machine().pump(-1));  // 'a' was there: no frame
+  ASSERT_TRUE(machine().pump(-1));  // 'b' too
+  EXPECT_EQ(console().presents, before);
+  ASSERT_TRUE(machine().pump(-1));  // 'c' comes later: the screen is shown first
+  EXPECT_EQ(console().presents, before + 1);
+}
+
 TEST_F(MachineTest, PumpShowsTheScreenAndTimesOut) {
   console().delay_ms(2000);
   console().key('k');

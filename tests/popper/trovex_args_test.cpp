@@ -51,20 +51,6 @@ TEST(TrovexArgs, SwitchesAloneGluedAndUpperCased) {
   }
 }
 
-TEST(TrovexArgs, DefaultExtension) {
-  using trovex::WithDefaultExtension;
-  EXPECT_EQ(WithDefaultExtension("MAIN", "SQZ"), "MAIN.SQZ");
-  EXPECT_EQ(WithDefaultExtension("MAIN.SCR", "SQZ"), "MAIN.SCR");
-  EXPECT_EQ(WithDefaultExtension("D:\\DIR.X\\MAIN", "SQZ"), "D:\\DIR.X\\MAIN.SQZ");
-  EXPECT_EQ(WithDefaultExtension("/TMP/DIR.X/MAIN", "SQZ"), "/TMP/DIR.X/MAIN.SQZ");
-  EXPECT_EQ(WithDefaultExtension("", "TXL"), ".TXL");
-  EXPECT_EQ(WithDefaultExtension("MAIN.", "SQZ"), "MAIN.");
-  // Names are cut to 76 characters before the extension is added.
-  const std::string longname(100, 'A');
-  EXPECT_EQ(WithDefaultExtension(longname, "TXL"), std::string(76, 'A') + ".TXL");
-  EXPECT_EQ(WithDefaultExtension(std::string(75, 'A') + ".X", "TXL"), std::string(75, 'A') + ".");
-}
-
 TEST(TrovexArgs, WildcardsAndTexts) {
   EXPECT_TRUE(trovex::HasWildcard("LIB*.TXL"));
   EXPECT_TRUE(trovex::HasWildcard("LI?"));

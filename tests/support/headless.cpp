@@ -23,6 +23,8 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
+  // Files the test left open are closed while its directory still exists.
+  ResetRuntime();
   SetHaltThrows(false);
   platform::remove_machine();
   console_ = nullptr;

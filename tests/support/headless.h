@@ -1,4 +1,5 @@
-// Test fixture: a fresh headless machine and fresh library state per test.
+// Test fixture: a fresh headless machine and fresh library state per test
+// (ResetRuntime() before and after, the keyboard layer started).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -31,7 +31,6 @@ class PeersTest : public HeadlessTest {
   }
   void TearDown() override {
     db::CloseDatabases();
-    db::ResetDbfEngine();
     HeadlessTest::TearDown();
   }
   ToolResult python(const std::string& script, const std::string& arg) {

@@ -102,7 +102,8 @@ TEST_F(SqzImportTest, HtmlPageOfAScreen) {
   EXPECT_NE(r.out.find("<title>OUT.SQZ</title>"), std::string::npos);
   EXPECT_NE(r.out.find(".f4 { color: #aa0000; }"), std::string::npos);
   EXPECT_NE(r.out.find("@keyframes blink"), std::string::npos);
-  EXPECT_NE(r.out.find("<span class=\"f4 g0 b\">&lt;&amp;&gt;</span><span class=\"f7 g0\">░"), std::string::npos)
+  EXPECT_NE(r.out.find("<div><span class=\"f4 g0 b\"><i>&lt;</i><i>&amp;</i><i>&gt;</i></span><span class=\"f7 g0\"><i>░"),
+            std::string::npos)
       << r.out;
   EXPECT_EQ(sqztool({"html", "MISSING.SQZ"}).status, 1);
 }

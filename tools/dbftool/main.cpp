@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
   if (args.size() == 1 && args[0] == "--version") {
-    std::printf("dbftool (ZYNEX) %s\n", zynex::kVersion);
+    std::printf("%s\n", zynex::VersionLine("dbftool").c_str());
     return 0;
   }
   const std::string cmd = args[0];

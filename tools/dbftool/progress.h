@@ -1,11 +1,12 @@
-// The progress bar of dbftool's long commands on standard error: drawn when
-// standard error is a terminal and the work has taken a second, redrawn at
-// most ten times a second, and cleared at the end. Nothing otherwise.
+// The progress bar of dbftool's long commands on standard error, when that
+// is a terminal (see zynex::ProgressMeter); nothing otherwise.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "runtime/ground/progress.h"
 
 namespace dbftool {
 
@@ -16,16 +17,15 @@ class Progress {
   // `records` done so far; `part` of `whole` gives the percentage (whole 0:
   // not known).
   void Step(int64_t records, int64_t part, int64_t whole);
-  // Clears the bar, if one is shown.
+  // Clears the bar, if one is shown, and stops following the engine.
   void Done();
-  // Makes the engine's Pack and AppendFrom report to this bar while it lives.
+  // Makes the engine's Pack and AppendFrom report to this bar until Done.
   void Follow();
 
  private:
   std::string label_;
-  bool terminal_;
-  bool shown_ = false, following_ = false;
-  std::chrono::steady_clock::time_point start_, last_;
+  std::unique_ptr<zynex::ProgressMeter> meter_;  // none when not a terminal
+  bool following_ = false;
 };
 
 }  // namespace dbftool

@@ -10,5 +10,7 @@ namespace sqztool {
 int run_import(const std::vector<std::string>& args);
 // html SCREEN: the page on standard output.
 int run_html(const std::vector<std::string>& args);
+// png [--scale N] [--font FILE] SCREEN OUT.png, or LIBRARY NAME OUT.png.
+int run_png(const std::vector<std::string>& args);
 
 }  // namespace sqztool

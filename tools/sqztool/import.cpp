@@ -257,20 +257,30 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
     if (ch == '<' || ch == '>' || ch == '&' || ch == '"') escaped(page, static_cast<char32_t>(ch));
     else page.push_back(ch);
   }
+  // Every cell is a box of one fixed size, 1ch by 18px: rows touch, so box
+  // lines and blocks join as on the terminal, and a glyph from a fallback
+  // font cannot shift the cells after it.
   page +=
       "</title>\n<style>\n"
-      "pre.screen { display: inline-block; margin: 0; padding: 0.5em; font-family: monospace; line-height: 1.15;"
-      " background: " + rgb(img.info.border & 15) + "; }\n"
-      "pre.screen span { white-space: pre; }\n"
-      ".b { animation: blink 1.07s step-end infinite; }\n"
+      "body { margin: 0; background: " + rgb(img.info.border & 15) + "; }\n"
+      ".screen { --cell-w: 1ch; --cell-h: 18px; display: inline-block; padding: 8px; background: " +
+      rgb(img.info.border & 15) + ";\n"
+      "  font: 16px/18px \"DejaVu Sans Mono\", \"Liberation Mono\", \"Noto Sans Mono\", \"Cascadia Mono\","
+      " Consolas, \"Courier New\", monospace; }\n"
+      ".screen div { display: flex; height: var(--cell-h); }\n"
+      ".screen span { display: flex; }\n"
+      ".screen i { display: block; width: var(--cell-w); height: var(--cell-h); line-height: var(--cell-h);"
+      " font-style: normal; text-align: center; white-space: pre; }\n"
+      ".b i { animation: blink 1.07s step-end infinite; }\n"
       "@keyframes blink { 50% { color: transparent; } }\n";
   for (int c = 0; c < 16; ++c) {
     page += ".f" + std::to_string(c) + " { color: " + rgb(c) + "; }\n";
     page += ".g" + std::to_string(c) + " { background: " + rgb(c) + "; }\n";
   }
-  page += "</style>\n</head>\n<body>\n<pre class=\"screen\">";
+  page += "</style>\n</head>\n<body>\n<div class=\"screen\">\n";
   for (int row = img.cells.top; row <= img.cells.bottom; ++row) {
     int open = -1;
+    page += "<div>";
     for (int col = img.cells.left; col <= img.cells.right; ++col) {
       const uint8_t* cell = img.cell(col, row);
       const uint8_t a = cell[1];
@@ -281,12 +291,14 @@ std::string html_image(const DecodedImage& img, std::string_view title) {
                 (!bright && (a & 0x80) ? " b" : "") + "\">";
         open = a;
       }
-      escaped(page, zynex::Cp437Glyph(cell[0]));
+      page += "<i>";
+      escaped(page, cell[0] == 0 ? U' ' : zynex::Cp437Glyph(cell[0]));
+      page += "</i>";
     }
     if (open >= 0) page += "</span>";
-    page += "\n";
+    page += "</div>\n";
   }
-  page += "</pre>\n</body>\n</html>\n";
+  page += "</div>\n</body>\n</html>\n";
   return page;
 }
 

@@ -23,8 +23,9 @@ struct ImportOptions {
 // place the text. On failure `error` names the line and column.
 bool import_text(std::string_view text, const ImportOptions& opts, std::vector<uint8_t>& out, std::string& error);
 
-// A self-contained HTML page of the image: glyphs as Unicode, the CGA
-// palette, blinking cells blinking through CSS.
+// A self-contained HTML page of the image: glyphs as Unicode in cells of
+// one fixed size that touch, the CGA palette, blinking cells blinking
+// through CSS.
 std::string html_image(const DecodedImage& img, std::string_view title);
 
 }  // namespace sqztool

@@ -6,6 +6,7 @@
 //   sqztool text FILE        the screen's text
 //   sqztool import TEXT ... -o OUT   a full screen from text with ANSI colours
 //   sqztool html FILE        the screen as an HTML page
+//   sqztool png FILE OUT     the screen as a PNG picture (or LIB NAME OUT)
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,12 @@ const char* kUsage =
     "                                make a full screen from text with ANSI colours\n"
     "                                (UTF-8 or code page 437)\n"
     "       sqztool html FILE        print the screen as an HTML page\n"
+    "       sqztool png [--scale N] [--font FILE.psf] FILE OUT.png\n"
+    "       sqztool png [--scale N] [--font FILE.psf] LIBRARY NAME OUT.png\n"
+    "                                draw the screen (a file, or a library's screen\n"
+    "                                by name) as a PNG picture, 8x16 pixels a cell\n"
+    "                                times N, with a console font (default: Debian's\n"
+    "                                console-setup-linux VGA fonts)\n"
     "Exit status: 0 done, 1 a failure (said on standard error), 2 bad arguments.\n";
 
 int fail(const std::string& what) {
@@ -128,13 +135,14 @@ int RunCommand(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "sqztool (ZYNEX) " << zynex::kVersion << "\n";
+    std::cout << zynex::VersionLine("sqztool") << "\n";
     return 0;
   }
   if (args.size() == 2 && (args[0] == "dump" || args[0] == "ansi" || args[0] == "text")) return show(args[0], args[1]);
   if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
   if (!args.empty() && args[0] == "import") return sqztool::run_import({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "html") return sqztool::run_html({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "png") return sqztool::run_png({args.begin() + 1, args.end()});
   std::cerr << kUsage;
   return 2;
 }

@@ -332,7 +332,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return Usage();
   if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) return Usage(true);
-  if (a.size() == 1 && a[0] == "--version") return std::printf("txltool (ZYNEX) %s\n", zynex::kVersion) < 0;
+  if (a.size() == 1 && a[0] == "--version") return std::printf("%s\n", zynex::VersionLine("txltool").c_str()) < 0;
   const std::string cmd = a[0];
   bool force = false;
   if (cmd == "new") {

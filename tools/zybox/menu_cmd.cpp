@@ -30,7 +30,6 @@ constexpr char kHelp[] =
     "Prints the chosen item's hot letter, a tab and its text. The exit status\n"
     "is the item number, 0 when nothing was chosen.\n";
 
-bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The parts of a menu string between ';', a HEADING="..." text kept whole.
 std::vector<std::string> SplitMenu(const std::string& menu) {
@@ -69,7 +68,7 @@ std::string FoldDirectives(const std::string& menu) {
   for (const std::string& part : parts) {
     const zynex::MenuSpec parsed = zynex::ParseMenuString(part);
     const bool only_directives = (parsed.heading_given || parsed.centre || parsed.stay_on) &&
-                                 parsed.items.size() == 1 && Blank(parsed.items[0].text);
+                                 parsed.items.size() == 1 && zynex::AllBlanks(parsed.items[0].text);
     if (only_directives) {
       directives += " " + part;
     } else {
@@ -102,7 +101,7 @@ int zybox_menu(int argc, char** argv) {
   {
     const zynex::MenuSpec parsed = zynex::ParseMenuString(menu);
     bool any = false;
-    for (const auto& item : parsed.items) any = any || !Blank(item.text);
+    for (const auto& item : parsed.items) any = any || !zynex::AllBlanks(item.text);
     if (!any) return zybox::Usage("menu: the menu has no items");
   }
   if (!zybox::OpenTerminal()) return zybox::kFailureStatus;

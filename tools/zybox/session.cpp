@@ -108,7 +108,7 @@ std::string FromShell(std::string_view utf8, bool escapes) {
 std::string ToShell(std::string_view cp437) { return zynex::Utf8FromCp437(cp437); }
 
 int Version() {
-  std::printf("zybox (ZYNEX) %s\n", zynex::kVersion);
+  std::printf("%s\n", zynex::VersionLine("zybox").c_str());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -21,10 +22,12 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/progress.h"
 #include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/ground/strutil.h"
 #include "runtime/screen/window.h"
+#include "runtime/ground/units.h"
 
 namespace zynex::db {
 
@@ -316,7 +319,16 @@ bool Browser::PackFile() {
   DbfSettings& s = Settings();
   const bool confirm = s.confirm_pack, progress = s.show_progress;
   s.confirm_pack = s.show_progress = false;
-  Pack();
+  {
+    // A long pack shows its progress on the prompt line.
+    ProgressMeter meter([this](const std::string& line) { if (!line.empty()) Say("Packing... " + line); },
+                        [] { return platform::kCols - 14; });
+    auto previous = std::exchange(Bulk().progress, [&meter](int64_t done, int64_t total) {
+      meter.Step(done, total > 0 ? static_cast<double>(done) / static_cast<double>(total) : -1);
+    });
+    Pack();
+    Bulk().progress = std::move(previous);
+  }
   s.confirm_pack = confirm;
   s.show_progress = progress;
   ShowError();
@@ -659,5 +671,8 @@ void BROWSE(std::string_view command) {
     Errors().context = b.first_context;
   }
 }
+
+// Reset by ResetRuntime() whenever this unit is linked in.
+[[maybe_unused]] const UnitReset kResetBrowse(UnitFloor::kDatabase, 60, ResetBrowse);
 
 }  // namespace zynex::db

@@ -4,25 +4,14 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "runtime/database/browse/browse.h"
-#include "runtime/database/bulk.h"
-#include "runtime/database/datetime.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
 #include "runtime/database/output.h"
 #include "runtime/database/vfile.h"
-#include "runtime/ground/errors.h"
 #include "runtime/ground/keys.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/interact/pick.h"
 #include "runtime/interact/sayget.h"
 #include "runtime/screen/display.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/library.h"
-#include "runtime/screen/menu.h"
-#include "runtime/screen/popseam.h"
-#include "runtime/screen/sqz.h"
-#include "runtime/screen/window.h"
 
 namespace zynex {
 
@@ -60,27 +49,6 @@ void Stop(bool drop_screen) {
   if (!platform::has_machine()) return;
   if (drop_screen) platform::machine().console().set_keep_screen_on_exit(false);
   platform::remove_machine();
-}
-
-void ResetRuntime() {
-  ResetErrorState();
-  ResetKeyboardLayer();
-  ResetWindowState();
-  ResetTextWindow();
-  ResetPopPosition();
-  ResetImageState();
-  ResetSqzState();
-  ResetMenuState();
-  ResetLibraryState();
-  ResetDialogState();
-  ResetPickState();
-  ResetSayGetState();
-  ResetOutput();
-  ResetDateTime();
-  db::ResetDbfEngine();
-  db::ResetMemoUnit();
-  db::ResetBulk();
-  db::ResetBrowse();
 }
 
 }  // namespace zynex

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <zynex/platform/console.h>
+#include <zynex/runtime/ground/units.h>  // ResetRuntime
 
 namespace zynex {
 
@@ -35,8 +36,5 @@ void StartUnits(const StartSet& units);
 // it when the console was asked to keep it, unless `drop_screen`. Does
 // nothing when no machine was started.
 void Stop(bool drop_screen = false);
-
-// Brings every unit of the runtime back to its state before start-up.
-void ResetRuntime();
 
 }  // namespace zynex

@@ -30,7 +30,9 @@ constexpr uint8_t kText = 0x07, kBright = 0x0F, kEntry = 0x70;
 constexpr int kHelpRow = 1, kMessageRow = 3, kTitleRow = 4, kHeadRow = 6, kFirstRow = 7, kPerColumn = 15,
               kPerPage = 30, kStatusRow = 22, kKeysRow = 23, kSizeRow = 25;
 constexpr int kHalfCol[2] = {1, 44};  // number column of each half
-constexpr int kNameOff = 4, kTypeOff = 16, kWidthOff = 25, kDecOff = 32;
+// The width and decimals stand right-aligned under their headings, clear of
+// the longest type name.
+constexpr int kNameOff = 4, kTypeOff = 16, kWidthOff = 27, kDecOff = 32;
 constexpr char kPressAny[] = "Press any key to continue...";
 
 enum : uint8_t {

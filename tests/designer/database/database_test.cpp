@@ -26,7 +26,6 @@ class DatabaseCommandsTest : public DesignerTest {
     db::InitMemo();
     zynex::SetHaltOff();
     RegisterDatabaseCommands(designer);
-    ClearDatabaseChanged();
     saved_ = zynex::platform::dos::getcwd();
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     db::CreateDbf("PEOPLE.DBF", {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}, {"PAY", 'N', 8, 2}});
@@ -41,7 +40,6 @@ class DatabaseCommandsTest : public DesignerTest {
   }
   void TearDown() override {
     db::CloseDatabases();
-    db::ResetDbfEngine();
     if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << saved_;
     DesignerTest::TearDown();
   }
@@ -59,7 +57,6 @@ TEST_F(DatabaseCommandsTest, PickListAndBrowseTheCurrentDatabase) {
   console().key(13, 0x1C);  // the only file in the picker
   Run(kPickDatabase);
   EXPECT_EQ(designer.current.database, dir_.file("PEOPLE.DBF"));
-  EXPECT_TRUE(DatabaseChanged());
   db::Select(1);
   EXPECT_EQ(db::RecCount(), 2);
 
@@ -87,15 +84,12 @@ TEST_F(DatabaseCommandsTest, CreateModifyRunsTheEditorAndOpensTheResult) {
   console().key(13, 0x1C);         // confirmed
   Run(kCreateDbf);
   EXPECT_EQ(designer.current.database, dir_.file("NEW.DBF"));
-  EXPECT_TRUE(DatabaseChanged());
   db::Select(1);
   EXPECT_EQ(db::FieldCount(), 1);
   EXPECT_EQ(db::Field(1), "CODE");
   // Esc at the name entry leaves everything as it was.
-  ClearDatabaseChanged();
   console().key(27, 1);
   Run(kCreateDbf);
-  EXPECT_FALSE(DatabaseChanged());
   EXPECT_EQ(designer.current.database, dir_.file("NEW.DBF"));
 }
 

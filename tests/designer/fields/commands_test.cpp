@@ -40,7 +40,6 @@ class CommandsTest : public FieldsTest {
 TEST_F(CommandsTest, DeletingTheThirdOfFiveMovesTheLaterOnesUp) {
   FiveFields();
   designer.screen.data_areas_visible = true;
-  fields::ShowDataAreas(designer);
   At(30, 6);
   console().text("Y");
   ASSERT_TRUE(Run(kDeleteDataField));
@@ -54,7 +53,7 @@ TEST_F(CommandsTest, DeletingTheThirdOfFiveMovesTheLaterOnesUp) {
   console().text("N");
   ASSERT_TRUE(Run(kDeleteDataField));
   EXPECT_EQ(Names(), "abde");
-  EXPECT_EQ(video::Attr(40, 6) & 0x80, 0);
+  EXPECT_EQ(design::Attr(40, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, TheDeleteQuestionNamesTheField) {
@@ -63,7 +62,7 @@ TEST_F(CommandsTest, TheDeleteQuestionNamesTheField) {
   EXPECT_FALSE(Run(kDeleteDataField));
   EXPECT_TRUE(ScreenHas("OK to delete:"));
   EXPECT_TRUE(ScreenHas("Variable Name.:total"));
-  EXPECT_EQ(video::Attr(30, 6) & 0x80, 0x80);
+  EXPECT_EQ(design::Attr(30, 6) & 0x80, 0x80);
 }
 
 TEST_F(CommandsTest, ClearRemovesEveryFieldAndUndoBringsThemBack) {
@@ -90,7 +89,7 @@ TEST_F(CommandsTest, TheEnterMethodPlacesFieldsInTheOrderPicked) {
   Enter();
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "cab");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
   EXPECT_TRUE(designer.loop.main_modified);
 }
 
@@ -109,7 +108,7 @@ TEST_F(CommandsTest, ADoubleClickOnABlinkingSymbolPlacesItAsEnterDoes) {
   Enter();                  // b
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "cab");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
@@ -122,7 +121,7 @@ TEST_F(CommandsTest, EscapeInTheEnterMethodKeepsTheOldOrder) {
   Esc();
   ASSERT_TRUE(Run(kOrderFields));
   EXPECT_EQ(Names(), "abc");
-  for (int col : {10, 20, 30}) EXPECT_EQ(video::Attr(col, 6) & 0x80, 0);
+  for (int col : {10, 20, 30}) EXPECT_EQ(design::Attr(col, 6) & 0x80, 0);
 }
 
 TEST_F(CommandsTest, TheTagListOrderIsTheOrderOfTagging) {
@@ -161,13 +160,13 @@ TEST_F(CommandsTest, FieldListLinesInEachCoordinateSystem) {
     zynex::FieldRecord f = Rec(0);
     f.alias = "ORDERS";
     f.picture = "999";
-    return zynex::EncodeField(f);
+    return f;
   }();
   Field(5, 12, 0, "note");
   designer.screen.fields[1] = [&] {
     zynex::FieldRecord f = Rec(1);
     f.get = 0;
-    return zynex::EncodeField(f);
+    return f;
   }();
   designer.screen.file_name = "MAIN.SQZ";
   struct Case { char system; const char* first; const char* second; };
@@ -177,7 +176,7 @@ TEST_F(CommandsTest, FieldListLinesInEachCoordinateSystem) {
       {'P', " 10   6 GET ORDERS     qty                  999", "  5  12 SAY            note"},
   };
   for (const Case& c : cases) {
-    designer.current.coord_system = c.system;
+    designer.current.coord_system = CoordinatesFromByte(c.system);
     const std::vector<std::string> lines = fields::FieldListLines(designer);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "Current file : MAIN.SQZ");

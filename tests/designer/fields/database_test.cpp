@@ -38,13 +38,12 @@ class FieldsDatabaseTest : public FieldsTest {
   }
   void TearDown() override {
     db::CloseDatabases();
-    db::ResetDbfEngine();
     FieldsTest::TearDown();
   }
   void Set(size_t i, const std::function<void(zynex::FieldRecord&)>& change) {
     zynex::FieldRecord f = Rec(i);
     change(f);
-    designer.screen.fields[i] = zynex::EncodeField(f);
+    designer.screen.fields[i] = f;
   }
   zynex::test::TempDir dir_;
 };

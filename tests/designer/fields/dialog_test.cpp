@@ -17,7 +17,7 @@ class DialogTest : public FieldsTest {
   void SetUp() override {
     FieldsTest::SetUp();
     designer.settings.set_byte(kOffAskFieldInfo, 1);
-    video::Write(1, 5, "Customer Name: ", 0x07);
+    design::Write(1, 5, "Customer Name: ", 0x07);
     At(16, 5);
   }
   // Enter over the entries before the one wanted (1-based).
@@ -48,30 +48,31 @@ TEST_F(DialogTest, AFieldMadeInTheFormIsKeptAndSurvivesASaveAndLoad) {
   EXPECT_EQ(f.get, 1);
   EXPECT_TRUE(designer.loop.main_modified);
   EXPECT_EQ(Ch(16, 5), kFieldSymbol);
-  EXPECT_EQ(video::Attr(16, 5) & 0x80, 0);
+  EXPECT_EQ(design::Attr(16, 5) & 0x80, 0);
   EXPECT_EQ(Ch(17, 5), designer.settings.fill_char());  // shown as configured
 
   zynex::test::TempDir dir;
   const std::string path = dir.file("F.SQZ");
   std::vector<uint8_t> cells(kScreenBytes, 0);
+  const std::vector<zynex::FieldBytes> records = {zynex::EncodeField(designer.screen.fields[0])};
   const std::vector<uint8_t> file = zynex::BuildSqzFile(zynex::CellView{cells.data(), kMaxRows},
-                                                        zynex::ImageRect{1, 1, 80, 25}, 2, designer.screen.fields, {});
+                                                        zynex::ImageRect{1, 1, 80, 25}, 2, records, {});
   zynex::platform::dos::write_file_atomic(path, file.data(), file.size());
   const output::LoadedScreen back = output::ReadScreenFile(path);
   ASSERT_EQ(back.fields.size(), 1u);
-  EXPECT_EQ(zynex::EncodeField(back.fields[0]), designer.screen.fields[0]);
+  EXPECT_EQ(back.fields[0], designer.screen.fields[0]);
 }
 
 TEST_F(DialogTest, EscapeWithoutChangesLeavesAnEditedFieldAsItWas) {
   Field(30, 8, 4, "qty", "N ");
-  const zynex::FieldBytes before = designer.screen.fields[0];
+  const zynex::FieldRecord before = designer.screen.fields[0];
   At(30, 8);
   Down(5);
   Esc();
   ASSERT_TRUE(Run(kNewDataField));
   EXPECT_EQ(designer.screen.fields[0], before);
   EXPECT_FALSE(ScreenHas("Finished?"));
-  EXPECT_EQ(video::Attr(30, 8) & 0x80, 0);
+  EXPECT_EQ(design::Attr(30, 8) & 0x80, 0);
 }
 
 TEST_F(DialogTest, ARefusedLengthShowsItsMessageAndKeepsTheEntry) {
@@ -99,7 +100,7 @@ TEST_P(RefusalTest, ARefusedEntryShowsItsMessageAndKeepsTheFormOpen) {
   console().text(c.type);
   if (std::string(c.type).size() < 2) Enter();  // a full entry moves on by itself
   console().text(c.length);
-  Enter();
+  if (std::string(c.length).size() < 3) Enter();
   if (*c.decimals) {
     console().text(c.decimals);
     Enter();
@@ -114,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"d", "9", "", "Valid Date fields are 8 or 10 characters long"},
                       Refusal{"by", "4", "", "Valid Byte field lengths are between 1 and 3"},
                       Refusal{"m", "5", "", "Valid Memo fields are 4 characters (for display)"},
+                      // Past what the length byte holds: still the type's own message.
+                      Refusal{"c", "300", "", "Valid Character String field lengths are between 1 and 254"},
+                      Refusal{"i", "999", "", "Valid Integer field lengths are between 1 and 5"},
                       Refusal{"i", "3", "1", "Decimals are only valid in"},
                       Refusal{"n", "3", "2", "must be at least 2 less than the Field Length."}));
 
@@ -139,6 +143,17 @@ TEST_F(DialogTest, AnUnknownTypeOpensTheTypeListAndF10OpensItToo) {
   EXPECT_TRUE(ScreenHas("Valid Field Types are:"));
   EXPECT_TRUE(ScreenHas("  BY - Byte"));
   EXPECT_TRUE(ScreenHas(" 0-9 - User Defined Types"));
+}
+
+TEST_F(DialogTest, EscFromTheTypeListLeavesTheTypedCodeWithoutAName) {
+  To(4);
+  console().text("zz");  // no such type: the list opens
+  console().key(27);
+  EXPECT_FALSE(Run(kNewDataField));
+  EXPECT_FALSE(ScreenHas("Valid Field Types are:"));
+  const std::string row = row_text(4);  // Field Type on row 5
+  EXPECT_NE(row.find("Field Type....:ZZ"), std::string::npos) << row;
+  EXPECT_EQ(row.find("Blank"), std::string::npos) << row;
 }
 
 TEST_F(DialogTest, TheTypeListGivesTheCodeChosen) {
@@ -189,7 +204,7 @@ TEST_F(DialogTest, AYesNoEntryShowsTheLetterTypedAsItMovesOn) {
 }
 
 TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
-  video::Put(16, 5, 'Q', 0x1E);
+  design::Put(16, 5, 'Q', 0x1E);
   To(2);
   console().text("zz");
   Enter();
@@ -199,7 +214,7 @@ TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
   EXPECT_TRUE(ScreenHas("Continue"));
 
   designer.screen.fields.clear();
-  video::Put(16, 5, 'Q', 0x1E);
+  design::Put(16, 5, 'Q', 0x1E);
   To(2);
   console().text("zz");
   Enter();
@@ -208,7 +223,7 @@ TEST_F(DialogTest, FinishedAsksAfterAChangeAndAbandonDropsTheNewField) {
   ASSERT_TRUE(Run(kNewDataField));
   EXPECT_TRUE(designer.screen.fields.empty());
   EXPECT_EQ(Ch(16, 5), 'Q');
-  EXPECT_EQ(video::Attr(16, 5), 0x1E);
+  EXPECT_EQ(design::Attr(16, 5), 0x1E);
 }
 
 TEST_F(DialogTest, ContinueRunsTheFormAgainAndSaveKeeps) {

@@ -43,11 +43,11 @@ class FieldsTest : public DesignerTest {
     f.length = static_cast<uint8_t>(length);
     f.get = 1;
     f.fg = 7;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
-    video::Put(col, row, kFieldSymbol, 0x07);
+    designer.screen.fields.push_back(f);
+    design::Put(col, row, kFieldSymbol, 0x07);
     return designer.screen.fields.size() - 1;
   }
-  zynex::FieldRecord Rec(size_t i) const { return zynex::DecodeField(designer.screen.fields.at(i)); }
+  zynex::FieldRecord Rec(size_t i) const { return designer.screen.fields.at(i); }
   std::string Name(size_t i) const { return zynex::RTrim(Rec(i).name); }
   uint8_t Ch(int col, int row) const { return video::Char(col, row); }
 };

@@ -26,15 +26,16 @@ class MenuAreaTest : public test::ToolsTest {
     // given and picks 4Fh.
     designer.commands.Register(kColorChart, [this](Designer& d) {
       chart_saw = d.screen.attr;
+      if (d.screen.status_visible()) chart_status = Row(d.screen.status_row);
       d.screen.attr = 0x4F;
     });
   }
 
   // A three-choice menu with its area defined straight in the state.
   void ThreeChoices() {
-    video::Write(20, 6, " Alpha ", 0x1F);
-    video::Write(20, 7, " Beta  ", 0x1F);
-    video::Write(20, 8, " Gamma ", 0x1F);
+    design::Write(20, 6, " Alpha ", 0x1F);
+    design::Write(20, 7, " Beta  ", 0x1F);
+    design::Write(20, 8, " Gamma ", 0x1F);
     designer.screen.menu_defined = true;
     designer.screen.menu = {20, 6, 26, 8};
     designer.screen.bar_attr = 0x70;
@@ -58,7 +59,8 @@ class MenuAreaTest : public test::ToolsTest {
     try {
       f();
     } catch (const zynex::platform::ScriptExhausted&) {
-      shown = Design();
+      shown.clear();
+      for (int r = 1; r <= 25; ++r) shown.push_back(Row(r));
       while (zynex::WindowDepth() > depth) zynex::PopWindow();
       return false;
     }
@@ -71,9 +73,17 @@ class MenuAreaTest : public test::ToolsTest {
       if (Row(r).find(text) != std::string::npos) return r;
     return 0;
   }
+  // The same on the view shown when the script ran out in Completes.
+  int ShownRowOf(const std::string& text) const {
+    for (int r = 1; r <= static_cast<int>(shown.size()); ++r)
+      if (Shown(r).find(text) != std::string::npos) return r;
+    return 0;
+  }
+  std::string Shown(int row) const { return row >= 1 && row <= static_cast<int>(shown.size()) ? shown[row - 1] : ""; }
 
   int chart_saw = -1;
-  std::string shown;  // the design rows when the script ran out
+  std::vector<std::string> shown;  // the view's rows when the script ran out
+  std::string chart_status;  // the status row while the chart ran
 };
 
 TEST_F(MenuAreaTest, DefineAsksAwayFromTheArea) {
@@ -85,13 +95,14 @@ TEST_F(MenuAreaTest, DefineAsksAwayFromTheArea) {
 }
 
 TEST_F(MenuAreaTest, YesStoresTheAreaAndChoosesTheBar) {
-  video::PutAttr(15, 7, 0x1E);  // the free corner, under the cursor when the bar is proposed
+  design::PutAttr(15, 7, 0x1E);  // the free corner, under the cursor when the bar is proposed
   const std::string before = Design();
   ASSERT_TRUE(DefineWith("Y"));
   const ScreenState& s = designer.screen;
   EXPECT_TRUE(s.menu_defined);
   EXPECT_EQ(s.menu, (zynex::ImageRect{10, 5, 15, 7}));
   EXPECT_EQ(chart_saw, 0x61);  // 1Eh with bits 0-2 and 4-6 exchanged
+  EXPECT_EQ(chart_status.substr(0, 46), " Select attribute for light bars... Attribute ");
   EXPECT_EQ(s.bar_attr, 0x4F);
   EXPECT_EQ(s.attr, 0x07);     // the current attribute is back
   EXPECT_TRUE(HasSnapshot(designer));
@@ -176,14 +187,13 @@ TEST_F(MenuAreaTest, TestMenuReportsEachWayOut) {
     EXPECT_FALSE(Completes([&] {
       designer.commands.Run(designer, kTestMenu);  // the report waits for a key
     }));
-    SetDesign(shown);
-    r = RowOf("The Menu variables returned with these values:");
+    r = ShownRowOf("The Menu variables returned with these values:");
     EXPECT_EQ(r, 19);  // kept below the area, the box moved up to end on the last row
-    EXPECT_NE(Row(r + 1).find("Menu Choice: " + c.choice), std::string::npos);
-    EXPECT_NE(Row(r + 2).find("Menu Char  : " + c.ch), std::string::npos);
-    EXPECT_NE(Row(r + 3).find("Menu Seed  : " + c.seed), std::string::npos);
-    EXPECT_NE(Row(r + 4).find("Menu Key   : " + c.key), std::string::npos);
-    EXPECT_NE(Row(r + 5).find("Menu String: " + c.text), std::string::npos);
+    EXPECT_NE(Shown(r + 1).find("Menu Choice: " + c.choice), std::string::npos);
+    EXPECT_NE(Shown(r + 2).find("Menu Char  : " + c.ch), std::string::npos);
+    EXPECT_NE(Shown(r + 3).find("Menu Seed  : " + c.seed), std::string::npos);
+    EXPECT_NE(Shown(r + 4).find("Menu Key   : " + c.key), std::string::npos);
+    EXPECT_NE(Shown(r + 5).find("Menu String: " + c.text), std::string::npos);
     SetDesign(before);
   }
   // Run to its end, the screen is as it was.
@@ -200,8 +210,7 @@ TEST_F(MenuAreaTest, AnAreaOfBoxCharactersAndSpacesHasNothingInIt) {
   EXPECT_FALSE(MenuAreaHasText(designer));
   const std::string before = Design();
   EXPECT_FALSE(Completes([&] { designer.commands.Run(designer, kTestMenu); }));
-  SetDesign(shown);
-  EXPECT_GT(RowOf("The Menu Area has nothing in it!"), 0);
+  EXPECT_GT(ShownRowOf("The Menu Area has nothing in it!"), 0);
   SetDesign(before);
 
   // Saving asks; No refuses with the advice, Yes saves.
@@ -209,8 +218,7 @@ TEST_F(MenuAreaTest, AnAreaOfBoxCharactersAndSpacesHasNothingInIt) {
   const zynex::ImageRect whole{1, 1, 80, 25};
   Key("n");
   EXPECT_FALSE(Completes([&] { designer.hooks.empty_menu_check(designer, whole); }));
-  SetDesign(shown);
-  EXPECT_GT(RowOf("You can \"Turn Off\" the menu by selecting a menu area"), 0);
+  EXPECT_GT(ShownRowOf("You can \"Turn Off\" the menu by selecting a menu area"), 0);
   SetDesign(before);
   Keys({"n", "enter"});
   EXPECT_FALSE(designer.hooks.empty_menu_check(designer, whole));
@@ -218,7 +226,7 @@ TEST_F(MenuAreaTest, AnAreaOfBoxCharactersAndSpacesHasNothingInIt) {
   EXPECT_TRUE(designer.hooks.empty_menu_check(designer, whole));
   // A menu outside the saved rectangle, a menu with text and no menu: no question.
   EXPECT_TRUE(designer.hooks.empty_menu_check(designer, {1, 1, 25, 25}));
-  video::Put(25, 7, 'x', 0x07);
+  design::Put(25, 7, 'x', 0x07);
   EXPECT_TRUE(designer.hooks.empty_menu_check(designer, whole));
   SwitchMenuOff(designer.screen);
   EXPECT_TRUE(designer.hooks.empty_menu_check(designer, whole));

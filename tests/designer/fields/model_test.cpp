@@ -1,7 +1,8 @@
-// The field model: type, length and decimals rules, data areas with their
-// shadow, the derived variable name, the samples of Show Field Data.
+// The field model: type, length and decimals rules, the data-area fill over
+// the view, the derived variable name, the samples of Show Field Data.
 #include <gtest/gtest.h>
 
+#include "designer/core/compose.h"
 #include "designer/core/working.h"
 #include "tests/designer/fields/fields_fixture.h"
 
@@ -84,59 +85,64 @@ TEST_F(ModelTest, DerivedNamesComeFromTheLabelLeftOfTheField) {
       {"ABCDEFGHIJKLMN", 15, "abcdefghij"},
   };
   for (const Case& c : cases) {
-    video::Fill(1, 5, 80, 5, ' ', 0x07);
-    video::Write(1, 5, c.row_text, 0x07);
+    design::Fill(1, 5, 80, 5, ' ', 0x07);
+    design::Write(1, 5, c.row_text, 0x07);
     EXPECT_EQ(fields::DerivedName(c.col, 5), c.name) << c.row_text;
   }
 }
 
-TEST_F(ModelTest, DataAreasCoverAndRestoreTheCellsAfterTheSymbol) {
+TEST_F(ModelTest, TheFillCoversTheViewAndLeavesTheDesign) {
   const uint8_t fill = designer.settings.fill_char();
-  video::Write(76, 5, "ABCDE", 0x1E);
-  video::Write(1, 6, "xyz", 0x2F);
-  video::Put(79, 5, fill, 0x07);  // already the fill character: not kept
-  const size_t i = Field(78, 5, 5);
-  fields::ShowDataAreas(designer);
-  fields::ShowDataAreas(designer);  // a second show keeps the saved cells
+  design::Write(76, 5, "ABCDE", 0x1E);
+  design::Write(1, 6, "xyz", 0x2F);
+  design::Put(79, 5, fill, 0x07);  // already the fill character: shown as it is
+  Field(78, 5, 5);
+  designer.screen.data_areas_visible = true;
+  Compose(designer);
   EXPECT_EQ(Ch(78, 5), kFieldSymbol);
   for (const auto& [c, r] : {std::pair{79, 5}, {80, 5}, {1, 6}, {2, 6}}) EXPECT_EQ(Ch(c, r), fill) << c << "," << r;
+  EXPECT_EQ(video::Attr(79, 5), 0x07);
   EXPECT_EQ(Ch(3, 6), 'z');
   EXPECT_EQ(Ch(77, 5), 'B');
-  fields::HideDataArea(designer, i);
+  // The design under the fill is untouched.
+  EXPECT_EQ(design::Char(80, 5), 'E');
+  EXPECT_EQ(design::Attr(80, 5), 0x1E);
+  EXPECT_EQ(design::Char(1, 6), 'x');
+  designer.screen.data_areas_visible = false;
+  Compose(designer);
   EXPECT_EQ(Ch(80, 5), 'E');
-  EXPECT_EQ(video::Attr(80, 5), 0x1E);
-  EXPECT_EQ(Ch(1, 6), 'x');
   EXPECT_EQ(video::Attr(2, 6), 0x2F);
-  EXPECT_EQ(Ch(79, 5), fill);
 }
 
 TEST_F(ModelTest, ADataAreaStopsAtTheScreensLastCell) {
   Field(79, 25, 10);
-  fields::ShowDataAreas(designer);
+  designer.screen.data_areas_visible = true;
+  Compose(designer);
   EXPECT_EQ(Ch(80, 25), designer.settings.fill_char());
   EXPECT_EQ(fields::DataAreaCells(designer, Rec(0)).size(), 1u);
 }
 
 TEST_F(ModelTest, UndoBringsBackTheCellsUnderDataAreas) {
-  video::Write(11, 8, "keep", 0x07);
+  design::Write(11, 8, "keep", 0x07);
   Field(10, 8, 5);
   designer.screen.data_areas_visible = true;
-  fields::ShowDataAreas(designer);
   TakeSnapshot(designer);
-  fields::HideDataAreas(designer);
   designer.screen.fields.clear();
-  video::Fill(1, 8, 80, 8, ' ', 0x07);
+  design::Fill(1, 8, 80, 8, ' ', 0x07);
   Undo(designer);
+  Compose(designer);
   ASSERT_EQ(designer.screen.fields.size(), 1u);
   EXPECT_EQ(Ch(11, 8), designer.settings.fill_char());
-  fields::HideDataAreas(designer);
+  designer.screen.data_areas_visible = false;
+  Compose(designer);
   EXPECT_EQ(Row(8).substr(9, 5), "\x15keep");
 }
 
 TEST_F(ModelTest, TheDesignCopiedOutHoldsTheCellsUnderTheDataAreas) {
-  video::Write(11, 8, "ab", 0x1E);
+  design::Write(11, 8, "ab", 0x1E);
   Field(10, 8, 4);
-  fields::ShowDataAreas(designer);
+  designer.screen.data_areas_visible = true;
+  Compose(designer);
   std::vector<uint8_t> cells(kScreenBytes);
   CopyDesignOut(designer, cells.data());
   const size_t at = (7 * 80 + 10) * 2;
@@ -147,19 +153,21 @@ TEST_F(ModelTest, TheDesignCopiedOutHoldsTheCellsUnderTheDataAreas) {
 }
 
 TEST_F(ModelTest, DataAreasAreOffWhileAnAreaIsMarked) {
-  video::Write(11, 8, "ab", 0x07);
+  design::Write(11, 8, "ab", 0x07);
   Field(10, 8, 3);
   designer.screen.data_areas_visible = true;
-  fields::ShowDataAreas(designer);
+  Compose(designer);
   {
     DataAreasOff off(designer);
+    Compose(designer);
     EXPECT_EQ(Row(8).substr(9, 3), "\x15" "ab");
   }
+  Compose(designer);
   EXPECT_EQ(Ch(11, 8), designer.settings.fill_char());
 }
 
 TEST_F(ModelTest, ToggleDataAreasShowsAndHides) {
-  video::Write(11, 8, "ab", 0x07);
+  design::Write(11, 8, "ab", 0x07);
   Field(10, 8, 3);
   designer.screen.data_areas_visible = false;
   ASSERT_TRUE(Run(kToggleDataAreas));
@@ -174,7 +182,7 @@ TEST_F(ModelTest, ShowFieldDataFillsTheFieldsUntilAKey) {
   designer.screen.fields[0] = [&] {
     zynex::FieldRecord f = Rec(0);
     f.decimals = 2;
-    return zynex::EncodeField(f);
+    return f;
   }();
   EXPECT_FALSE(Run(kShowFieldData));
   EXPECT_EQ(Row(8).substr(9, 7), "9999.99");
@@ -182,7 +190,7 @@ TEST_F(ModelTest, ShowFieldDataFillsTheFieldsUntilAKey) {
   console().key('x');
   ASSERT_TRUE(Run(kShowFieldData));
   EXPECT_EQ(Ch(10, 8), kFieldSymbol);
-  EXPECT_EQ(Ch(11, 8), ' ');
+  EXPECT_EQ(design::Char(11, 8), ' ');  // the texts were only shown
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ class FileCommandsTest : public test::ToolsTest {
   }
   // A design with text in two colours, a field and a menu area.
   void Paint(int top) {
-    video::Write(3, top, "Name:", 0x1E);
-    video::Write(3, top + 2, "  One  ", 0x70);
-    video::Write(3, top + 3, "  Two  ", 0x70);
+    design::Write(3, top, "Name:", 0x1E);
+    design::Write(3, top + 2, "  One  ", 0x70);
+    design::Write(3, top + 3, "  Two  ", 0x70);
     Field(10, top, 15, 1);
     designer.screen.menu_defined = true;
     designer.screen.menu = {3, top + 2, 9, top + 3};
@@ -101,7 +101,6 @@ TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    HideStatusLine(designer);
     ASSERT_TRUE(SetScreenSize(designer, c.state));
     ZapScreenNow();
     Paint(5);
@@ -117,11 +116,11 @@ TEST_F(FileCommandsTest, EverySizeRoundTripsByteForByte) {
     EXPECT_EQ(designer.screen.file_name, "MAIN");
 
     // Loading it into an empty 25-line screen gives the same file again.
-    HideStatusLine(designer);
     ASSERT_TRUE(SetScreenSize(designer, 2));
     ZapScreenNow();
     if (c.state == 1) Key("enter");  // it lands as a sub-screen: dropped where it came up
     ASSERT_TRUE(output::LoadSqzFile(designer, "MAIN"));
+    Compose(designer);
     EXPECT_EQ(designer.screen.size_state, c.state == 1 ? 2 : c.state);
     ASSERT_EQ(designer.screen.fields.size(), 1u);
     EXPECT_TRUE(designer.screen.menu_defined);
@@ -167,10 +166,11 @@ TEST_F(FileCommandsTest, SubScreensKeepTheirFieldsAndMenuAndLandWhereTheyWere) {
   ZapScreenNow();
   Key("enter");
   ASSERT_TRUE(output::LoadSqzFile(designer, "SUB.SQZ"));
+  Compose(designer);
   EXPECT_EQ(Text(3, 5, 5), "Name:");
-  EXPECT_EQ(video::Attr(3, 5), 0x1E);
+  EXPECT_EQ(design::Attr(3, 5), 0x1E);
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+  EXPECT_EQ(designer.screen.fields[0].col, 10);
   EXPECT_TRUE(designer.screen.menu_defined);
   EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{2, 4, 20, 9}));
   EXPECT_TRUE(designer.loop.main_modified);
@@ -190,10 +190,11 @@ TEST_F(FileCommandsTest, ALoadedSubScreenFloatsUntilItIsDropped) {
   // the menu are there.
   Keys({"right", "right", "down", "enter"});
   ASSERT_TRUE(output::LoadSqzFile(designer, "SUB"));
+  Compose(designer);
   EXPECT_EQ(Text(5, 6, 5), "Name:");
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 12);
-  EXPECT_EQ(zynex::FieldRow(designer.screen.fields[0]), 6);
+  EXPECT_EQ(designer.screen.fields[0].col, 12);
+  EXPECT_EQ(designer.screen.fields[0].row, 6);
   EXPECT_EQ(designer.screen.menu, (zynex::ImageRect{5, 8, 11, 9}));
   EXPECT_EQ(designer.screen.sub_screen, (zynex::ImageRect{4, 5, 22, 10}));
 }
@@ -275,7 +276,7 @@ TEST_F(FileCommandsTest, SaveFormatRAsksForTheTemplateAndTheCoordinates) {
   }
   EXPECT_EQ(designer.current.save_format, 'R');
   EXPECT_EQ(designer.current.template_name, "MY.TQT");
-  EXPECT_EQ(designer.current.coord_system, 'P');
+  EXPECT_EQ(designer.current.coord_system, Coordinates::kPascal);
 }
 
 TEST_F(FileCommandsTest, NothingIsSavedWhenTheEmptyMenuCheckSaysNo) {
@@ -293,7 +294,7 @@ TEST_F(FileCommandsTest, NothingIsSavedWhenTheEmptyMenuCheckSaysNo) {
 TEST_F(FileCommandsTest, LoadMessagesNameTheFile) {
   Write("BAD.SQZ", {'X', 'Y', 'Z'});
   Write("ODD.SQZ", {'S', 4, 1, 2, 3});
-  video::Write(3, 5, "kept", 0x07);
+  design::Write(3, 5, "kept", 0x07);
   struct Case {
     const char* name;
     const char* text;
@@ -327,8 +328,10 @@ TEST_F(FileCommandsTest, SizeSwitchingAndTheVersion3Companion) {
   Write("BIG.SQZ", zynex::BuildSqzFile({cells.data(), 50}, {1, 1, 80, 50}, zynex::kFull50, {}, {}));
   Write("HUGE.SQZ", zynex::BuildSqzFile({cells.data(), 60}, {1, 1, 80, 60}, zynex::kFull60, {}, {}));
   ASSERT_TRUE(output::LoadSqzFile(designer, "HUGE"));
+  Compose(designer);
   EXPECT_EQ(designer.screen.size_state, 2);
   ASSERT_TRUE(output::LoadSqzFile(designer, "BIG"));
+  Compose(designer);
   EXPECT_EQ(designer.screen.size_state, 4);
   EXPECT_EQ(designer.screen.rows, 50);
 
@@ -341,9 +344,10 @@ TEST_F(FileCommandsTest, SizeSwitchingAndTheVersion3Companion) {
   get[0] = 9, get[2] = 4, get[4] = 1, get[5] = 'a';
   Write("OLD.GET", get);
   ASSERT_TRUE(output::LoadSqzFile(designer, "OLD"));
+  Compose(designer);
   EXPECT_EQ(designer.screen.size_state, 2);
   ASSERT_EQ(designer.screen.fields.size(), 1u);
-  EXPECT_EQ(zynex::FieldColumn(designer.screen.fields[0]), 10);
+  EXPECT_EQ(designer.screen.fields[0].col, 10);
 }
 
 TEST_F(FileCommandsTest, ANonAsciiNameTypedInCodePage437NamesAUtf8File) {

@@ -325,4 +325,29 @@ TEST_F(GenerateCli, KeepsOneFieldPerPlaceAndAtMost64) {
   EXPECT_EQ(run.substr(0, 9), "first\nf2\n");
 }
 
+// CPPAPP.TQT names every field's variable with a C++ identifier of its own
+// and says so beside it; a name that cannot be one is an error (exit 1).
+TEST_F(GenerateCli, FieldNamesBecomeUniqueCppIdentifiers) {
+  const std::string screens = std::string(ZYNEX_SOURCE_DIR) + "/tests/designer/output/screens/";
+  Write("NAMES.SQZ", ReadText(screens + "NAMES.SQZ"));
+  Write("BADNAME.SQZ", ReadText(screens + "BADNAME.SQZ"));
+  Outcome o = Run("CPPAPP NAMES");  // the installed template, by its bare name
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string cpp = ReadText(dir_.file("NAMES.CPP"));
+  for (const char* line : {"  std::string class_;  // the screen's field class\n", "  std::string variable;\n",
+                           "  int32_t variable_2 = 0;  // the screen's field variable\n",
+                           "  std::string text_;  // the screen's field text\n",
+                           "  bool zx_form_ = false;  // the screen's field zx_form\n",
+                           "  std::string NAME_2;  // the screen's field NAME\n",
+                           "  zx_form.Bind(\"PEOPLE\", \"NAME\", 'C', 10, 0, NAME_2);\n"}) {
+    EXPECT_NE(cpp.find(line), std::string::npos) << line;
+  }
+  o = Run("CPPAPP BADNAME");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
+            "The field name \"my field\" at column 20, row 4 cannot be a C++ name.");
+  EXPECT_NE(ReadText(dir_.file("BADNAME.CPP")).find("Template Directive Error: --> IDENTIFIER my field"),
+            std::string::npos);
+}
+
 }  // namespace

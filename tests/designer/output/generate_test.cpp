@@ -82,14 +82,11 @@ class GenerateTest : public zynex::test::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     console().set_wall_time({2026, 12, 24, 9, 5, 7, 0});
-    zynex::ResetDateTime();
     zynex::db::InitDbfEngine();
     zynex::db::InitVirtualFiles();
     ResetOutputState();
   }
   void TearDown() override {
-    zynex::db::ResetDbfEngine();
-    zynex::ResetDateTime();
     HeadlessTest::TearDown();
   }
 

@@ -30,7 +30,6 @@ class SaveTest : public zynex::test::HeadlessTest {
     }
   }
   void TearDown() override {
-    zynex::db::ResetDbfEngine();
     HeadlessTest::TearDown();
   }
   SaveRequest Request(int size_type, zynex::ImageRect rect) {
@@ -51,7 +50,7 @@ class SaveTest : public zynex::test::HeadlessTest {
   zynex::test::TempDir dir_;
 };
 
-zynex::FieldBytes Field(int col, int row, const std::string& name) {
+zynex::FieldRecord Field(int col, int row, const std::string& name) {
   zynex::FieldRecord f;
   f.col = static_cast<int16_t>(col);
   f.row = static_cast<int16_t>(row);
@@ -59,7 +58,7 @@ zynex::FieldBytes Field(int col, int row, const std::string& name) {
   f.get = 1;
   f.length = 5;
   f.type = "C ";
-  return zynex::EncodeField(f);
+  return f;
 }
 
 TEST_F(SaveTest, EverySizeAndSubScreensReadBackByteForByte) {

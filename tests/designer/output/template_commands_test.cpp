@@ -21,9 +21,6 @@ class TemplateCommands : public zynex::test::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     zynex::InitScreenDisplay();
-    zynex::ResetDialogState();
-    zynex::ResetPickState();
-    zynex::ResetSayGetState();
     zynex::InitSayGet();
   }
   void Enter() { console().key('\r', 0x1C); }

@@ -31,7 +31,7 @@ TEST_F(AreaTest, SnapsFromABoxCornerToTheOppositeCorner) {
   Frame(50, 5, 60, 8, 4);
   Frame(62, 5, 70, 8, 5);
   Frame(5, 15, 20, 20, 1);
-  video::Put(20, 20, 205, 0x07);  // broken: no bottom-right corner
+  design::Put(20, 20, 205, 0x07);  // broken: no bottom-right corner
   struct Case {
     Point from, to;
   };
@@ -48,7 +48,7 @@ TEST_F(AreaTest, SnapsFromABoxCornerToTheOppositeCorner) {
 
 TEST_F(AreaTest, EnclosedAreaFollowsTheCursorsRowAndColumn) {
   Frame(10, 5, 30, 12, 2);
-  video::Put(20, 8, 179, 0x07);  // a wall inside the box on the row of the first cursor
+  design::Put(20, 8, 179, 0x07);  // a wall inside the box on the row of the first cursor
   EXPECT_EQ(FindEnclosedArea(designer, {15, 8}), (Rect{11, 6, 19, 11}));
   EXPECT_EQ(FindEnclosedArea(designer, {25, 6}), (Rect{11, 6, 29, 11}));
   EXPECT_EQ(FindEnclosedArea(designer, {50, 20}), (Rect{1, 2, 80, 25}));  // no walls: the working screen
@@ -57,9 +57,9 @@ TEST_F(AreaTest, EnclosedAreaFollowsTheCursorsRowAndColumn) {
 }
 
 TEST_F(AreaTest, DisplaysWhileMarking) {
-  video::Write(10, 5, "abcdef", 0x1E);
-  video::Write(10, 6, "ghijkl", 0x1E);
-  video::Write(10, 7, "mnopqr", 0x1E);
+  design::Write(10, 5, "abcdef", 0x1E);
+  design::Write(10, 6, "ghijkl", 0x1E);
+  design::Write(10, 7, "mnopqr", 0x1E);
   const std::string before = Design();
   struct Case {
     AreaMethod method;
@@ -78,7 +78,7 @@ TEST_F(AreaTest, DisplaysWhileMarking) {
       for (int col = 10; col <= 15; ++col) {
         const bool inside = col <= 13;
         const bool border = inside && (col == 10 || col == 13 || row == 5 || row == 7);
-        const uint8_t ch = video::Char(col, row), attr = video::Attr(col, row);
+        const uint8_t ch = Ch(col, row), attr = At8(col, row);
         if (c.method == kReverse && !c.outline) {
           // Colours exchanged, bit 3 kept.
           EXPECT_EQ(attr, inside ? 0x69 : 0x1E) << col << "," << row;

@@ -74,7 +74,7 @@ TEST_F(ChartsTest, CustomizePicksTheFillCharacterFromTheRestrictedChart) {
 
 TEST_F(ChartsTest, NonAsciiPutsTheCharacterWithTheCurrentColour) {
   designer.screen.attr = 0x1E;
-  video::Put(20, 6, 3, 0x07);
+  design::Put(20, 6, 3, 0x07);
   At(20, 6);
   Keys({"right", "enter"});
   ASSERT_TRUE(Run(kNonAsciiChart));
@@ -85,7 +85,7 @@ TEST_F(ChartsTest, NonAsciiPutsTheCharacterWithTheCurrentColour) {
 }
 
 TEST_F(ChartsTest, ThePropellerIsRefused) {
-  video::Put(20, 6, 20, 0x07);
+  design::Put(20, 6, 20, 0x07);
   At(20, 6);
   Keys({"right", "enter"});
   EXPECT_FALSE(Run(kNonAsciiChart));
@@ -102,7 +102,7 @@ TEST_F(ChartsTest, NotOverAFieldSymbol) {
 }
 
 TEST_F(ChartsTest, WalkaboutCopiesTheCellAlongThePath) {
-  video::Put(10, 5, 'x', 0x1E);
+  design::Put(10, 5, 'x', 0x1E);
   Field(12, 6, 7, 1);
   At(10, 5);
   Keys({"right", "right", "down", "enter", "right", "w", "right"});

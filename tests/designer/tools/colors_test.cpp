@@ -103,7 +103,7 @@ TEST_F(ColorsTest, BrightBlinkAndCurrentColor) {
   ASSERT_TRUE(Run(kBrightBlinkMode));
   EXPECT_TRUE(designer.current.bright_backgrounds);
   EXPECT_FALSE(machine().display.blink);
-  video::Put(5, 5, 'x', 0xCB);
+  design::Put(5, 5, 'x', 0xCB);
   At(5, 5);
   ASSERT_TRUE(Run(kCurrentColor));
   EXPECT_EQ(Attr(), 0xCB);
@@ -117,16 +117,16 @@ TEST_F(ColorsTest, BorderGoesToTheDisplayAndTheReservedRow) {
   Press(63);
   EXPECT_EQ(designer.current.border, 1);
   EXPECT_EQ(machine().display.border, 1);
-  EXPECT_EQ(designer.screen.under_status[0], ' ');
-  EXPECT_EQ(designer.screen.under_status[1], 0x17);
+  EXPECT_EQ(designer.screen.Char(1, 1), ' ');
+  EXPECT_EQ(designer.screen.Attr(1, 1), 0x17);
   Press(63, true);
   Press(63, true);
   EXPECT_EQ(machine().display.border, 15);
 }
 
 TEST_F(ColorsTest, MonoEmulationShowsMonoAndPutsTheScreenBack) {
-  video::Put(3, 4, 'a', 0x70);
-  video::Put(4, 4, 'b', 0x9C);
+  design::Put(3, 4, 'a', 0x70);
+  design::Put(4, 4, 'b', 0x9C);
   const std::string before = Design();
   console().key('x');
   ASSERT_TRUE(Run(kMonoEmulation));

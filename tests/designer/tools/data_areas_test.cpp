@@ -1,6 +1,6 @@
-// Drawing over shown data areas: the commands take the areas off before they
-// change cells, so what they draw lands in the design under the fill and is
-// still there when the areas are hidden.
+// Drawing over shown data areas: the fill is only on the view, so what the
+// commands draw lands in the design under it and is still there when the
+// areas are hidden.
 #include <gtest/gtest.h>
 
 #include "designer/core/commands.h"
@@ -18,20 +18,20 @@ class DataAreasTest : public test::ToolsTest {
     ToolsTest::SetUp();
     RegisterDataFieldCommands(designer);
     // A field at column 10 of row 5 whose data area covers "abc" after it.
-    video::Write(11, 5, "abc", 0x07);
+    design::Write(11, 5, "abc", 0x07);
     zynex::FieldRecord f;
     f.col = 10;
     f.row = 5;
     f.length = 4;
     f.fg = 7;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
-    video::Put(10, 5, kFieldSymbol, 0x07);
+    designer.screen.fields.push_back(f);
+    design::Put(10, 5, kFieldSymbol, 0x07);
     designer.screen.data_areas_visible = true;
-    fields::ShowDataAreas(designer);
+    Compose(designer);
   }
   void HideAreas() {
     designer.screen.data_areas_visible = false;
-    fields::HideDataAreas(designer);
+    Compose(designer);
   }
 };
 
@@ -52,9 +52,9 @@ TEST_F(DataAreasTest, PaintCommandsColourTheDesignUnderTheFill) {
     EXPECT_EQ(Row(5).substr(9, 4), "\x15" "abc");
     EXPECT_EQ(At8(12, 5), c.attr);
     // Shown again for the next case, from the original colour.
-    video::Write(11, 5, "abc", 0x07);
+    design::Write(11, 5, "abc", 0x07);
     designer.screen.data_areas_visible = true;
-    fields::ShowDataAreas(designer);
+    Compose(designer);
   }
 }
 

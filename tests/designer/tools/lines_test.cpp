@@ -12,14 +12,14 @@ namespace {
 class LinesTest : public test::ToolsTest {
  protected:
   void Style(int s) { designer.current.line_style = static_cast<uint8_t>(s); }
-  void Vertical(int col, int top, int bottom, uint8_t ch) { video::Fill(col, top, col, bottom, ch, 0x07); }
-  void Horizontal(int row, int left, int right, uint8_t ch) { video::Fill(left, row, right, row, ch, 0x07); }
+  void Vertical(int col, int top, int bottom, uint8_t ch) { design::Fill(col, top, col, bottom, ch, 0x07); }
+  void Horizontal(int row, int left, int right, uint8_t ch) { design::Fill(left, row, right, row, ch, 0x07); }
 };
 
 TEST_F(LinesTest, BoxThenEraseItFromItsCorner) {
   Style(1);
   designer.screen.attr = 0x1F;
-  video::Write(8, 7, "text", 0x07);
+  design::Write(8, 7, "text", 0x07);
   At(5, 5);
   Repeat("right", 10);
   Repeat("down", 4);
@@ -49,7 +49,7 @@ TEST_F(LinesTest, BoxThenEraseItFromItsCorner) {
 TEST_F(LinesTest, BoxOnABrokenCornerOrEscapedDrawsNothing) {
   Style(2);
   Frame(10, 10, 20, 14, 1);
-  video::Put(20, 14, 205, 0x07);  // no bottom-right corner
+  design::Put(20, 14, 205, 0x07);  // no bottom-right corner
   const std::string before = Design();
   At(10, 10);
   Key("enter");  // the free corner stayed on the anchor: a one-cell box is no box

@@ -102,8 +102,8 @@ TEST_F(MouseModesTest, FillByKeyNeverBecomesTheMode) {
 }
 
 TEST_F(MouseModesTest, MoveModeMarksWithOneDragAndCarriesWithTheNext) {
-  video::Write(10, 5, "abc", 0x07);
-  video::Write(10, 6, "def", 0x07);
+  design::Write(10, 5, "abc", 0x07);
+  design::Write(10, 6, "def", 0x07);
   Keys({"m", "esc"});
   Drag(10, 5, 12, 6);     // marks the block
   Press(11, 6);           // the pointer waits on the block's centre

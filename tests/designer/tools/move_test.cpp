@@ -14,7 +14,7 @@ namespace {
 class MoveTest : public test::ToolsTest {
  protected:
   Point FieldPos(size_t i) const {
-    return {zynex::FieldColumn(designer.screen.fields[i]), zynex::FieldRow(designer.screen.fields[i])};
+    return {designer.screen.fields[i].col, designer.screen.fields[i].row};
   }
   // Marks the rectangle from the cursor by `right` and `down` cells.
   void Mark(int right, int down) {
@@ -26,24 +26,24 @@ class MoveTest : public test::ToolsTest {
 
 TEST_F(MoveTest, FillAttributeOfTheRing) {
   // Blue ring: the hole is the ring's attribute; a mixed ring gives 07h.
-  video::Fill(9, 9, 16, 14, 'x', 0x1E);
+  design::Fill(9, 9, 16, 14, 'x', 0x1E);
   EXPECT_EQ(MoveFillAttribute(designer, {10, 10, 15, 13}), 0x1E);
-  video::PutAttr(16, 12, 0x4E);
+  design::PutAttr(16, 12, 0x4E);
   EXPECT_EQ(MoveFillAttribute(designer, {10, 10, 15, 13}), 0x07);
   // Same background, other foregrounds: the last ring cell's attribute (the
   // left column's bottom cell).
-  video::Fill(9, 9, 16, 14, 'x', 0x1E);
-  video::PutAttr(9, 13, 0x1A);
+  design::Fill(9, 9, 16, 14, 'x', 0x1E);
+  design::PutAttr(9, 13, 0x1A);
   EXPECT_EQ(MoveFillAttribute(designer, {10, 10, 15, 13}), 0x1A);
   // The whole working screen, and a corner rectangle whose ring lies partly off it.
   EXPECT_EQ(MoveFillAttribute(designer, {1, 2, 80, 25}), 0x07);
-  video::Fill(1, 2, 80, 25, ' ', 0x30);
+  design::Fill(1, 2, 80, 25, ' ', 0x30);
   EXPECT_EQ(MoveFillAttribute(designer, {1, 2, 5, 4}), 0x30);
 }
 
 TEST_F(MoveTest, MoveLeavesAHoleAndCarriesItsField) {
-  video::Fill(1, 2, 80, 25, ' ', 0x17);
-  video::Write(10, 5, "ABC", 0x1F);
+  design::Fill(1, 2, 80, 25, ' ', 0x17);
+  design::Write(10, 5, "ABC", 0x1F);
   Field(11, 6, 14, 1);
   Field(40, 20, 14, 1);  // stays
   At(10, 5);
@@ -66,7 +66,7 @@ TEST_F(MoveTest, MoveLeavesAHoleAndCarriesItsField) {
 
 TEST_F(MoveTest, EscapeDropsAndAFieldDroppedOffTheScreenIsDeleted) {
   Field(3, 5, 7, 0);
-  video::Write(2, 5, "a", 0x07);
+  design::Write(2, 5, "a", 0x07);
   At(2, 5);
   Mark(1, 0);
   Repeat("left", 3);  // wholly off the left edge after two steps; the third is refused
@@ -92,7 +92,7 @@ TEST_F(MoveTest, DropOnAnotherFieldIsRefused) {
 }
 
 TEST_F(MoveTest, ReplicateDropsCopiesWithoutSymbols) {
-  video::Write(5, 5, "Q", 0x1F);
+  design::Write(5, 5, "Q", 0x1F);
   Field(6, 5, 7, 0);
   At(5, 5);
   Mark(1, 0);
@@ -112,7 +112,7 @@ TEST_F(MoveTest, ReplicateDropsCopiesWithoutSymbols) {
 }
 
 TEST_F(MoveTest, CopyMoveCarriesTheFieldToTheLastDrop) {
-  video::Write(5, 5, "Q", 0x07);
+  design::Write(5, 5, "Q", 0x07);
   Field(6, 5, 7, 0);
   At(5, 5);
   Mark(1, 0);
@@ -126,7 +126,7 @@ TEST_F(MoveTest, CopyMoveCarriesTheFieldToTheLastDrop) {
 }
 
 TEST_F(MoveTest, CarryingABlockToTheScratchPad) {
-  video::Write(5, 5, "ZZ", 0x1E);
+  design::Write(5, 5, "ZZ", 0x1E);
   Field(7, 5, 7, 0);
   designer.screen.menu_defined = true;
   designer.screen.menu = {5, 5, 7, 5};
@@ -169,7 +169,7 @@ TEST_F(MoveTest, MenuAreaFollowsOrIsSwitchedOff) {
 }
 
 TEST_F(MoveTest, BlockKeysAndCentring) {
-  video::Write(5, 5, "AB", 0x07);
+  design::Write(5, 5, "AB", 0x07);
   At(5, 5);
   Mark(1, 0);
   console().ext(81);  // PgDn: bottom-right corner
@@ -191,7 +191,7 @@ TEST_F(MoveTest, LoadedSubScreenFloatsFromTheNoticeKey) {
   zynex::FieldRecord f;
   f.col = 11;
   f.row = 5;
-  designer.screen.fields.push_back(zynex::EncodeField(f));
+  designer.screen.fields.push_back(f);
   sub.fields = {0};
   sub.menu_defined = true;
   sub.menu = {10, 5, 12, 5};
@@ -202,6 +202,7 @@ TEST_F(MoveTest, LoadedSubScreenFloatsFromTheNoticeKey) {
   } catch (const zynex::platform::ScriptExhausted&) {
     FAIL() << "the block did not drop";
   }
+  Compose(designer);
   EXPECT_TRUE(drop.dropped);
   EXPECT_EQ(drop.at, (Rect{10, 7, 12, 7}));
   EXPECT_EQ(Text(10, 7, 3), "s\025b");

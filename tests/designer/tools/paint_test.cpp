@@ -35,9 +35,9 @@ TEST_F(PaintTest, WhatEachMarkedCommandWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.code));
     designer.undo.present = false;
-    video::Write(10, 5, "abcd", 0x1E);
-    video::Write(10, 6, "efgh", 0x1E);
-    video::PutAttr(12, 6, 0x2A);
+    design::Write(10, 5, "abcd", 0x1E);
+    design::Write(10, 6, "efgh", 0x1E);
+    design::PutAttr(12, 6, 0x2A);
     designer.screen.attr = 0x4F;
     Marked(c.code);
     for (int row = 5; row <= 6; ++row)
@@ -60,13 +60,13 @@ TEST_F(PaintTest, WhatEachMarkedCommandWrites) {
 
 TEST_F(PaintTest, FillCommandsUseTheEnclosedArea) {
   Frame(10, 5, 20, 9, 2);
-  video::Write(12, 7, "xy", 0x07);
+  design::Write(12, 7, "xy", 0x07);
   designer.screen.attr = 0x3F;
   At(15, 8);  // on a space: the fill erases the characters
   ASSERT_TRUE(Run(kFillChar));
   EXPECT_EQ(Text(11, 7, 9), "         ");
-  video::Put(20, 7, ' ', 0x07);  // a gap in the right side: the area reaches the screen edge on that row
-  video::Put(12, 7, 'x', 0x07);
+  design::Put(20, 7, ' ', 0x07);  // a gap in the right side: the area reaches the screen edge on that row
+  design::Put(12, 7, 'x', 0x07);
   At(12, 7);  // on a character: the rectangle of the cursor's row and column extents takes it
   ASSERT_TRUE(Run(kFillChar));
   for (int row = 5; row <= 9; ++row)
@@ -95,27 +95,27 @@ TEST_F(PaintTest, FieldSymbolsAndPaintDataFields) {
   EXPECT_EQ(At8(11, 5), 0x2F);
   EXPECT_EQ(Ch(10, 5), ' ');
   EXPECT_EQ(At8(10, 5), 0x4F);  // no cell but the symbol changes
-  const zynex::FieldRecord moved = zynex::DecodeField(designer.screen.fields[0]);
+  const zynex::FieldRecord moved = designer.screen.fields[0];
   EXPECT_EQ(moved.fg, 15);
   EXPECT_EQ(moved.bg, 2);
-  EXPECT_EQ(zynex::DecodeField(designer.screen.fields[1]).fg, 14);  // outside the rectangle
+  EXPECT_EQ(designer.screen.fields[1].fg, 14);  // outside the rectangle
 }
 
 TEST_F(PaintTest, PendingTextAndEscape) {
-  video::Write(10, 5, "abc", 0x1E);
+  design::Write(10, 5, "abc", 0x1E);
   const std::string before = Design();
   At(10, 5);
   Keys({"right", "down"});
   EXPECT_FALSE(Run(kEraseArea));  // the script ends while the area is marked
   EXPECT_EQ(Text(10, 1, 36), "ERASE AREA PENDING..................");
-  EXPECT_EQ(designer.hooks.pending_action(designer), "ERASE AREA PENDING..................");
+  EXPECT_EQ(designer.pending.name, "ERASE AREA PENDING..................");
   SetDesign(before);
   At(10, 5);
   Keys({"right", "down", "esc"});
   ASSERT_TRUE(Run(kEraseArea));
   EXPECT_TRUE(Design() == before);
   EXPECT_FALSE(HasSnapshot(designer));
-  EXPECT_EQ(designer.hooks.pending_action(designer), "");
+  EXPECT_EQ(designer.pending.name, "");
   EXPECT_EQ(Text(1, 1, 7), "F1=Help");
   EXPECT_EQ(Text(10, 1, 5), "File=");
 }

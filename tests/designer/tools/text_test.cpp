@@ -43,12 +43,13 @@ TEST_F(TextTest, JustifyArithmetic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    video::Fill(1, kRow, 80, kRow + 1, ' ', 0x07);
-    if (c.wall_left) video::Put(c.wall_left, kRow, 179, 0x07);
-    if (c.wall_right) video::Put(c.wall_right, kRow, 179, 0x07);
-    video::Write(c.text_at, kRow, "HELLO", 0x1E);
+    design::Fill(1, kRow, 80, kRow + 1, ' ', 0x07);
+    if (c.wall_left) design::Put(c.wall_left, kRow, 179, 0x07);
+    if (c.wall_right) design::Put(c.wall_right, kRow, 179, 0x07);
+    design::Write(c.text_at, kRow, "HELLO", 0x1E);
     At(c.cursor, kRow);
     JustifyText(designer, c.how);
+    Compose(designer);
     EXPECT_EQ(Text(c.expect_at, kRow, 5), "HELLO");
     EXPECT_EQ(At8(c.expect_at, kRow), 0x1E);  // attributes go with the text
     EXPECT_EQ(Cursor(), (Point{c.cursor, kRow + 1}));
@@ -68,53 +69,59 @@ TEST_F(TextTest, JustifyArithmetic) {
 TEST_F(TextTest, JustifyLeavesFlushTextAndBoxLinesAlone) {
   // Text from the line in 10 to the last column cannot move right: it would
   // land on the line.
-  video::Put(10, kRow, 179, 0x07);
-  for (int c = 11; c <= 80; ++c) video::Put(c, kRow, 'x', 0x07);
+  design::Put(10, kRow, 179, 0x07);
+  for (int c = 11; c <= 80; ++c) design::Put(c, kRow, 'x', 0x07);
   At(30, kRow);
   JustifyText(designer, Justify::kRight);
+  Compose(designer);
   EXPECT_EQ(Ch(10, kRow), 179);
   EXPECT_EQ(Ch(11, kRow), 'x');
   // No text: nothing happens, the cursor stays.
   At(5, kRow + 3);
   JustifyText(designer, Justify::kCenter);
+  Compose(designer);
   EXPECT_EQ(Cursor(), (Point{5, kRow + 3}));
   EXPECT_FALSE(HasSnapshot(designer));
 }
 
 TEST_F(TextTest, DeleteCharClosesUpToTheWall) {
-  video::Write(5, kRow, "abcde", 0x07);
-  video::Put(10, kRow, 186, 0x07);
-  video::Write(11, kRow, "zz", 0x07);
+  design::Write(5, kRow, "abcde", 0x07);
+  design::Put(10, kRow, 186, 0x07);
+  design::Write(11, kRow, "zz", 0x07);
   At(6, kRow);
   DeleteChar(designer);
+  Compose(designer);
   EXPECT_EQ(Text(5, kRow, 8), "acde \xBAzz");
   EXPECT_EQ(Cursor(), (Point{6, kRow}));
   // Without a wall the last column becomes the blank.
-  video::Put(80, kRow + 1, 'q', 0x07);
-  video::Write(5, kRow + 1, "ab", 0x07);
+  design::Put(80, kRow + 1, 'q', 0x07);
+  design::Write(5, kRow + 1, "ab", 0x07);
   At(5, kRow + 1);
   DeleteChar(designer);
+  Compose(designer);
   EXPECT_EQ(Text(5, kRow + 1, 2), "b ");
   EXPECT_EQ(Ch(79, kRow + 1), 'q');
   EXPECT_EQ(Ch(80, kRow + 1), ' ');
   // On a wall nothing happens.
   At(10, kRow);
   DeleteChar(designer);
+  Compose(designer);
   EXPECT_EQ(Ch(10, kRow), 186);
 }
 
 TEST_F(TextTest, DeleteTextBlanksTheSegmentOnly) {
-  video::Write(1, kRow, "ab\xB3" "cd ef\xB3gh", 0x1E);
+  design::Write(1, kRow, "ab\xB3" "cd ef\xB3gh", 0x1E);
   At(5, kRow);
   DeleteText(designer);
+  Compose(designer);
   EXPECT_EQ(Text(1, kRow, 11), "ab\xB3     \xB3gh");
   EXPECT_EQ(At8(4, kRow), 0x1E);
   EXPECT_EQ(Cursor(), (Point{5, kRow + 1}));
 }
 
 TEST_F(TextTest, AStreakOfLineCommandsIsOneUndo) {
-  video::Write(5, kRow, "one", 0x07);
-  video::Write(5, kRow + 1, "two", 0x07);
+  design::Write(5, kRow, "one", 0x07);
+  design::Write(5, kRow + 1, "two", 0x07);
   const std::string before = Design();
   At(5, kRow);
   Loop({3, 18, 'u'});  // Ctrl-C on one row, Ctrl-R on the next, Undo
@@ -129,8 +136,8 @@ TEST_F(TextTest, AStreakOfLineCommandsIsOneUndo) {
 }
 
 TEST_F(TextTest, InsertNextToABoxLinePushesTheLastLetterOff) {
-  video::Write(5, kRow, "abc", 0x07);
-  video::Put(8, kRow, 179, 0x07);
+  design::Write(5, kRow, "abc", 0x07);
+  design::Put(8, kRow, 179, 0x07);
   At(5, kRow);
   designer.screen.attr = 0x1E;
   console().ext(82);  // Ins
@@ -145,14 +152,13 @@ TEST_F(TextTest, InsertNextToABoxLinePushesTheLastLetterOff) {
 
 TEST_F(TextTest, TheShorterModeTextCoversTheWholePendingField) {
   ASSERT_EQ(designer.screen.status_row, 1);
-  Tools t;
-  ShowPending(designer, t, "BOX PENDING.........................");
-  ShowPending(designer, t, "TEXT MODE (OVERWRITE TEXT)");
+  ShowPending(designer, "BOX PENDING.........................");
+  ShowPending(designer, "TEXT MODE (OVERWRITE TEXT)");
   EXPECT_EQ(Text(10, 1, 36), "TEXT MODE (OVERWRITE TEXT)          ");
 }
 
 TEST_F(TextTest, TypingStopsAtWallsAndBackspaceSparesThem) {
-  video::Put(7, kRow, 179, 0x07);
+  design::Put(7, kRow, 179, 0x07);
   At(5, kRow);
   console().text("abcd");  // c lands on the wall: not written, d goes after it
   console().key(8, 0x0E);  // d's cell blanked, the wall kept, b's cell blanked
@@ -183,8 +189,8 @@ TEST_F(TextTest, AutoTextModeTypesBothKeys) {
 }
 
 TEST_F(TextTest, LineCommandsRunInsideTextMode) {
-  video::Put(1, kRow, 179, 0x07);
-  video::Put(80, kRow, 179, 0x07);
+  design::Put(1, kRow, 179, 0x07);
+  design::Put(80, kRow, 179, 0x07);
   At(5, kRow);
   console().text("HELLO");
   console().key(3, 0x2E);  // Ctrl-C
@@ -192,6 +198,7 @@ TEST_F(TextTest, LineCommandsRunInsideTextMode) {
   ASSERT_TRUE(Run(kTextMode));
   EXPECT_EQ(Text(38, kRow, 5), "HELLO");
   Undo(designer);  // one Undo takes the typing and the centring back
+  Compose(designer);
   EXPECT_EQ(Text(5, kRow, 5), "     ");
 }
 

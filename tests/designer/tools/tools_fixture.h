@@ -54,14 +54,14 @@ class ToolsTest : public DesignerTest {
   // Draws a box outline of a line style straight into video memory.
   void Frame(int left, int top, int right, int bottom, int style) {
     const LineStyle& ls = LineStyleOf(style);
-    video::Fill(left, top, right, top, ls.top, 0x07);
-    video::Fill(left, bottom, right, bottom, ls.bottom, 0x07);
-    video::Fill(left, top, left, bottom, ls.vertical, 0x07);
-    video::Fill(right, top, right, bottom, ls.vertical, 0x07);
-    video::Put(left, top, ls.top_left, 0x07);
-    video::Put(right, top, ls.top_right, 0x07);
-    video::Put(left, bottom, ls.bottom_left, 0x07);
-    video::Put(right, bottom, ls.bottom_right, 0x07);
+    design::Fill(left, top, right, top, ls.top, 0x07);
+    design::Fill(left, bottom, right, bottom, ls.bottom, 0x07);
+    design::Fill(left, top, left, bottom, ls.vertical, 0x07);
+    design::Fill(right, top, right, bottom, ls.vertical, 0x07);
+    design::Put(left, top, ls.top_left, 0x07);
+    design::Put(right, top, ls.top_right, 0x07);
+    design::Put(left, bottom, ls.bottom_left, 0x07);
+    design::Put(right, bottom, ls.bottom_right, 0x07);
   }
   uint8_t Ch(int col, int row) const { return video::Char(col, row); }
   uint8_t At8(int col, int row) const { return video::Attr(col, row); }
@@ -73,8 +73,8 @@ class ToolsTest : public DesignerTest {
     f.row = static_cast<int16_t>(row);
     f.fg = fg;
     f.bg = bg;
-    designer.screen.fields.push_back(zynex::EncodeField(f));
-    video::Put(col, row, kFieldSymbol, static_cast<uint8_t>(fg + 16 * bg));
+    designer.screen.fields.push_back(f);
+    design::Put(col, row, kFieldSymbol, static_cast<uint8_t>(fg + 16 * bg));
   }
 
   // The design rows 2..25 as bytes, for comparing before and after.
@@ -82,8 +82,8 @@ class ToolsTest : public DesignerTest {
     std::string all;
     for (int r = 2; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c) {
-        all += static_cast<char>(video::Char(c, r));
-        all += static_cast<char>(video::Attr(c, r));
+        all += static_cast<char>(design::Char(c, r));
+        all += static_cast<char>(design::Attr(c, r));
       }
     return all;
   }
@@ -91,7 +91,7 @@ class ToolsTest : public DesignerTest {
     size_t i = 0;
     for (int r = 2; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c, i += 2)
-        video::Put(c, r, static_cast<uint8_t>(cells[i]), static_cast<uint8_t>(cells[i + 1]));
+        design::Put(c, r, static_cast<uint8_t>(cells[i]), static_cast<uint8_t>(cells[i + 1]));
   }
 };
 

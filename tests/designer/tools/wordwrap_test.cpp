@@ -72,9 +72,9 @@ class WordWrapTest : public test::ToolsTest {
 
 TEST_F(WordWrapTest, IntoANarrowAreaLosesTheRestAndSaysSo) {
   // Three rows of 20 columns into 10 columns of the same height.
-  video::Write(5, 5, "The quick brown fox ", 0x1E);
-  video::Write(5, 6, "jumps over the lazy ", 0x1E);
-  video::Write(5, 7, "dog and runs away.  ", 0x1E);
+  design::Write(5, 5, "The quick brown fox ", 0x1E);
+  design::Write(5, 6, "jumps over the lazy ", 0x1E);
+  design::Write(5, 7, "dog and runs away.  ", 0x1E);
   At(5, 5);
   Areas(19, 2, 9, 2);
   EXPECT_FALSE(Run(kWordWrap));  // the notice waits
@@ -87,9 +87,9 @@ TEST_F(WordWrapTest, IntoANarrowAreaLosesTheRestAndSaysSo) {
 }
 
 TEST_F(WordWrapTest, WiderDestinationKeepsEveryWordAndRowsStaySeparate) {
-  video::Write(3, 10, "alpha", 0x07);
-  video::Write(3, 11, "beta", 0x07);
-  video::Write(3, 12, "gammadeltaepsilon", 0x07);
+  design::Write(3, 10, "alpha", 0x07);
+  design::Write(3, 11, "beta", 0x07);
+  design::Write(3, 12, "gammadeltaepsilon", 0x07);
   At(3, 10);
   // Source 3..19 x 10..12; destination 3..12 x 10..14 (overlapping).
   Areas(16, 2, 9, 4);
@@ -103,7 +103,7 @@ TEST_F(WordWrapTest, WiderDestinationKeepsEveryWordAndRowsStaySeparate) {
 }
 
 TEST_F(WordWrapTest, FieldSymbolsStayWhereTheirFieldsAre) {
-  video::Write(3, 10, "name", 0x07);
+  design::Write(3, 10, "name", 0x07);
   Field(9, 10, 7, 1);
   At(3, 10);
   Areas(9, 0, 4, 1);
@@ -114,7 +114,7 @@ TEST_F(WordWrapTest, FieldSymbolsStayWhereTheirFieldsAre) {
 }
 
 TEST_F(WordWrapTest, BoxPartsAreRefused) {
-  video::Write(3, 10, "ab\xDB" "cd", 0x07);  // a block character
+  design::Write(3, 10, "ab\xDB" "cd", 0x07);  // a block character
   At(3, 10);
   Areas(4, 0, 2, 0);
   EXPECT_FALSE(Run(kWordWrap));
@@ -123,7 +123,7 @@ TEST_F(WordWrapTest, BoxPartsAreRefused) {
 }
 
 TEST_F(WordWrapTest, NothingChangesAfterARefusalOrEsc) {
-  video::Write(3, 10, "ab\xDB" "cd", 0x07);
+  design::Write(3, 10, "ab\xDB" "cd", 0x07);
   const std::string before = Design();
   At(3, 10);
   Areas(4, 0, 2, 0);

@@ -44,16 +44,12 @@ class BulkTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
     InitDbfEngine();
     InitMemo();
-    ResetBulk();
     SetHaltOff();
   }
   void TearDown() override {
     CloseDatabases();
-    ResetDbfEngine();
-    ResetBulk();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     HeadlessTest::TearDown();
   }

@@ -14,16 +14,12 @@ class DateTimeTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetDateTime();
-    ResetCountryState();
     db::Settings().four_digit_years = false;
     SetHaltOff();
     fix_clock({2024, 3, 7, 10, 20, 30, 0});
   }
   void TearDown() override {
     db::Settings().four_digit_years = false;
-    ResetDateTime();
-    ResetCountryState();
     HeadlessTest::TearDown();
   }
   void fix_clock(CivilTime t) { console().set_wall_time(t); }

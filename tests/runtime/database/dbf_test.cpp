@@ -35,13 +35,11 @@ class DbfTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetDbfEngine();
     InitMemo();
     InitVirtualFiles();
     SetHaltOff();
   }
   void TearDown() override {
-    ResetDbfEngine();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     HeadlessTest::TearDown();
   }

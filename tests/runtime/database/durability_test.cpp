@@ -32,16 +32,12 @@ class DurabilityTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
     InitDbfEngine();
     InitMemo();
-    ResetBulk();
     SetHaltOff();
   }
   void TearDown() override {
     CloseDatabases();
-    ResetDbfEngine();
-    ResetBulk();
     HeadlessTest::TearDown();
   }
 

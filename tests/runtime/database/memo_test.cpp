@@ -24,8 +24,6 @@ class MemoTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetDbfEngine();
-    ResetMemoUnit();
     InitMemo();
     SetHaltOff();
     dbf = dir.file("NOTES.DBF");
@@ -35,7 +33,6 @@ class MemoTest : public test::HeadlessTest {
     ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
   }
   void TearDown() override {
-    ResetDbfEngine();
     HeadlessTest::TearDown();
   }
   // Appends a record whose memo holds `lines`; returns the block number.
@@ -85,7 +82,6 @@ TEST_F(MemoTest, MemoGetReadsTheTextOnCtrlHome) {
   EXPECT_EQ(ErrorNumber(), 1103);
   EXPECT_EQ(Errors().context, "Editor unit EDIT not linked in. [EditMemo]");
   EXPECT_EQ(block, 1);
-  ResetSayGetState();
 }
 
 TEST_F(MemoTest, FirstTextGoesToBlockOneAndNextFreeFollows) {

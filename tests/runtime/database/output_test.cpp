@@ -23,14 +23,11 @@ class OutputTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
-    ResetOutput();
     SetHaltOff();
     old_cwd_ = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   }
   void TearDown() override {
-    ResetOutput();
     if (old_cwd_) {
       [[maybe_unused]] int rc = chdir(old_cwd_);
       free(old_cwd_);

@@ -43,13 +43,10 @@ class ReadAheadTest : public test::HeadlessTest {
     HeadlessTest::SetUp();
     InitDbfEngine();
     InitMemo();
-    ResetBulk();
     SetHaltOff();
   }
   void TearDown() override {
     CloseDatabases();
-    ResetDbfEngine();
-    ResetBulk();
     HeadlessTest::TearDown();
   }
 

@@ -26,12 +26,10 @@ class VFileTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetDbfEngine();
     InitVirtualFiles();
     SetHaltOff();
   }
   void TearDown() override {
-    ResetDbfEngine();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     HeadlessTest::TearDown();
   }

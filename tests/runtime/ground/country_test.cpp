@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/ground/keys.h"
+#include "runtime/ground/units.h"
 #include "tests/support/headless.h"
 
 namespace zynex {
@@ -33,7 +34,7 @@ class CountryTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
+    ResetRuntime();  // each test starts the keyboard layer under its own COUNTRY
   }
 };
 
@@ -97,7 +98,6 @@ TEST_F(CountryTest, HardwareFacts) {
   InitKeyboardLayer();
   EXPECT_EQ(Hardware().dos_version, "6.22");
   EXPECT_EQ(Hardware().memory_kb, 640);
-  EXPECT_GE(Hardware().printers, 0);
 }
 
 TEST_F(CountryTest, ScreenRowsFollowTheBiosRowByte) {

@@ -12,8 +12,6 @@ class KeysTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
-    InitKeyboardLayer();
   }
 };
 

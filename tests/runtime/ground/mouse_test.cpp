@@ -13,8 +13,6 @@ class MouseTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetKeyboardLayer();
-    InitKeyboardLayer();
     ASSERT_TRUE(MouseInstalled());
   }
   void TearDown() override {

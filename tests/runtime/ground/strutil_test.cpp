@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace zynex {
 namespace {
 
@@ -71,6 +73,12 @@ TEST(StrUtil, FileNameFunctions) {
     EXPECT_EQ(AddExtension(c.name, "TXT"), c.add);
     EXPECT_EQ(ForceExtension(c.name, ".TXT"), c.force);
   }
+  for (const auto& [path, start] : {std::pair<const char*, size_t>{"MAIN.SQZ", 0}, {"C:MAIN", 2}, {"C:\\D\\M", 5},
+                                     {"/tmp/x.txt", 5}, {"dir/", 4}, {"", 0}})
+    EXPECT_EQ(NameStart(path), start) << path;
+  for (const auto& [text, blank] : {std::pair<const char*, bool>{"", true}, {"        ", true},
+                                    {"                 x", false}, {"x        ", false}, {"\t", false}})
+    EXPECT_EQ(AllBlanks(text), blank) << '"' << text << '"';
   EXPECT_TRUE(HasExtension("a.b  "));
   EXPECT_EQ(CompanionName("p.dbf", "DBT"), "p.dbt");
   EXPECT_EQ(CompanionName("dir.D/P.DBF", "dbt"), "dir.D/P.DBT");

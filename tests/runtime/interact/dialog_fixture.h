@@ -44,12 +44,8 @@ class DialogTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     recorder_ = nullptr;
-    ResetDialogState();
-    ResetPickState();
   }
   void TearDown() override {
-    ResetDialogState();
-    ResetPickState();
     DisplayTest::TearDown();
   }
 

@@ -37,7 +37,6 @@ class SayGetTest : public test::HeadlessTest {
     SetErrorTone(550, 100, 1);  // one bell per refusal, so refusals can be counted
   }
   void TearDown() override {
-    ResetSayGetState();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     SetHaltOn();
     HeadlessTest::TearDown();

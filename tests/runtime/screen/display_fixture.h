@@ -22,18 +22,11 @@ class DisplayTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     platform::HeapBudget::instance().reset();
-    ResetImageState();
-    ResetPopHooks();
-    ResetWindowState();
-    ResetMenuState();
     InitScreenDisplay();
     Mouse().enabled = false;  // tests that click switch it on
     Fill(' ', 0x07);
   }
   void TearDown() override {
-    ResetWindowState();
-    ResetMenuState();
-    ResetPopHooks();
     platform::HeapBudget::instance().reset();
     HeadlessTest::TearDown();
   }

@@ -79,14 +79,10 @@ class LibraryTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetLibraryState();
-    ResetSqzState();
     platform::HeapBudget::instance().reset();
     SetHaltOff();
   }
   void TearDown() override {
-    ResetLibraryState();
-    ResetSqzState();
     platform::HeapBudget::instance().reset();
     HeadlessTest::TearDown();
   }

@@ -368,9 +368,6 @@ class PopImageTest : public test::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ResetImageState();
-    ResetPopHooks();
-    ResetSqzState();
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < 80; ++c) {
         machine().display.cell(c, r)[0] = '#';
@@ -379,9 +376,6 @@ class PopImageTest : public test::HeadlessTest {
     before_ = std::vector<uint8_t>(machine().display.mem.begin(), machine().display.mem.end());
   }
   void TearDown() override {
-    ResetPopHooks();
-    ResetSqzState();
-    ResetImageState();
     HeadlessTest::TearDown();
   }
   bool display_untouched() const {

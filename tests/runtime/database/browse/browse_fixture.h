@@ -27,23 +27,14 @@ class BrowseTest : public test::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    ResetSayGetState();
     InitSayGet();
-    ResetDialogState();
-    ResetPickState();
     InitDbfEngine();
     InitMemo();
-    ResetBulk();
-    ResetBrowse();
     Settings().date_format = 0;
     SetHaltOff();
   }
   void TearDown() override {
     CloseDatabases();
-    ResetDbfEngine();
-    ResetBulk();
-    ResetBrowse();
-    ResetSayGetState();
     DisplayTest::TearDown();
   }
 

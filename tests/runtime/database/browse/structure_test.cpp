@@ -273,6 +273,8 @@ TEST_F(StructureTest, FormShowsTheRecordSizeOfAnExistingFile) {
   EXPECT_NE(Row(22).find("MODIFY STRUCTURE"), std::string::npos);
   EXPECT_NE(Row(22).find("Field: 1/16"), std::string::npos);
   EXPECT_EQ(Row(7).substr(0, 14), "  1 C1        ");
+  EXPECT_EQ(Row(6).substr(16, 14), "Type     Width");
+  EXPECT_EQ(Row(7).substr(16, 14), "Character  254");
   EXPECT_EQ(Row(7).substr(43, 14), " 16 LAST      ");
 }
 

@@ -1,0 +1,38 @@
+#include "runtime/ground/units.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace zynex {
+
+namespace {
+
+struct Registered {
+  UnitFloor floor;
+  int rank;
+  void (*reset)();
+};
+
+// Built on first use: units register while static objects are built, in an
+// order across files that nothing fixes.
+std::vector<Registered>& Registry() {
+  static std::vector<Registered> units;
+  return units;
+}
+
+}  // namespace
+
+UnitReset::UnitReset(UnitFloor floor, int rank, void (*reset)()) {
+  std::vector<Registered>& units = Registry();
+  units.push_back({floor, rank, reset});
+  std::stable_sort(units.begin(), units.end(), [](const Registered& a, const Registered& b) {
+    return std::tuple(b.floor, a.rank) < std::tuple(a.floor, b.rank);
+  });
+}
+
+void ResetRuntime() {
+  for (const Registered& u : Registry()) u.reset();
+}
+
+}  // namespace zynex

@@ -29,7 +29,6 @@ namespace {
 enum class Kind { kMove, kReplicate, kCopyMove, kSubScreen };
 
 constexpr size_t kWorkArrayBytes = static_cast<size_t>(zynex::kMaxFields) * zynex::kFieldRecordSize;
-constexpr int kArrowLeftRight = 78, kArrowUpDown = 79;
 
 Rect Work(const Designer& d) { return {1, d.screen.first_row(), d.screen.width, d.screen.last_row()}; }
 

@@ -6,7 +6,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)  // a C header clang cannot read as C++
 #include <sys/platform/x86.h>
 #endif
 #endif
@@ -76,7 +76,7 @@ bool matches_at(const uint8_t* p, const Needle& n, const uint8_t* map) {
 // own test links a constructor that queries the processor again in every
 // program, about a tenth of a short dbftool run in a virtual machine.
 bool HasAvx2() {
-#if __has_include(<sys/platform/x86.h>)
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)  // a C header clang cannot read as C++
   return CPU_FEATURE_ACTIVE(AVX2);
 #else
   return __builtin_cpu_supports("avx2");

@@ -6,8 +6,15 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)  // a C header clang cannot read as C++
+#if __has_include(<sys/platform/x86.h>)
+// A C header: clang's C++ has no _Bool, which it names for bool.
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 #endif
 
@@ -76,7 +83,7 @@ bool matches_at(const uint8_t* p, const Needle& n, const uint8_t* map) {
 // own test links a constructor that queries the processor again in every
 // program, about a tenth of a short dbftool run in a virtual machine.
 bool HasAvx2() {
-#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)  // a C header clang cannot read as C++
+#if __has_include(<sys/platform/x86.h>)
   return CPU_FEATURE_ACTIVE(AVX2);
 #else
   return __builtin_cpu_supports("avx2");

@@ -1,5 +1,6 @@
-# Compiles every C++ example of GUIDE (the ```cpp blocks) against the public
-# headers with -Wall -Wextra -Werror, so the guide's programs stay programs.
+# Compiles every C++ example of GUIDE (the ```cpp blocks), and the start-up
+# example of HEADER (zynex.h, shown in man 3 zynex too), against the public
+# headers with -Wall -Wextra -Werror, so the documented programs stay programs.
 cmake_minimum_required(VERSION 3.20)
 file(READ ${GUIDE} text)
 set(flags -std=c++20 -fsyntax-only -Wall -Wextra -Werror -x c++)
@@ -26,7 +27,17 @@ while(TRUE)
   file(WRITE ${WORK}/guide_${count}.cpp "${code}")
   list(APPEND commands COMMAND ${COMPILER} ${flags} ${WORK}/guide_${count}.cpp)
 endwhile()
-if(count LESS 8)
+file(READ ${HEADER} header)
+string(REGEX MATCH "//   #include <zynex/zynex.h>[^\n]*\n(//[^\n]*\n)*//   }" example "${header}")
+if(example STREQUAL "")
+  message(FATAL_ERROR "no start-up example in ${HEADER}")
+endif()
+string(REGEX REPLACE "(^|\n)//   " "\\1" example "${example}")
+string(REGEX REPLACE "(^|\n)//(\n)" "\\1\\2" example "${example}")
+math(EXPR count "${count} + 1")
+file(WRITE ${WORK}/guide_${count}.cpp "${example}\n")
+list(APPEND commands COMMAND ${COMPILER} ${flags} ${WORK}/guide_${count}.cpp)
+if(count LESS 9)
   message(FATAL_ERROR "found only ${count} C++ examples in ${GUIDE}")
 endif()
 # All at once: execute_process runs its commands side by side.

@@ -68,6 +68,14 @@ for program in "$work/cmake-example/customers" "$work/pc-example"; do
   # The file it made reads back with dbftool.
   "$prefix/bin/dbftool" list "$work/data/CUSTOMER.DBF" | grep -q ADA
 done
+# A program the installed designer generates from the installed template
+# compiles with pkg-config's flags alone.
+if [ -x "$prefix/bin/tessora" ]; then
+  mkdir -p "$work/gen" && cp "$prefix/share/zynex/templates/example/ORDER.SQZ" "$work/gen/"
+  (cd "$work/gen" && "$prefix/bin/tessora" --generate "$prefix/share/zynex/templates/CPPAPP.TQT" ORDER.SQZ >/dev/null)
+  # shellcheck disable=SC2086
+  c++ -std=c++20 $flags -fsyntax-only "$work/gen/ORDER.CPP" $cflags
+fi
 echo "installed, linked and ran with find_package and pkg-config"
 
 cmake -S "$here/../../examples/customers" -B "$work/customers" -DCMAKE_PREFIX_PATH="$prefix" \

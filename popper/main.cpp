@@ -1,6 +1,6 @@
 // trovex: shows a screen from an SQZ file or a screen library on the
 // terminal, runs its menu and ends with the chosen item as exit code.
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   // --help and --version come before any name handling, so neither is taken
   // for a screen called "--HELP".
   if (!params.empty() && params[0] == "--version") {
-    std::cout << zynex::VersionLine("trovex") << '\n';
+    std::printf("%s\n", zynex::VersionLine("trovex").c_str());
     return 0;
   }
   const bool help = !params.empty() && params[0] == "--help";
@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     return asked;
   }();
   if (options.help) {
-    for (const std::string& line : trovex::HelpLines()) std::cout << line << '\n';
-    std::cout.flush();
+    for (const std::string& line : trovex::HelpLines()) std::printf("%s\n", line.c_str());
     return 0;
   }
   const int code = trovex::Run(
@@ -39,10 +38,9 @@ int main(int argc, char** argv) {
         terminal.alternate_screen = false;
         return zynex::platform::make_terminal_console(terminal, error);
       },
-      std::cout);
+      stdout);
   // Ending the machine hands the terminal back with the popped screen left
   // on it.
   zynex::Stop();
-  std::cout.flush();
   return code;
 }

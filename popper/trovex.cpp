@@ -1,7 +1,7 @@
 #include "popper/trovex.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +28,10 @@ constexpr size_t kMaxScreenFile = 8000;
 
 // A message line; names in it may hold control characters, which a terminal
 // gets shown.
-void Say(std::ostream& out, const std::string& line) {
-  const int fd = &out == &std::cout ? 1 : &out == &std::cerr ? 2 : -1;
-  out << zynex::TerminalText(fd, line) << '\n' << std::flush;
+void Say(std::FILE* out, const std::string& line) {
+  const std::string text = zynex::TerminalText(fileno(out), line) + '\n';
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
 }
 
 // Installs a machine on a new console and starts the runtime with the
@@ -39,7 +40,7 @@ bool StartScreen(const Options& o, const ConsoleFactory& make_console) {
   std::string error;
   std::unique_ptr<platform::Console> console = make_console(&error);
   if (!console) {
-    Say(std::cerr, "trovex: cannot use the terminal" + (error.empty() ? std::string() : ": " + error));
+    Say(stderr, "trovex: cannot use the terminal" + (error.empty() ? std::string() : ": " + error));
     return false;
   }
   // The popped screen stays on the terminal when the program ends.
@@ -73,7 +74,7 @@ void DropScreen() {
   zynex::Stop(/*drop_screen=*/true);
 }
 
-int StandAlone(const Options& o, const ConsoleFactory& make_console, std::ostream& out) {
+int StandAlone(const Options& o, const ConsoleFactory& make_console, std::FILE* out) {
   const std::string file = zynex::AddExtension(o.names[0].substr(0, kMaxNameLength), "SQZ");
   const std::optional<std::vector<uint8_t>> image = zynex::ReadScreenFile(file, kMaxScreenFile);
   if (!image) {
@@ -87,7 +88,7 @@ int StandAlone(const Options& o, const ConsoleFactory& make_console, std::ostrea
   return Shown();
 }
 
-int FromLibrary(const Options& o, const ConsoleFactory& make_console, std::ostream& out) {
+int FromLibrary(const Options& o, const ConsoleFactory& make_console, std::FILE* out) {
   const std::string screen = o.names.empty() ? std::string() : o.names[0].substr(0, kMaxNameLength);
   const std::string given = o.names.size() < 2 ? std::string() : o.names[1].substr(0, kMaxNameLength);
   if (HasWildcard(given)) {
@@ -123,7 +124,7 @@ int FromLibrary(const Options& o, const ConsoleFactory& make_console, std::ostre
 
 }  // namespace
 
-int Run(const Options& options, const ConsoleFactory& make_console, std::ostream& out) {
+int Run(const Options& options, const ConsoleFactory& make_console, std::FILE* out) {
   if (options.names.size() == 1) return StandAlone(options, make_console, out);
   return FromLibrary(options, make_console, out);
 }

@@ -2,9 +2,10 @@
 // run its menu and give the choice back as the exit code.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <ostream>
+#include <string>
 
 #include "platform/console.h"
 #include "popper/args.h"
@@ -18,6 +19,6 @@ using ConsoleFactory = std::function<std::unique_ptr<zynex::platform::Console>(s
 // once the screen is known to exist, with a console from `make_console`; on
 // success it stays installed (the caller removes it, which leaves the screen
 // visible with the cursor on column 1, row 2).
-int Run(const Options& options, const ConsoleFactory& make_console, std::ostream& out);
+int Run(const Options& options, const ConsoleFactory& make_console, std::FILE* out);
 
 }  // namespace trovex

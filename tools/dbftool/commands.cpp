@@ -383,7 +383,10 @@ int ListCsv(int fields, bool iso) {
           uint8_t date[16];
           const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
           const std::string_view text(reinterpret_cast<const char*>(date), len);
-          if (HasDigit(text)) out.put(zynex::TrimView(text));
+          // At most 10 characters: the bound shows the compiler (g++ -O3)
+          // that put()'s copy of long text never reads past the buffer.
+          const std::string_view shown = zynex::TrimView(text);
+          if (HasDigit(text) && shown.size() <= sizeof date) out.put(shown);
           break;
         }
         case 'M': {

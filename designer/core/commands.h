@@ -86,7 +86,7 @@ enum class Arming : uint8_t { kNone, kMouseMode, kOneShot };
 // that carries it out is registered with the designer's CommandTable by the
 // folder it belongs to.
 struct CommandRow {
-  int code = 97;
+  int code = kNoCommand;
   const char* key = "";    // as help and the menu show it ("" when the code has no key)
   const char* name = "";   // "" for codes that are never produced
   Group group = Group::None;  // the help page column
@@ -102,6 +102,7 @@ struct CommandRow {
   int mouse_slot = -1;              // row in Mouse Mode Settings, -1 for none
   const char* mouse_name = nullptr;
   const char* mouse_help = "";
+  const char* mode_name = nullptr;  // the Status screen's name of the armed mouse mode
 };
 using CommandInfo = CommandRow;
 

@@ -91,6 +91,7 @@ struct CommandRow {
   const char* name = "";   // "" for codes that are never produced
   Group group = Group::None;  // the help page column
   bool immediate = false;  // offered before the dispatch; ends no pending state
+  bool keeps_text_streak = false;  // a run of text edits (loop.text_edit_streak) goes on through it
   std::vector<CommandKey> keys;
   MenuPlace menu;
   const char* menu_name = nullptr;  // item text where it is not `name`

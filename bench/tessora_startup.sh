@@ -19,8 +19,8 @@ import fcntl, os, pty, select, statistics, struct, sys, termios, time
 
 tessora, work, runs = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 
-# The installation data area with the opening screen switched off, where the
-# designer reads it when its own file is not written.
+# The settings area with the opening screen switched off, in the user's
+# settings file the designer reads at start-up.
 area = bytearray(121)
 area[0] = 13
 area[1:14] = b"@Patch-Point@"

@@ -32,7 +32,7 @@ using tessora::Designer;
 Designer& Started() {
   static Designer* d = [] {
     Designer* designer = bench::StartDesigner(tessora::RegisterToolCommands);
-    for (int r = 3; r <= 22; ++r) tessora::video::Write(4, r, "Name of the customer   Street and number", 0x1E);
+    for (int r = 3; r <= 22; ++r) tessora::design::Write(4, r, "Name of the customer   Street and number", 0x1E);
     return designer;
   }();
   return *d;
@@ -99,7 +99,7 @@ void BM_WrapTwentyRows(benchmark::State& state) {
   std::vector<tessora::TextLine> rows;
   for (int r = 3; r <= 22; ++r) {
     tessora::TextLine& line = rows.emplace_back();
-    for (int c = 4; c <= 43; ++c) line.push_back({tessora::video::Char(c, r), tessora::video::Attr(c, r)});
+    for (int c = 4; c <= 43; ++c) line.push_back({tessora::design::Char(c, r), tessora::design::Attr(c, r)});
   }
   for (auto _ : state) {
     tessora::TextLine line = tessora::GatherText(rows);

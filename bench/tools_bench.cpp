@@ -12,9 +12,10 @@
 #include "bench/designer_bench.h"
 #include "bench/ratio_reporter.h"
 #include "designer/core/commands.h"
+#include "designer/core/compose.h"
 #include "designer/core/cursor.h"
 #include "designer/core/state.h"
-#include "designer/core/video.h"
+#include "designer/core/document.h"
 #include "designer/core/working.h"
 #include "designer/tools/register.h"
 #include "platform/ansi_writer.h"
@@ -78,8 +79,9 @@ class Session {
       for (int c = 1; c <= 80; ++c) {
         const bool grid_row = (r - first) % 6 == 0, grid_col = (c - 1) % 10 == 0;
         const uint8_t ch = grid_row ? 196 : grid_col ? 179 : static_cast<uint8_t>('a' + (r * 3 + c) % 26);
-        tessora::video::Put(c, r, ch, static_cast<uint8_t>(0x10 + (c / 8) % 16));
+        tessora::design::Put(c, r, ch, static_cast<uint8_t>(0x10 + (c / 8) % 16));
       }
+    tessora::Compose(*d_);
   }
 
   // Bytes of a full redraw of the screen as it is.
@@ -132,6 +134,7 @@ void ToolAction(benchmark::State& state, int rows, uint8_t code, Script script) 
     script(s);
     state.ResumeTiming();
     s.d().commands.Run(s.d(), code);
+    tessora::Compose(s.d());        // as the loop does after a command
     platform::machine().refresh();  // the frame the next wait shows
     bytes += s.console().bytes;
     ++actions;
@@ -204,6 +207,7 @@ void WholeScreen(benchmark::State& state, uint8_t code, Script script) {
     s.console().presents_at_last_event = s.console().presents;
     state.ResumeTiming();
     s.d().commands.Run(s.d(), code);
+    tessora::Compose(s.d());
     platform::machine().refresh();
     frames = s.console().presents - s.console().presents_at_last_event;
   }
@@ -221,7 +225,8 @@ BENCHMARK(BM_BoxWhole80x50);
 
 void BM_FillWhole80x50(benchmark::State& state) {
   WholeScreen(state, tessora::kFillColor, [](Session& s) {
-    tessora::video::Fill(1, s.d().screen.first_row(), 80, s.d().screen.last_row(), ' ', 0x17);
+    tessora::design::Fill(1, s.d().screen.first_row(), 80, s.d().screen.last_row(), ' ', 0x17);
+    tessora::Compose(s.d());
     s.d().screen.attr = 0x4E;
     tessora::MoveCursorTo(s.d(), 40, 25);
   });

@@ -7,8 +7,12 @@
 #include "platform/input_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zynex::platform::InputDecoder d;
-  // The first byte chooses where reads are cut, the rest is the input.
+  // The first byte chooses where reads are cut and the terminal's options,
+  // the rest is the input.
+  zynex::platform::InputDecoder::Options opt;
+  opt.esc_tab_is_back_tab = size && (data[0] & 0x10);
+  opt.key_releases = size && (data[0] & 0x20);
+  zynex::platform::InputDecoder d(opt);
   const size_t step = size ? (data[0] % 16) + 1 : 1;
   const auto* p = reinterpret_cast<const char*>(data);
   for (size_t i = size ? 1 : 0; i < size; i += step) {

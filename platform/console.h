@@ -34,6 +34,9 @@ class Console {
 
   // Makes the screen show `d` (cells, cursor, border, blink mode).
   virtual void present(const Display& d) = 0;
+  // `d` is the last frame before the program ends: a console that keeps
+  // the screen on exit may send it with the end, in one write.
+  virtual void present_at_exit(const Display& d) { present(d); }
   // Waits at most `timeout_ms` (negative: forever) for the next event.
   virtual bool wait(InputEvent& ev, int timeout_ms) = 0;
   // Milliseconds on this console's clock (virtual for the headless one).

@@ -122,6 +122,12 @@ void Machine::refresh() {
   last_present_ms_ = console_->now_ms();
 }
 
+void Machine::refresh_at_exit() {
+  if (pointer_wanted() && !pointer_drawn_) draw_pointer(true);
+  console_->present_at_exit(display);
+  last_present_ms_ = console_->now_ms();
+}
+
 bool Machine::pump(int32_t t, bool resize_ends) {
   const int timeout = t < 0 ? -1 : ticks_to_ms(t);
   const uint64_t start = console_->now_ms();

@@ -114,6 +114,8 @@ class Machine {
 
   // Shows video memory now (the console sends only what changed).
   void refresh();
+  // The last frame before the program ends (see Console::present_at_exit).
+  void refresh_at_exit();
 
   // Mouse driver services used by the runtime (functions 0, 1, 2, 4, 7/8, 0Ch).
   bool mouse_reset();

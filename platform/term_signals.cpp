@@ -135,14 +135,19 @@ bool install_term_signals() {
   for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
     const int sig = kHandled[i];
     g_ours[i] = false;
-    if (sigaction(sig, nullptr, &g_old[i]) != 0) continue;
-    // Signals the program ignores (nohup, a shell without job control) stay ignored.
-    if (g_old[i].sa_handler == SIG_IGN && sig != SIGWINCH) continue;
     struct sigaction sa{};
     sa.sa_handler = sig == SIGWINCH ? on_winch : sig == SIGTSTP ? on_stop : on_fatal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = sig == SIGWINCH ? SA_RESTART : 0;
-    if (sigaction(sig, &sa, nullptr) == 0) g_ours[i] = true;
+    // One call sets ours and reads the old one (the handler treats an
+    // ignored signal as ignored in the moment between).
+    if (sigaction(sig, &sa, &g_old[i]) != 0) continue;
+    g_ours[i] = true;
+    // Signals the program ignores (nohup, a shell without job control) stay ignored.
+    if (g_old[i].sa_handler == SIG_IGN && sig != SIGWINCH) {
+      sigaction(sig, &g_old[i], nullptr);
+      g_ours[i] = false;
+    }
   }
   g_guard.installed = true;
   return true;

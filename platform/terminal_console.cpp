@@ -196,7 +196,8 @@ class TerminalConsole : public Console {
       std::atexit(restore_at_exit);
       g_atexit_set = true;
     }
-    send(enter_sequence());
+    // Goes out with the first frame (or whatever is sent first): one write.
+    held_ = enter_sequence();
     return true;
   }
 
@@ -247,6 +248,13 @@ class TerminalConsole : public Console {
     have_frame_ = true;
     if (!live_ || suspended_) return;
     send(writer_.frame(d));
+  }
+
+  // Ending with the screen kept: the frame goes out with the end.
+  void present_at_exit(const Display& d) override {
+    if (!keep_) return present(d);
+    last_ = d;
+    have_frame_ = true;
   }
 
   bool wait(InputEvent& ev, int timeout_ms) override;
@@ -362,6 +370,12 @@ class TerminalConsole : public Console {
   }
 
   void send(std::string_view s) {
+    std::string joined;
+    if (!held_.empty()) {
+      joined = std::move(held_) + std::string(s);
+      held_.clear();
+      s = joined;
+    }
     const char* p = s.data();
     size_t n = s.size();
     while (n > 0) {
@@ -456,6 +470,7 @@ class TerminalConsole : public Console {
   bool live_ = false, suspended_ = false, keep_ = false;
   bool mouse_ = false, keys_ = false;
   bool input_modes_ = false;  // the mouse reports and key modes were sent
+  std::string held_;          // sent before the next bytes, in the same write
   int rows_ = 25, cols_ = 80;
   bool beeped_ = false;
   uint64_t last_beep_ = 0;

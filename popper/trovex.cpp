@@ -62,9 +62,10 @@ bool StartScreen(const Options& o, const ConsoleFactory& make_console) {
   return true;
 }
 
-// The screen was shown: cursor to column 1, row 2, and the choice as exit code.
+// The screen was shown: cursor to column 1, row 2, and the choice as exit
+// code. The program ends next, so the screen goes out with the end.
 int Shown() {
-  zynex::SetCursor(0, 1);
+  zynex::SetCursorAtExit(0, 1);
   return zynex::Menu().choice_number & 0xFF;
 }
 

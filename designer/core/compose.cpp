@@ -36,11 +36,15 @@ int ViewRowOf(const Designer& d, int row) {
 
 int ScreenRowOf(const Designer& d, int row) { return row - d.view.top + 1; }
 
-uint8_t* ViewCell(const Designer& d, int col, int row) {
-  const int vr = ViewRowOf(d, row);
-  if (vr == 0 || col < 1 || col > kScreenWidth) return nullptr;
+ViewWindow WindowOf(const Designer& d) { return {d.view.top, ViewRows(d), StatusViewRow(d)}; }
+
+uint8_t* ViewWindow::Cell(int col, int row) const {
+  const int vr = row - top + 1;
+  if (vr < 1 || vr > rows || vr == status_row || col < 1 || col > kScreenWidth) return nullptr;
   return video::CellBytes(col, vr);
 }
+
+uint8_t* ViewCell(const Designer& d, int col, int row) { return WindowOf(d).Cell(col, row); }
 
 bool DesignTallerThanView(const Designer& d) { return ViewRows(d) < d.screen.rows; }
 
@@ -61,9 +65,10 @@ void DrawMarkedArea(Designer& d) {
   const ViewState::Marked& m = d.view.marked;
   if (!m.on) return;
   const zynex::ImageRect& r = m.rect;
+  const ViewWindow view = WindowOf(d);
   for (int row = r.top; row <= r.bottom; ++row)
     for (int col = r.left; col <= r.right; ++col) {
-      uint8_t* c = ViewCell(d, col, row);
+      uint8_t* c = view.Cell(col, row);
       if (!c) continue;
       if (m.reverse) {
         c[1] = Reversed(c[1]);

@@ -41,7 +41,18 @@ int ViewRowOf(const Designer& d, int row);
 // The screen row of a design row as the window places it (the pointer's
 // rows), whether or not it is in view.
 int ScreenRowOf(const Designer& d, int row);
-// The video cell a design cell shows on, null when it is not in view.
+// The window of design rows the view shows, taken once for an overlay that
+// visits many cells.
+struct ViewWindow {
+  int top = 1;         // design row on view row 1
+  int rows = 25;       // view rows
+  int status_row = 0;  // view row of the status line, 0 none
+  // The video cell a design cell shows on, null when it is not in view or
+  // lies under the status line.
+  uint8_t* Cell(int col, int row) const;
+};
+ViewWindow WindowOf(const Designer& d);
+// The same for one cell.
 uint8_t* ViewCell(const Designer& d, int col, int row);
 // The view row of the status line, 0 when it is hidden.
 int StatusViewRow(const Designer& d);

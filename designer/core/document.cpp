@@ -59,8 +59,8 @@ CellSpan DataAreaSpan(const Document& doc, int col, int row, int length) {
 
 bool InDataArea(const Document& doc, int col, int row) {
   const int at = (row - 1) * kScreenWidth + col - 1;
-  for (const zynex::FieldRecord& raw : doc.fields) {
-    const CellSpan span = DataAreaSpan(doc, raw.col, raw.row, raw.length);
+  for (const zynex::FieldRecord& f : doc.fields) {
+    const CellSpan span = DataAreaSpan(doc, f.col, f.row, f.length);
     if (at >= span.first && at <= span.last) return true;
   }
   return false;

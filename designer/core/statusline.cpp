@@ -115,11 +115,10 @@ void ShiftDesign(Designer& d, int dy) {
   ScreenState& s = d.screen;
   const int rows = s.rows;
   uint8_t* first = s.CellBytes(1, 1);
-  const size_t row_bytes = static_cast<size_t>(kScreenWidth) * 2;
   if (dy < 0)
-    std::memmove(first, first + row_bytes, (static_cast<size_t>(rows) - 1) * row_bytes);
+    std::memmove(first, first + kRowBytes, (static_cast<size_t>(rows) - 1) * kRowBytes);
   else
-    std::memmove(first + row_bytes, first, (static_cast<size_t>(rows) - 1) * row_bytes);
+    std::memmove(first + kRowBytes, first, (static_cast<size_t>(rows) - 1) * kRowBytes);
   ShiftDesignPositions(d, dy);
 }
 

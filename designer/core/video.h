@@ -1,5 +1,6 @@
-// The designer's fast screen writing: cells of the display, 1-based columns
-// and rows, and the text cursor. Commands draw the working screen through it.
+// Video memory: cells of the display, 1-based columns and rows, and the text
+// cursor. The compose step and the panels drawn over the view (help, charts,
+// forms) write it; commands change the design through document.h instead.
 #pragma once
 
 #include <cstdint>

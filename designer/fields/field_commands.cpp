@@ -60,7 +60,7 @@ void EditField(Designer& d, size_t i) {
   TakeSnapshot(d);
   DrawSymbol(d, i, true);
   const zynex::FieldRecord copy = d.screen.fields[i];
-  zynex::FieldRecord rec = copy;
+  zynex::FieldRecord rec = copy;  // the form edits a copy; Escape keeps the field as it was
   if (RunFieldDialog(d, rec, true)) {
     d.screen.fields[i] = rec;
     d.MarkModified();

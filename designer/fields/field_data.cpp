@@ -65,8 +65,7 @@ void ShowFieldData(Designer& d) {
     const zynex::PointerHidden off;
     if (const int status = StatusViewRow(d))
       std::memcpy(video::CellBytes(1, status), s.CellBytes(1, top + status - 1), kRowBytes);
-    for (const zynex::FieldRecord& raw : s.fields) {
-      const zynex::FieldRecord f = raw;
+    for (const zynex::FieldRecord& f : s.fields) {
       if (f.col < 1 || f.col > kScreenWidth || f.row < 1 || f.row > rows) continue;
       std::optional<std::string> text;
       if (d.settings.real_data()) text = RealFieldValue(f);

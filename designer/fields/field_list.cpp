@@ -80,7 +80,7 @@ std::vector<std::string> FieldListLines(const Designer& d) {
       "Col Row Act DBF Alias  Field Name           Picture Clause",
       "=== === === ========== ==================== ==================================",
   };
-  for (const zynex::FieldRecord& raw : list) lines.push_back(FieldListLine(d, raw));
+  for (const zynex::FieldRecord& f : list) lines.push_back(FieldListLine(d, f));
   lines.emplace_back();
   lines.emplace_back("     PRESS RETURN WITH THIS LINE HIGHLIGHTED TO PRINT THE FIELD LIST");
   return lines;

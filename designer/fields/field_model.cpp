@@ -104,13 +104,13 @@ std::string DecimalsMessage(int decimals, std::string_view code, int length) {
 uint8_t FieldAttr(const zynex::FieldRecord& f) { return static_cast<uint8_t>((f.fg & 15) + 16 * (f.bg & 15)); }
 
 void DrawSymbol(Designer& d, size_t i, bool blink) {
-  const zynex::FieldRecord f = d.screen.fields[i];
+  const zynex::FieldRecord& f = d.screen.fields[i];
   if (!OnScreen(d, f)) return;
   d.screen.Put(f.col, f.row, kFieldSymbol, static_cast<uint8_t>(FieldAttr(f) | (blink ? 0x80 : 0)));
 }
 
 void BlankSymbol(Designer& d, size_t i) {
-  const zynex::FieldRecord f = d.screen.fields[i];
+  const zynex::FieldRecord& f = d.screen.fields[i];
   if (!OnScreen(d, f)) return;
   d.screen.Put(f.col, f.row, ' ', static_cast<uint8_t>(d.screen.Attr(f.col, f.row) & 0x7F));
 }
@@ -126,8 +126,8 @@ void DrawDataAreaFill(Designer& d) {
   const ScreenState& s = d.screen;
   if (!s.data_areas_visible) return;
   const uint8_t fill = d.settings.fill_char();
-  for (const zynex::FieldRecord& raw : s.fields) {
-    const zynex::FieldRecord f = raw;
+  const ViewWindow view = WindowOf(d);
+  for (const zynex::FieldRecord& f : s.fields) {
     const uint8_t attr = FieldAttr(f);
     const CellSpan span = DataAreaSpan(s, f.col, f.row, f.length);
     for (int k = span.first; k <= span.last; ++k) {
@@ -135,7 +135,7 @@ void DrawDataAreaFill(Designer& d) {
       // Field symbols and cells that hold the fill character already show as they are.
       const uint8_t ch = s.Char(col, row);
       if (ch == fill || ch == kFieldSymbol) continue;
-      if (uint8_t* c = ViewCell(d, col, row)) {
+      if (uint8_t* c = view.Cell(col, row)) {
         c[0] = fill;
         c[1] = attr;
       }

@@ -25,8 +25,7 @@ void ClearDataFields(Designer& d);
 // O: the Enter method or the tag list.
 void OrderDataFields(Designer& d, FieldsState& st);
 
-// Runs a string menu with `last` preselected (the menus' own preselection
-// is left as it was); the choice, 0 for none.
+// Runs a string menu with `last` preselected; the choice, 0 for none.
 int MenuWithChoice(const std::string& menu, int last);
 
 // The pending-action text on the status line ("" clears it).

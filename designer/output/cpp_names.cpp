@@ -64,4 +64,24 @@ std::vector<std::optional<std::string>> CppIdentifiers(const std::vector<std::st
   return out;
 }
 
+std::string CppStringText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b >= 0x7F) {
+      // Octal, three digits, so no digit after it can join the escape.
+      out += '\\';
+      out += static_cast<char>('0' + (b >> 6));
+      out += static_cast<char>('0' + ((b >> 3) & 7));
+      out += static_cast<char>('0' + (b & 7));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace tessora::output

@@ -18,4 +18,9 @@ std::vector<std::optional<std::string>> CppIdentifiers(const std::vector<std::st
 // A C++ keyword or alternative token.
 bool CppKeyword(std::string_view word);
 
+// `text` as the inside of a C++ string literal: quotes and backslashes
+// escaped, and every byte outside printable ASCII as an octal escape (the
+// screen's text is code page 437, which a UTF-8 source cannot hold as is).
+std::string CppStringText(std::string_view text);
+
 }  // namespace tessora::output

@@ -548,6 +548,13 @@ std::optional<Run::Outcome> Run::FieldValue(const std::string& n, std::string_vi
   if (current_ < 0) return std::nullopt;
   const FieldRecord& f = screen_.fields[static_cast<size_t>(current_)];
   auto value = [](const std::string& v) { return Outcome{Kind::kValue, Trim(v), {}}; };
+  // "C name": the value as the inside of a C++ string literal.
+  if (n.compare(0, 2, "C ") == 0) {
+    auto inner = FieldValue(n.substr(2), raw);
+    if (!inner || inner->kind != Kind::kValue) return inner;
+    inner->text = CppStringText(inner->text);
+    return inner;
+  }
   if (n == "ALIAS") return value(f.alias);
   if (n == "BACKGROUND") {
     return value(ColourText(f.bg & 7, f.bg > 7 && Output().blink == BlinkMode::kBackground));

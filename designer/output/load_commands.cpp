@@ -23,7 +23,6 @@ namespace tessora::output {
 
 namespace {
 
-constexpr size_t kRowBytes = kScreenWidth * 2;
 
 // The file picker over the SQZ files of the current directory; "" when
 // nothing was picked.

@@ -34,7 +34,6 @@ namespace {
 
 constexpr char kScratchPadSave[] =
     "The Scratch Pad screen cannot be saved.;Do you want to switch to the Main Screen and Save? CENTERTEXT";
-constexpr size_t kRowBytes = kScreenWidth * 2;
 
 // The base name typed into the "New filename" box, cut at its first ".".
 std::string TypedBase(std::string typed) {

@@ -29,7 +29,6 @@ namespace {
 enum class Kind { kMove, kReplicate, kCopyMove, kSubScreen };
 
 constexpr size_t kWorkArrayBytes = static_cast<size_t>(zynex::kMaxFields) * zynex::kFieldRecordSize;
-constexpr int kArrowLeftRight = 78, kArrowUpDown = 79;
 
 Rect Work(const Designer& d) { return {1, d.screen.first_row(), d.screen.width, d.screen.last_row()}; }
 
@@ -104,9 +103,10 @@ class Floater {
   // The block over the view (the compose step's block overlay).
   void DrawOnView() {
     const Rect w = Work(d_), b = rect();
+    const ViewWindow view = WindowOf(d_);
     for (int row = std::max(b.top, w.top); row <= std::min(b.bottom, w.bottom); ++row)
       for (int col = std::max(b.left, w.left); col <= std::min(b.right, w.right); ++col)
-        if (uint8_t* v = ViewCell(d_, col, row)) {
+        if (uint8_t* v = view.Cell(col, row)) {
           const uint8_t* c = Cell(col, row);
           v[0] = c[0];
           v[1] = c[1];
@@ -195,8 +195,7 @@ bool DropAllowed(Designer& d, Floater& f) {
 
 // The record's details written into the blank lines of a "NOT being kept"
 // notice, in the form the Load command's notice uses.
-std::string FieldDetails(const Designer& d, const zynex::FieldRecord& raw) {
-  const zynex::FieldRecord f = raw;
+std::string FieldDetails(const Designer& d, const zynex::FieldRecord& f) {
   const int base = d.current.coord_base();
   const auto yn = [](uint8_t v) { return std::string(v ? "Y" : "N"); };
   const auto right = [](int n, size_t w) {
@@ -257,10 +256,7 @@ void TakeCarriedFields(Designer& d, Floater& f) {
 void TidyFields(Designer& d, Floater& f) {
   const Rect w = Work(d);
   std::vector<zynex::FieldRecord>& list = d.screen.fields;
-  std::erase_if(list, [&](const zynex::FieldRecord& raw) {
-    const Point p = PositionOf(raw);
-    return !Inside(w, p.col, p.row);
-  });
+  std::erase_if(list, [&](const zynex::FieldRecord& field) { return !Inside(w, field.col, field.row); });
   const Rect b = f.rect();
   for (int row = std::max(b.top, w.top); row <= std::min(b.bottom, w.bottom); ++row)
     for (int col = std::max(b.left, w.left); col <= std::min(b.right, w.right); ++col)

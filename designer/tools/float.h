@@ -1,5 +1,5 @@
-// The floating block: a lifted rectangle of cells that the user carries over
-// the working screen (and to the other screen) until it is dropped, with the
+// The floating block: a lifted rectangle of cells, shown over the view, that
+// the user carries over the working screen (and to the other screen) until it is dropped, with the
 // data fields and the menu area that travel with it. Move Area, Replicate
 // Area and Copy/Move Area run on it, and so does placing a sub-screen loaded
 // from a file.

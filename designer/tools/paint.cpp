@@ -40,12 +40,10 @@ const PaintCommand* Find(uint8_t code) {
 // Gives every data field inside the rectangle the current colours.
 void PaintFields(Designer& d, const Rect& r) {
   const uint8_t attr = d.screen.attr;
-  for (zynex::FieldRecord& raw : d.screen.fields) {
-    zynex::FieldRecord f = raw;
+  for (zynex::FieldRecord& f : d.screen.fields) {
     if (f.col < r.left || f.col > r.right || f.row < r.top || f.row > r.bottom) continue;
     f.fg = attr & 0x0F;
     f.bg = attr >> 4;
-    raw = f;
   }
 }
 

@@ -19,8 +19,7 @@ void RedrawFieldSymbols(Designer& d) {
     d.hooks.redraw_fields(d);
     return;
   }
-  for (const zynex::FieldRecord& f : d.screen.fields) {
-    const zynex::FieldRecord r = f;
+  for (const zynex::FieldRecord& r : d.screen.fields) {
     if (r.col < 1 || r.col > d.screen.width || r.row < 1 || r.row > design::Rows()) continue;
     design::Put(r.col, r.row, kFieldSymbol, static_cast<uint8_t>((r.fg & 15) + 16 * (r.bg & 15)));
   }

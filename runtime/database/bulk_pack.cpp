@@ -157,75 +157,63 @@ int kernel_copy(int in, int64_t from, int out, size_t len) {
   return 0;
 }
 
-// copy_records for a file without memo fields, reading the records from a
-// map of the file: a stretch of kept records of kKernelStretch bytes or more
-// at the same place within a page in both files is copied inside the kernel,
-// the others are written straight from the map with writev, so each byte is
-// copied once. -1 when the map does not hold the records (copy_records does
-// the work then), else as copy_records.
-constexpr size_t kKernelStretch = 256 * 1024;
-constexpr int64_t kPageBytes = 4096;
-
-int copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* kept) {
-  FileMap map;
-  map.map(wa.file.fd());
-  const int64_t end = RecordOffset(wa, wa.count + 1);
-  if (!map.data() || static_cast<int64_t>(map.size()) < end) return -1;
+// copy_records for a file without memo fields: each chunk read is written
+// from where it was read, its kept stretches gathered with writev, so a kept
+// byte is copied into the process once and out once. A chunk kept whole that
+// lies alike within a page in both files is copied inside the kernel, which
+// can share the blocks instead of writing them again where the file system
+// allows it. False when the user aborted or with the error raised.
+bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* kept) {
+  constexpr int64_t kPage = 4096;
   const bool poll = drop_deleted && Settings().esc_abort;
   const size_t reclen = wa.record_length;
+  const size_t per_chunk = std::max<size_t>(1, kPackChunk / reclen);
   const int in = wa.file.fd(), out = copy.file.fd();
-  const uint8_t* data = map.data();
+  std::vector<uint8_t> buf(per_chunk * reclen);
   std::vector<iovec> iov;
-  size_t gathered = 0;
   bool kernel = true;
-  int err = 0;
-  *kept = 0;
   int64_t written = wa.header_length;  // where the copy's next byte goes
-  // Puts out the stretch [from, to) of the file.
-  auto put = [&](int64_t from, int64_t to) {
-    const size_t len = static_cast<size_t>(to - from);
-    written += static_cast<int64_t>(len);
-    // The kernel copies whole pages (or shares blocks) only where the two
-    // offsets lie alike within a page; elsewhere it copies slower than writev.
-    if (len >= kKernelStretch && kernel && (written - static_cast<int64_t>(len) - from) % kPageBytes == 0) {
-      if ((err = write_gathered(out, iov))) return;
-      gathered = 0;
-      const int r = kernel_copy(in, from, out, len);
-      if (r == 0) return probe(kPackCopying);
-      if (r > 0) {
-        err = r;
-        return;
+  *kept = 0;
+  int err = 0;
+  for (int64_t r = 1; r <= wa.count && err == 0;) {
+    if (poll && user_aborts()) return false;
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(per_chunk), wa.count - r + 1));
+    const int64_t at = RecordOffset(wa, static_cast<int32_t>(r));
+    size_t got = 0;
+    err = wa.file.read_at(at, buf.data(), n * reclen, &got);
+    if (err == 0 && got != n * reclen) err = 213;
+    if (err != 0) break;
+    r += static_cast<int64_t>(n);
+    size_t start = SIZE_MAX;  // of the kept stretch being passed
+    for (size_t i = 0; i < n; ++i) {
+      const bool keep = !drop_deleted || buf[i * reclen] != '*';
+      if (keep && start == SIZE_MAX) start = i;
+      if (!keep && start != SIZE_MAX) {
+        iov.push_back({buf.data() + start * reclen, (i - start) * reclen});
+        start = SIZE_MAX;
       }
-      kernel = false;
+      *kept += keep;
     }
-    iov.push_back({const_cast<uint8_t*>(data) + from, len});
-    gathered += len;
-    if (gathered >= kPackChunk || iov.size() >= IOV_MAX) {
-      err = write_gathered(out, iov);
-      gathered = 0;
-      probe(kPackCopying);
+    if (start != SIZE_MAX) iov.push_back({buf.data() + start * reclen, (n - start) * reclen});
+    const size_t bytes = n * reclen;
+    const bool whole = iov.size() == 1 && iov[0].iov_len == bytes;
+    if (kernel && whole && (written - at) % kPage == 0) {
+      const int k = kernel_copy(in, at, out, bytes);
+      if (k > 0) err = k;
+      if (k == 0) iov.clear();
+      if (k < 0) kernel = false;
+      if (k == 0) written += static_cast<int64_t>(bytes);
     }
-  };
-  int64_t start = -1;  // of the stretch of kept records being passed
-  int64_t at = wa.header_length;
-  for (int32_t r = 1; r <= wa.count && err == 0; ++r, at += static_cast<int64_t>(reclen)) {
-    if (poll && (r & 4095) == 1 && user_aborts()) return 0;
-    if (drop_deleted && data[at] == '*') {
-      if (start >= 0) put(start, at);
-      start = -1;
-      continue;
-    }
-    if (start < 0) start = at;
-    ++*kept;
+    for (const iovec& v : iov) written += static_cast<int64_t>(v.iov_len);
+    if (err == 0) err = write_gathered(out, iov);
+    if (err == 0) probe(kPackCopying);
+    if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
-  if (err == 0 && start >= 0) put(start, end);
-  if (err == 0) err = write_gathered(out, iov);
-  if (err == 0) probe(kPackCopying);
   if (err != 0) {
     RaiseError(err, pack_context(wa));
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 // Creates the copy with the original's header and file mode, locked so that
@@ -302,8 +290,9 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
   }
   int32_t kept = 0;
   // Records without memo texts to renumber are copied as they are.
-  const int fast = memo || Settings().show_progress ? -1 : copy_stretches(wa, copy, drop_deleted, &kept);
-  if (fast == 0 || (fast < 0 && !copy_records(wa, copy, memo.get(), drop_deleted, &kept))) return false;
+  const bool copied = memo || Settings().show_progress ? copy_records(wa, copy, memo.get(), drop_deleted, &kept)
+                                                      : copy_stretches(wa, copy, drop_deleted, &kept);
+  if (!copied) return false;
   if (!finish_copy(wa, copy, kept) || (memo && !memo->Finish())) return false;
   probe(kPackCopied);
 

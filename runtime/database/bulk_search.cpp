@@ -5,10 +5,8 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
-#include <sys/platform/x86.h>
-#endif
 #endif
 
 #include "platform/services.h"
@@ -72,15 +70,16 @@ bool matches_at(const uint8_t* p, const Needle& n, const uint8_t* map) {
 // [pos, end) holding one of the needle's variants (or to `end`), testing 64
 // bytes at a time where the processor has AVX2, 16 with SSE2.
 #if defined(__x86_64__) || defined(__i386__)
-// The C library's answer, from the features it read at start: the compiler's
-// own test links a constructor that queries the processor again in every
-// program, about a tenth of a short dbftool run in a virtual machine.
+// Asked of the processor at the first search: the compiler's own test
+// links a constructor that queries it at the start of every program, about
+// a tenth of a short dbftool run in a virtual machine, where each query traps.
 bool HasAvx2() {
-#if __has_include(<sys/platform/x86.h>)
-  return CPU_FEATURE_ACTIVE(AVX2);
-#else
-  return __builtin_cpu_supports("avx2");
-#endif
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));  // the system saves the AVX registers
+  if ((lo & 6) != 6) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
 }
 
 __attribute__((target("avx2"))) size_t next_key_avx2(const uint8_t* base, size_t pos, size_t end, const Needle& n) {

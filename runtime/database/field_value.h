@@ -22,9 +22,10 @@ bool FileTextFromUtf8(std::string_view utf8, std::string& out, std::string& why)
 
 // Puts `value` into field n of the selected area's buffer (nothing is
 // written to the file):
-//   C      UTF-8 text, cut to the field
+//   C      UTF-8 text, no longer than the field (trailing blanks aside)
 //   M      UTF-8 text, lines split at line ends, as a new memo text
-//   D      the country's date form with a four-digit year, or nothing (no date)
+//   D      YYYY-MM-DD, YYYYMMDD or the country's date form with a four-digit
+//          year, or nothing (no date)
 //   N, F   an optional sign and "$", digits (thousands separators between
 //          digits), the decimal point and digits when the field has decimals;
 //          it must fit the field

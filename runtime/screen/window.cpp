@@ -389,6 +389,14 @@ void SetCursor(int col, int row) {
   m.refresh();
 }
 
+void SetCursorAtExit(int col, int row) {
+  if (!platform::has_machine()) return;
+  platform::Machine& m = platform::machine();
+  m.display.cursor_col = col;
+  m.display.cursor_row = row;
+  m.refresh_at_exit();
+}
+
 // Reset by ResetRuntime() whenever this unit is linked in.
 [[maybe_unused]] const UnitReset kResetWindowState(UnitFloor::kScreen, 10, ResetWindowState);
 [[maybe_unused]] const UnitReset kResetTextWindow(UnitFloor::kScreen, 11, ResetTextWindow);

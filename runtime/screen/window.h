@@ -57,6 +57,9 @@ void ResetTextWindow();
 
 // Puts the cursor at a 0-based column and row of the display and shows it there.
 void SetCursor(int col, int row);
+// SetCursor for a program that ends next, keeping its screen: the terminal
+// gets the screen with the end, in one write.
+void SetCursorAtExit(int col, int row);
 
 // Display options applied when a screen image is popped.
 struct DisplayOptions {

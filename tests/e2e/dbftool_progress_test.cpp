@@ -14,11 +14,11 @@
 namespace zynex::test {
 namespace {
 
-// The bar needs a second of work: the records are made ten times as many
+// The bar needs a second of work: the records are made four times as many
 // while the import takes less.
 TEST(DbftoolProgress, ImportShowsABarAfterASecondAndClearsIt) {
   TempDir dir;
-  for (int records = 150000; records <= 1500000; records *= 10) {
+  for (int records = 400000; records <= 1600000; records *= 4) {
     SCOPED_TRACE(records);
     {
       std::ofstream csv(dir.file("many.csv"), std::ios::binary);

@@ -22,7 +22,7 @@ for pattern in /usr/bin/trovex /usr/bin/zybox /usr/bin/sqztool /usr/bin/txltool 
                '/usr/lib/.*libzynex_platform\.a' '/usr/lib/.*libzynex_browse\.a' \
                '/usr/lib/.*cmake/Zynex/ZynexConfig\.cmake' '/usr/lib/.*cmake/Zynex/ZynexTargets\.cmake' \
                '/usr/lib/.*pkgconfig/zynex\.pc' \
-               '/usr/share/tessora/templates/.*\.TQT' /usr/share/zynex/demo/DEMO.TXL /usr/share/zynex/demo/menu.sh; do
+               /usr/share/zynex/templates/CPPAPP.TQT /usr/share/zynex/templates/example/ORDER.SQZ /usr/share/zynex/demo/DEMO.TXL /usr/share/zynex/demo/menu.sh; do
   if ! grep -qx -- "$pattern" <<<"$list"; then
     echo "not in the package: $pattern" >&2
     missing=1
@@ -30,4 +30,14 @@ for pattern in /usr/bin/trovex /usr/bin/zybox /usr/bin/sqztool /usr/bin/txltool 
 done
 [ "$missing" = 0 ] || exit 1
 ! grep -q '_internal\.h$' <<<"$list" || { echo "internal headers in the package" >&2; exit 1; }
-echo "$(basename "$deb"): $(wc -l <<<"$list") entries, all under /usr"
+# The package's kit works where it is unpacked: the example builds with the
+# pkg-config file it holds and runs on the headless console.
+dpkg-deb -x "$deb" "$work/root"
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck disable=SC2046
+c++ -std=c++20 -Wall -Wextra -Werror "$here/../../examples/app/main.cpp" -o "$work/customers" \
+  $(PKG_CONFIG_PATH=$work/root/usr/lib/pkgconfig pkg-config --cflags --libs zynex)
+mkdir -p "$work/data"
+out=$("$work/customers" --headless $'aada\r\x17xy' "$work/data")
+[ "${out%%|*}" = "1 ADA" ] || { echo "the example from the package printed: $out" >&2; exit 1; }
+echo "$(basename "$deb"): $(wc -l <<<"$list") entries, all under /usr; the example builds from it"

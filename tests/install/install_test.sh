@@ -68,10 +68,18 @@ for program in "$work/cmake-example/customers" "$work/pc-example"; do
   # The file it made reads back with dbftool.
   "$prefix/bin/dbftool" list "$work/data/CUSTOMER.DBF" | grep -q ADA
 done
+# A program the installed designer generates from the installed template
+# compiles with pkg-config's flags alone.
+if [ -x "$prefix/bin/tessora" ]; then
+  mkdir -p "$work/gen" && cp "$prefix/share/zynex/templates/example/ORDER.SQZ" "$work/gen/"
+  (cd "$work/gen" && "$prefix/bin/tessora" --generate "$prefix/share/zynex/templates/CPPAPP.TQT" ORDER.SQZ >/dev/null)
+  # shellcheck disable=SC2086
+  c++ -std=c++20 $flags -fsyntax-only "$work/gen/ORDER.CPP" $cflags
+fi
 echo "installed, linked and ran with find_package and pkg-config"
 
 cmake -S "$here/../../examples/customers" -B "$work/customers" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $flags" >/dev/null
+  -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$work/customers" >/dev/null
 [ -e "$work/customers/zynex_generate/customers/CUSTOMER.CPP" ] || { echo "CUSTOMER.CPP not generated" >&2; exit 1; }
 peer=

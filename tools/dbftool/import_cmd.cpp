@@ -285,6 +285,14 @@ int Import(const std::vector<std::string>& args) {
   reader.Next(row);
   Progress progress("import");
   int32_t count = 0;
+  // The scratch copy is written under one hold of its lock, not one a record.
+  struct Update {
+    bool held = db::BeginUpdate();
+    ~Update() {
+      if (held) db::EndUpdate();
+    }
+  } update;
+  if (!update.held) return 0;
   while (reader.Next(row)) {
     if (row.size() == 1 && row[0].empty() && header.size() > 1) continue;  // an empty line
     const std::string line = where + " line " + std::to_string(reader.Line());
@@ -312,6 +320,8 @@ int Import(const std::vector<std::string>& args) {
     progress.Step(count, reader.Position(), text.size());
   }
   if (!reader.error().empty()) return Fail(where + ": " + reader.error() + "; nothing imported");
+  db::EndUpdate();
+  update.held = false;
   db::USE("");
   if (failed()) return 0;
 

@@ -12,6 +12,7 @@ namespace zynex {
 namespace {
 
 bool g_active = false;
+unsigned g_generation = 0;
 
 std::string ErrorText(int number, const std::string& context) {
   std::string text = "error " + std::to_string(number) + ": " + ErrorMessage(number);
@@ -44,10 +45,12 @@ void Session::Begin(std::unique_ptr<platform::Console> console) {
   all.display = all.output = all.dbf = all.data_entry = all.memo = all.dialogs = all.virtual_files = true;
   Start(std::move(console), all);
   g_active = true;
+  ++g_generation;
 }
 
 Session::~Session() {
   g_active = false;
+  ++g_generation;
   if (!platform::has_machine()) return;
   {
     HaltOff off;
@@ -78,6 +81,8 @@ void Calls::Check() {
   ClearError();
   throw Error(number, std::move(context));
 }
+
+unsigned SessionGeneration() { return g_generation; }
 
 void Fail(int number, const std::string& context) {
   if (Session::Active()) throw Error(number, context);

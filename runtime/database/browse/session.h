@@ -75,6 +75,10 @@ class Calls {
   bool active_;
 };
 
+// Counts the starts and ends of Sessions, so an object that holds runtime
+// state (a Table's work area) can tell it outlived the Session it began in.
+unsigned SessionGeneration();
+
 // Throws Error(number, context) inside a Session; halts with the error
 // panel through RaiseError without one.
 [[noreturn]] void Fail(int number, const std::string& context);

@@ -98,7 +98,7 @@ long Table::Browse(std::string_view options) {
   return db::RecCount() == 0 ? 0 : db::RecNo();
 }
 
-Table::Table(std::string_view path) : path_(path) {
+Table::Table(std::string_view path) : generation_(modern_detail::SessionGeneration()), path_(path) {
   modern_detail::Calls calls;
   if (path.find_first_of(" \t") != std::string_view::npos)
     modern_detail::Fail(220, "[Table] " + path_ + ": a dBASE file name cannot hold a blank");
@@ -118,7 +118,8 @@ Table::Table(std::string_view path) : path_(path) {
 }
 
 Table::~Table() {
-  if (area_ == 0 || !platform::has_machine()) return;
+  // A Session that ended closed the area already; it may hold another file now.
+  if (area_ == 0 || !platform::has_machine() || generation_ != modern_detail::SessionGeneration()) return;
   HaltOff off;
   const bool clear = ErrorNumber() == 0;
   const int before = db::SelectedArea();

@@ -120,6 +120,7 @@ class Table {
   // Selects the table's work area for a scope and goes to a record.
   class Use;
   int area_ = 0;
+  unsigned generation_ = 0;  // the Session the area was opened in
   std::string path_;
 };
 

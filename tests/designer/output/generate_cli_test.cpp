@@ -339,7 +339,10 @@ TEST_F(GenerateCli, FieldNamesBecomeUniqueCppIdentifiers) {
                            "  std::string text_;  // the screen's field text\n",
                            "  bool zx_form_ = false;  // the screen's field zx_form\n",
                            "  std::string NAME_2;  // the screen's field NAME\n",
-                           "  zx_form.Bind(\"PEOPLE\", \"NAME\", 'C', 10, 0, NAME_2);\n"}) {
+                           "  zx_form.Bind(\"PEOPLE\", \"NAME\", 'C', 10, 0, NAME_2);\n",
+                           // C++ strings of the screen's texts, code page 437 letters as octal escapes
+                           "    zynex::PICTURE(\"X\\\"\\\\\\202\");\n",
+                           "    zynex::Range(\"\\\"a\", \"z\\\\\");\n"}) {
     EXPECT_NE(cpp.find(line), std::string::npos) << line;
   }
   o = Run("CPPAPP BADNAME");

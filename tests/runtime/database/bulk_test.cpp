@@ -114,9 +114,9 @@ TEST_F(BulkTest, PackRemovesDeletedRecordsAndCutsTheFile) {
 // Long stretches of kept records are copied inside the kernel, short ones
 // from the map: both, and their seams, come out as the records were.
 TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
-  // 14-byte records. After 2048 deleted ones (7 pages) a stretch of 390 KB
-  // lies alike within a page in both files, the kernel's part; after one
-  // more a stretch of 420 KB does not, and short ones follow.
+  // 14-byte records, read in chunks of 18724. After 2048 deleted ones (7
+  // pages) the second chunk, kept whole, lies alike within a page in both
+  // files: the kernel's part. Chunks with deleted records around it.
   const int n = 60000;
   const std::string path = dir_.file("PEOPLE.DBF");
   CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
@@ -124,7 +124,7 @@ TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
   bytes.pop_back();  // the end byte
   want = bytes;
   for (int i = 1; i <= n; ++i) {
-    const bool deleted = i <= 2048 || i == 30001 || i == 30003 || i == 59990 || i == 59992 || i == 59999;
+    const bool deleted = i <= 2048 || i == 40001 || i == 40003 || i == 59990 || i == 59992 || i == 59999;
     char rec[16];
     std::snprintf(rec, sizeof rec, "%c%-10d%3d", deleted ? '*' : ' ', i, i % 1000);
     bytes += rec;

@@ -7,7 +7,8 @@ and builds their SQZ files from it when given the sqztool program:
 CUST     fields of CUST.DBF of every kind (C, N 10.2, D, L, M), a SAY field
          of the database, a when clause, a range, and a program variable
 SAYS     SAY fields only
-NAMES    names that are C++ keywords, repeated and program names
+NAMES    names that are C++ keywords, repeated and program names, and a
+         picture and range that a C++ string must escape
 MENU     a vertical menu area whose items name the form's actions
 BADNAME  a field name that cannot be a C++ name
 """
@@ -78,6 +79,8 @@ def names():
         field(20, 9, "NAME", "C ", 10, alias="PEOPLE"),
         field(20, 10, "NAME", "C ", 10, alias="PEOPLE", get=0),
         field(20, 11, "int", "I ", 4, alias="PEOPLE", when="variable_2 > 0"),
+        # Quotes, a backslash and a code page 437 letter in a string literal.
+        field(20, 12, "code", "C ", 6, picture='X"\\\u00e9', lower='"a', upper="z\\"),
     ]
     return form("Names", [], fields)
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,21 @@ TEST_F(TableTest, CreateBrowseAndValueTextsRoundTrip) {
   session_.headless()->ext(kScanDown);
   session_.headless()->text("\r");
   EXPECT_EQ(t.Browse("NOMODIFY"), 2);
+}
+
+TEST(TableLifetimeTest, ATableThatOutlivesItsSessionLeavesTheNextSessionsAreasAlone) {
+  test::TempDir dir;
+  const std::string a = dir.file("A.DBF"), b = dir.file("B.DBF");
+  auto first = std::make_unique<Session>(Headless{});
+  Table::Create(a, {{"X", 'C', 3}});
+  Table::Create(b, {{"Y", 'C', 3}});
+  auto stale = std::make_unique<Table>(a);  // area 1
+  first.reset();                           // closes it
+  Session second(Headless{});
+  Table fresh(b);  // area 1 again
+  stale.reset();
+  EXPECT_EQ(fresh.Append({{"Y", "ok"}}), 1);
+  EXPECT_EQ(fresh[1].Text("Y"), "ok");
 }
 
 }  // namespace

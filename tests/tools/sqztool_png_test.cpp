@@ -1,7 +1,6 @@
 // sqztool png: a known screen drawn 8x16 a cell in the CGA palette, read
 // back with libpng: the size, and pixels of cells whose colours are known.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,34 +9,13 @@
 #include <vector>
 
 #include "tests/tools/dbftool_run.h"
+#include "tests/tools/png_read.h"
 
 namespace zynex::test {
 namespace {
 
 const std::string kTool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
 const char kFont[] = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-};
-
-Png ReadPng(const std::string& path) {
-  Png out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return Png{};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
 
 // The chunk types of a PNG file, in order.
 std::vector<std::string> ChunkTypes(const std::string& file) {

@@ -254,10 +254,7 @@ void RunCommand(Designer& d, uint8_t code) {
   const bool cursor_key = code >= kDown && code <= kScreenBottom;
   if (code != prev && !cursor_key && code != kMouseClick && IsOneShotCommand(prev)) d.MouseModeHook(code);
   if (IsMouseModeCommand(code)) d.MouseModeHook(code);
-  const bool keeps_streak = code == kCenterText || code == kDeleteText || code == kLeftJustify ||
-                            code == kRightJustify || code == kDelete || (code >= kTabRight && code <= kLastItem) ||
-                            code == kMouseClick;
-  if (!keeps_streak) d.loop.text_edit_streak = false;
+  if (!Info(code).keeps_text_streak) d.loop.text_edit_streak = false;
 
   if (Info(code).immediate) {
     d.commands.Run(d, code);

@@ -14,15 +14,8 @@
 namespace zynex::test {
 namespace {
 
-class DbftoolImportTest : public ::testing::Test {
+class DbftoolImportTest : public DbftoolFixture {
  protected:
-  ToolResult run(const std::vector<std::string>& args) { return Dbftool(args, dir_); }
-  std::string ok(const std::vector<std::string>& args) {
-    ToolResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
-    EXPECT_EQ(r.err, "") << args[0];
-    return r.out;
-  }
   // A bash command in the test folder, dbftool as $D.
   ToolResult shell(const std::string& command) {
     return RunProgram("/bin/bash", {"-c", "D=" + ShellQuote(DbftoolPath()) + "; " + command}, dir_);
@@ -44,7 +37,6 @@ class DbftoolImportTest : public ::testing::Test {
     ok({"append", file, "Cy", "0", "-0.25", "02/28/2023", "T"});
     ok({"delete", file, "2"});
   }
-  TempDir dir_;
 };
 
 TEST_F(DbftoolImportTest, ListedCsvImportsBackByteForByte) {

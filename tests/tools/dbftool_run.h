@@ -1,6 +1,7 @@
 // Runs the dbftool executable for the tool tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -51,5 +52,20 @@ inline std::string DbftoolPath() { return std::string(ZYNEX_BINARY_DIR) + "/tool
 inline ToolResult Dbftool(const std::vector<std::string>& args, const TempDir& cwd) {
   return RunProgram(DbftoolPath(), args, cwd);
 }
+
+// A test that runs dbftool in a scratch folder of its own.
+class DbftoolFixture : public ::testing::Test {
+ protected:
+  ToolResult run(const std::vector<std::string>& args) { return Dbftool(args, dir_); }
+  // Runs a command that must succeed without a word on standard error and
+  // returns its standard output.
+  std::string ok(const std::vector<std::string>& args) {
+    ToolResult r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "") << args[0];
+    return r.out;
+  }
+  TempDir dir_;
+};
 
 }  // namespace zynex::test

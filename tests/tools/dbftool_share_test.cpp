@@ -22,15 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DbftoolShareTest : public ::testing::Test {
+class DbftoolShareTest : public DbftoolFixture {
  protected:
-  ToolResult run(const std::vector<std::string>& args) { return Dbftool(args, dir_); }
-  std::string ok(const std::vector<std::string>& args) {
-    ToolResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
-    return r.out;
-  }
-
   // Starts every command at once, each a dbftool process, and returns how
   // many failed (their standard error goes to `failures_`).
   int RunTogether(const std::vector<std::vector<std::string>>& commands) {
@@ -94,7 +87,6 @@ class DbftoolShareTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir_;
   std::string failures_;
 };
 

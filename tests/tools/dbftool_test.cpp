@@ -14,23 +14,14 @@ void spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class DbftoolTest : public ::testing::Test {
+class DbftoolTest : public DbftoolFixture {
  protected:
-  ToolResult run(const std::vector<std::string>& args) { return Dbftool(args, dir_); }
-  // Runs a command that must succeed and returns its standard output.
-  std::string ok(const std::vector<std::string>& args) {
-    ToolResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
-    EXPECT_EQ(r.err, "") << args[0];
-    return r.out;
-  }
   void people() {
     ok({"create", "people.dbf", "NAME:C:10", "AGE:N:3", "PAY:n:8:2", "BORN:D", "OK:L", "NOTE:M"});
     ok({"append", "people.dbf", "M\xC3\xBCller", "42", "$1,234.50", "12/31/1999", "y", "first\nsecond"});
     ok({"append", "people.dbf", "Ann", "7", "3.5", "02/29/2024", "n"});
     ok({"append", "people.dbf", "Bob, \"B\"", "-1", "", "  /  /    "});
   }
-  TempDir dir_;
 };
 
 TEST_F(DbftoolTest, ListShowsEveryRecordTabSeparated) {

@@ -3,7 +3,6 @@
 // that colour at its centre on the page, the page's cells sit on a grid of
 // one fixed size and its rows are one cell high.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/tools/dbftool_run.h"
+#include "tests/tools/png_read.h"
 
 namespace zynex::test {
 namespace {
@@ -21,28 +21,6 @@ namespace {
 const std::string kBin = std::string(ZYNEX_BINARY_DIR) + "/tools/";
 const std::string kLibrary = std::string(ZYNEX_SOURCE_DIR) + "/examples/demo/DEMO.TXL";
 constexpr uint32_t kMagenta = 0xFF00FF;
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-};
-
-Png ReadPng(const std::string& path) {
-  Png out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return Png{};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
 
 bool Near(uint32_t a, uint32_t b) {
   for (int shift : {0, 8, 16})

@@ -1,7 +1,6 @@
 // sqztool png: a known screen drawn 8x16 a cell in the CGA palette, read
 // back with libpng: the size, and pixels of cells whose colours are known.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tests/tools/dbftool_run.h"
+#include "tests/tools/png_read.h"
 
 namespace zynex::test {
 namespace {
@@ -17,26 +17,17 @@ namespace {
 const std::string kTool = std::string(ZYNEX_BINARY_DIR) + "/tools/sqztool/sqztool";
 const char kFont[] = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+// The chunk types of a PNG file, in order.
+std::vector<std::string> ChunkTypes(const std::string& file) {
+  std::vector<std::string> types;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const size_t len = static_cast<size_t>(static_cast<uint8_t>(file[at])) << 24 |
+                       static_cast<size_t>(static_cast<uint8_t>(file[at + 1])) << 16 |
+                       static_cast<size_t>(static_cast<uint8_t>(file[at + 2])) << 8 | static_cast<uint8_t>(file[at + 3]);
+    types.push_back(file.substr(at + 4, 4));
+    at += 12 + len;
   }
-};
-
-Png ReadPng(const std::string& path) {
-  Png out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return Png{};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
+  return types;
 }
 
 class SqzPngTest : public ::testing::Test {
@@ -49,8 +40,8 @@ class SqzPngTest : public ::testing::Test {
 };
 
 // A full block in yellow on blue, a blank, and a blinking "B" in red on
-// light grey: a screen whose blink bit blinks shows the grey, one whose
-// blink bit brightens the background shows white.
+// light grey: a screen whose blink bit blinks shows the grey and blinks the
+// B, one whose blink bit brightens the background shows white.
 TEST_F(SqzPngTest, CellsInTheCgaPaletteAtEachScale) {
   std::ofstream(dir_.file("in.txt"), std::ios::binary) << "\x1b[1;33;44m\xE2\x96\x88 \x1b[0;5;31;47mB\x1b[0m";
   ASSERT_EQ(sqztool({"import", "in.txt", "-o", "S.SQZ"}).status, 0);
@@ -65,6 +56,10 @@ TEST_F(SqzPngTest, CellsInTheCgaPaletteAtEachScale) {
   EXPECT_EQ(one.at(16, 0), 0xAAAAAAu) << "the blinking cell's background";
   EXPECT_EQ(one.at(17, 7), 0xAA0000u) << "the B's stem, shown";
   EXPECT_EQ(one.at(639, 399), 0x000000u);
+  // The blinking cell blinks: an animated PNG whose second frame shows the
+  // cells without the blinking text (libpng above read the first).
+  const std::vector<std::string> animated = {"IHDR", "acTL", "fcTL", "IDAT", "fcTL", "fdAT", "IEND"};
+  EXPECT_EQ(ChunkTypes(ReadText(dir_.file("s.png"))), animated);
 
   // The same screen with bright backgrounds, twice the size.
   std::string json = sqztool({"dump", "S.SQZ"}).out;
@@ -78,6 +73,8 @@ TEST_F(SqzPngTest, CellsInTheCgaPaletteAtEachScale) {
   EXPECT_EQ(two.at(15, 31), 0xFFFF55u);
   EXPECT_EQ(two.at(33, 1), 0xFFFFFFu) << "bright white background";
   EXPECT_EQ(two.at(35, 15), 0xAA0000u);
+  const std::vector<std::string> still = {"IHDR", "IDAT", "IEND"};
+  EXPECT_EQ(ChunkTypes(ReadText(dir_.file("b.png"))), still) << "nothing blinks on a bright-background screen";
 }
 
 TEST_F(SqzPngTest, ALibraryScreenByNameAndTheRefusals) {

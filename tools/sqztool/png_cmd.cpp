@@ -30,6 +30,9 @@ int usage(const std::string& what) {
 const char* const kDefaultFonts[] = {"/usr/share/consolefonts/FullGreek-VGA16.psf.gz",
                                      "/usr/share/consolefonts/Uni2-VGA16.psf.gz"};
 
+// Each phase of the blink lasts as long as on a VGA (32 frames at 60 Hz).
+constexpr int kBlinkMilliseconds = 535;
+
 bool LoadFont(const std::string& path, std::vector<PsfFont>& fonts, std::string& error) {
   std::vector<uint8_t> data;
   if (const int rc = zynex::ReadWholeFile(path, &data, 1u << 20); rc != 0) {
@@ -101,8 +104,14 @@ int run_png(const std::vector<std::string>& args) {
   int missing = 0;
   const Cp437Glyphs glyphs = GlyphsForCp437(fonts, missing);
 
+  // Blinking cells blink as on the terminal: an animated PNG of the two
+  // phases, which viewers without animation show with the text on.
   std::vector<uint8_t> file;
-  if (!EncodePng(RenderImage(img, glyphs, scale), file, error)) return fail(names.back() + ": " + error);
+  const bool encoded = HasBlinkingCells(img)
+                           ? EncodeBlinkingPng(RenderImage(img, glyphs, scale), RenderImage(img, glyphs, scale, true),
+                                               kBlinkMilliseconds, file, error)
+                           : EncodePng(RenderImage(img, glyphs, scale), file, error);
+  if (!encoded) return fail(names.back() + ": " + error);
   if (const int rc = zynex::WriteFileAtomic(names.back(), file.data(), file.size()))
     return fail(names.back() + ": cannot be written (DOS error " + std::to_string(rc) + ")");
   return 0;

@@ -7,51 +7,24 @@
 // The python3-dbf peer runs once (it takes about a minute); it is left out
 // when /usr/bin/python3 has no dbf module.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "bench/process_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::run_seconds;
+using bench::tool_path;
 
 constexpr int kRecords = 1000000;
 const char* const kFields[] = {"NAME:C:20", "CITY:C:15", "AGE:N:3", "PAY:N:10:2", "BORN:D", "OK:L"};
-
-std::string tool(const std::string& name) {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-  return dir.substr(0, dir.find_last_of('/')) + "/../tools/" + name + "/" + name;
-}
-
-// Runs a program with standard output to /dev/null; seconds, or 1e9 when it fails.
-double run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto t = Clock::now();
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-  int status = 0;
-  if (started) waitpid(pid, &status, 0);
-  const double s = std::chrono::duration<double>(Clock::now() - t).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : 1e9;
-}
 
 // The files: a CSV listing of a million records (ISO dates) and the DBF
 // it was imported into, in a temporary folder.
@@ -69,7 +42,7 @@ struct Data {
                    1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
     std::fclose(f);
     fresh(dbf);
-    run({tool("dbftool"), "import", dbf, csv});
+    run_seconds({tool_path("dbftool"), "import", dbf, csv});
   }
   ~Data() {
     std::error_code ec;
@@ -77,9 +50,9 @@ struct Data {
   }
   // An empty file of the records' structure.
   void fresh(const std::string& path) const {
-    std::vector<std::string> args = {tool("dbftool"), "create", "--force", path};
+    std::vector<std::string> args = {tool_path("dbftool"), "create", "--force", path};
     args.insert(args.end(), std::begin(kFields), std::end(kFields));
-    run(args);
+    run_seconds(args);
   }
 };
 
@@ -88,44 +61,35 @@ Data& data() {
   return d;
 }
 
-double list_csv() { return run({tool("dbftool"), "list", "--csv", data().dbf}); }
-double list_json() { return run({tool("dbftool"), "list", "--json", data().dbf}); }
+double list_csv() { return run_seconds({tool_path("dbftool"), "list", "--csv", data().dbf}); }
+double list_json() { return run_seconds({tool_path("dbftool"), "list", "--json", data().dbf}); }
 double import_csv() {
   const std::string out = data().dir + "/imported.dbf";
   data().fresh(out);
-  return run({tool("dbftool"), "import", out, data().csv});
+  return run_seconds({tool_path("dbftool"), "import", out, data().csv});
 }
 double append_from() {
   const std::string out = data().dir + "/appended.dbf";
   data().fresh(out);
-  return run({tool("dbftool"), "appendfrom", out, data().dbf});
+  return run_seconds({tool_path("dbftool"), "appendfrom", out, data().dbf});
 }
 double python_dbf() {
   const std::string out = data().dir + "/python.dbf";
   fs::remove(out);
-  return run({"/usr/bin/python3", ZYNEX_BENCH_DIR "/import_with_dbf.py", out, data().csv});
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return run_seconds({"/usr/bin/python3", ZYNEX_BENCH_DIR "/import_with_dbf.py", out, data().csv});
 }
 
 void goal(benchmark::State& state, const char* name, double (*measure)(), double (*baseline)(), int rounds) {
   data();
   for (auto _ : state) {
-    std::vector<double> m, b;
-    for (int i = 0; i < rounds; ++i) {
-      m.push_back(measure());
-      b.push_back(baseline());
-    }
-    state.SetIterationTime(median(m));
-    if (median(b) >= 1e9) {
+    const auto [m, b] = bench::interleaved_medians(measure, baseline, rounds);
+    state.SetIterationTime(m);
+    if (b >= 1e9) {
       state.SkipWithError("the baseline did not run");
       return;
     }
-    state.counters[name] = median(m) / median(b);
-    state.counters["baseline_ms"] = median(b) * 1000;
+    state.counters[name] = m / b;
+    state.counters["baseline_ms"] = b * 1000;
   }
 }
 

@@ -15,10 +15,8 @@
 //   `dbftool appendfrom`, one structure    / shapelib's `dbfcat`       (x_dbfcat)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_timing.h"
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 #include "runtime/database/memo.h"
@@ -157,33 +156,13 @@ double engine_scan(const std::string& path) {
   return s;
 }
 
-// Runs a program with standard output to /dev/null; seconds.
-double run_program(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  auto t = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return 1e9;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double s = seconds_since(t);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? s : 1e9;
-}
+// Runs a program with standard output to /dev/null; seconds, or 1e9 when it
+// does not start or exits with a status above 1.
+double run_program(const std::vector<std::string>& argv) { return bench::run_seconds(argv, 1); }
 
 double cat_file(const std::string& path) { return run_program({"/bin/cat", path}); }
 
-std::string dbftool() {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-  dir = dir.substr(0, dir.find_last_of('/'));
-  return dir + "/../tools/dbftool/dbftool";
-}
+std::string dbftool() { return bench::tool_path("dbftool"); }
 
 double dbftool_csv(const std::string& path) { return run_program({dbftool(), "list", "--csv", path}); }
 double dbftool_search(const std::string& path) { return run_program({dbftool(), "search", path, "Zebediah Last"}); }
@@ -203,11 +182,6 @@ double memmem_file(const std::string& path) {
   return seconds_since(t);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // One goal: `measure` and `baseline` run interleaved `rounds` times; the
 // counter `name` is the ratio of their medians. A shared machine slows
 // single runs by up to twice: fifteen rounds keep the medians steady.
@@ -217,14 +191,11 @@ void goal(benchmark::State& state, const char* name, double (*measure)(const std
   measure(data().people);  // warm the page cache and the program
   baseline(data().people);
   for (auto _ : state) {
-    std::vector<double> m, b;
-    for (int i = 0; i < rounds; ++i) {
-      m.push_back(measure(data().people));
-      b.push_back(baseline(data().people));
-    }
-    state.SetIterationTime(median(m));
-    state.counters[name] = median(m) / median(b);
-    state.counters["baseline_ms"] = median(b) * 1000;
+    const auto [m, b] = bench::interleaved_medians([&] { return measure(data().people); },
+                                                   [&] { return baseline(data().people); }, rounds);
+    state.SetIterationTime(m);
+    state.counters[name] = m / b;
+    state.counters["baseline_ms"] = b * 1000;
   }
 }
 
@@ -357,14 +328,10 @@ void versus(benchmark::State& state, const char* name, M measure, B baseline, in
   measure();  // warm the page cache and the programs
   baseline();
   for (auto _ : state) {
-    std::vector<double> m, b;
-    for (int i = 0; i < rounds; ++i) {
-      m.push_back(measure());
-      b.push_back(baseline());
-    }
-    state.SetIterationTime(median(m));
-    state.counters[name] = median(m) / median(b);
-    state.counters["peer_ms"] = median(b) * 1000;
+    const auto [m, b] = bench::interleaved_medians(measure, baseline, rounds);
+    state.SetIterationTime(m);
+    state.counters[name] = m / b;
+    state.counters["peer_ms"] = b * 1000;
   }
 }
 

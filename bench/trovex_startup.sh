@@ -185,7 +185,7 @@ for name in samples:
 print()
 true_ms = med["/bin/true"] * 1000
 pop_ms = med["trovex ABOUT DEMO"] * 1000
-print(f"trovex ABOUT DEMO - /bin/true: {pop_ms - true_ms:.2f} ms (goal <= 1.5)")
+print(f"trovex ABOUT DEMO - /bin/true: {pop_ms - true_ms:.2f} ms (goal <= 0.15)")
 if have_dialog:
     print(f"trovex ABOUT DEMO / dialog --infobox: {med['trovex ABOUT DEMO'] / med['dialog --infobox']:.2f} (goal <= 0.7)")
     print(f"trovex menu / dialog --menu (ESCDELAY=0), start to menu-ready: "

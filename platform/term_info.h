@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zynex::platform {
 
@@ -19,7 +20,12 @@ struct TermInfo {
   bool has_bce = false;             // bce: erasing paints the current background
 };
 
-// Looks `term` up without touching the terminal or standard output.
+// Looks `term` up in the terminfo folders without touching the terminal or
+// standard output: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS, then the system's.
 TermInfo load_terminfo(const std::string& term);
+
+// What one compiled entry (the file's bytes) says; not found when the bytes
+// are no entry or describe no screen terminal.
+TermInfo parse_terminfo(std::string_view bytes);
 
 }  // namespace zynex::platform

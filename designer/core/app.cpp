@@ -239,10 +239,10 @@ void StartDesigner(Designer& d) {
   // 8. Data-entry colours, modified flag, status line, menus, cursor, mouse.
   d.loop.main_modified = d.options.current_screen;
   MoveCursorTo(d, d.screen.cursor_col, d.screen.cursor_row);
+  Compose(d);  // the first frame shows the design with its status line
   d.loop.quit = false;
   SetupMenus(d);
   if (d.mouse.enabled) zynex::ShowMouse();
-  Compose(d);
   video::ShowCursor();
   d.MouseModeHook(kNoCommand);
   NoteTallerDesign(d);
@@ -254,10 +254,7 @@ void RunCommand(Designer& d, uint8_t code) {
   const bool cursor_key = code >= kDown && code <= kScreenBottom;
   if (code != prev && !cursor_key && code != kMouseClick && IsOneShotCommand(prev)) d.MouseModeHook(code);
   if (IsMouseModeCommand(code)) d.MouseModeHook(code);
-  const bool keeps_streak = code == kCenterText || code == kDeleteText || code == kLeftJustify ||
-                            code == kRightJustify || code == kDelete || (code >= kTabRight && code <= kLastItem) ||
-                            code == kMouseClick;
-  if (!keeps_streak) d.loop.text_edit_streak = false;
+  if (!Info(code).keeps_text_streak) d.loop.text_edit_streak = false;
 
   if (Info(code).immediate) {
     d.commands.Run(d, code);

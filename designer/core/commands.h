@@ -86,11 +86,12 @@ enum class Arming : uint8_t { kNone, kMouseMode, kOneShot };
 // that carries it out is registered with the designer's CommandTable by the
 // folder it belongs to.
 struct CommandRow {
-  int code = 97;
+  int code = kNoCommand;
   const char* key = "";    // as help and the menu show it ("" when the code has no key)
   const char* name = "";   // "" for codes that are never produced
   Group group = Group::None;  // the help page column
   bool immediate = false;  // offered before the dispatch; ends no pending state
+  bool keeps_text_streak = false;  // a run of text edits (loop.text_edit_streak) goes on through it
   std::vector<CommandKey> keys;
   MenuPlace menu;
   const char* menu_name = nullptr;  // item text where it is not `name`
@@ -102,6 +103,7 @@ struct CommandRow {
   int mouse_slot = -1;              // row in Mouse Mode Settings, -1 for none
   const char* mouse_name = nullptr;
   const char* mouse_help = "";
+  const char* mode_name = nullptr;  // the Status screen's name of the armed mouse mode
 };
 using CommandInfo = CommandRow;
 

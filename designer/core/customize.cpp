@@ -10,6 +10,7 @@
 #include "designer/core/state.h"
 #include "designer/core/statusline.h"
 #include "designer/core/video.h"
+#include "runtime/ground/keys.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/bios.h"
 #include "runtime/ground/errors.h"
@@ -351,10 +352,10 @@ bool EditForm(Designer& d, AreaBytes& copy) {
       current = i;
       const Def& clicked = defs[static_cast<size_t>(i)];
       if (k.double_click && OffersList(clicked)) change(clicked);
-    } else if (k.ch() == 0 && k.scan() == 72) current = (current + n - 1) % n;
-    else if (k.ch() == 0 && k.scan() == 80) current = (current + 1) % n;
-    else if (k.ch() == 0 && (k.scan() == 75 || k.scan() == 77)) current = (current + 13) % n;
-    else if (k.ch() == 13 || (k.ch() == 0 && k.scan() == 68)) change(def);
+    } else if (k.ch() == 0 && k.scan() == zynex::kScanUp) current = (current + n - 1) % n;
+    else if (k.ch() == 0 && k.scan() == zynex::kScanDown) current = (current + 1) % n;
+    else if (k.ch() == 0 && (k.scan() == zynex::kScanLeft || k.scan() == zynex::kScanRight)) current = (current + 13) % n;
+    else if (k.ch() == 13 || (k.ch() == 0 && k.scan() == zynex::kScanF10)) change(def);
     else if (k.ch() == 27) {
       const uint8_t a = Ask(d, "Finished?", "BUTTONS= Save   Continue   Abandon");
       if (a == 'C') continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "designer/core/commands.h"
 #include "designer/core/compose.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/state.h"
@@ -15,6 +16,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/files.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/ground/system.h"
 #include "runtime/screen/window.h"
 
@@ -27,37 +29,11 @@ constexpr const char* kColorNames[16] = {
     "Dark Gray", "Light Blue", "Light Green", "Light Cyan", "Light Red", "Light Magenta", "Yellow", "White"};
 
 const char* MouseModeName(uint8_t code) {
-  switch (code) {
-    case 1: return "Box Drawing";
-    case 4: return "Erase an Area";
-    case 5: return "Fill Area with Color";
-    case 6: return "Create Data Field";
-    case 7: return "Horizontal Line";
-    case 9: return "Join Line Segments";
-    case 12: return "Move an Area";
-    case 15: return "Paint an Area";
-    case 17: return "Relicate an Area";
-    case 19: return "Text Mode";
-    case 21: return "Vertical Line";
-    case 26: return "Fill Area with Chars";
-    case 29: return "Copy/Move an Area";
-    case 31: return "Define Menu Area";
-    case 33: return "Erase Characters";
-    case 37: return "Line Draw w/Color";
-    case 40: return "Paint Background";
-    case 43: return "Save Sub Screen Area";
-    case 45: return "Fill w/Color & Char";
-    case 48: return "Line Draw (no Color)";
-    case 55: return "Paint Data Fields";
-    case 61: return "Word Wrap Text";
-    default: return "<none>";
-  }
+  const char* name = Info(code).mode_name;
+  return name ? name : "<none>";
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t at = path.find_last_of("/\\:");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
+std::string BaseName(const std::string& path) { return path.substr(zynex::NameStart(path)); }
 
 // Shortens a path to `max` characters, keeping its end.
 std::string Shortened(const std::string& path, size_t max) {

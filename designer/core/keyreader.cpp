@@ -81,6 +81,8 @@ void WaitForKeyOrMouse(Designer& d) {
     if (d.mouse.events != 0) return;
     if (TerminalTooSmall() && !d.loop.small_terminal_accepted) continue;
     zynex::WaitForInputOrResize(-1);
+    // A terminal of another size shows another window of a tall design.
+    Compose(d);
   }
 }
 

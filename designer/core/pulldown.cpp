@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/ground/bios.h"
+#include "runtime/ground/keys.h"
 #include "runtime/screen/draw.h"
 #include "runtime/screen/image.h"
 
@@ -13,7 +14,7 @@ namespace tessora {
 namespace {
 
 constexpr uint8_t kEnterKey = 13, kEscKey = 27;
-constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanF10 = 68;
+using zynex::kScanDown, zynex::kScanF10, zynex::kScanLeft, zynex::kScanRight, zynex::kScanUp;
 
 struct Input {
   bool key = false;

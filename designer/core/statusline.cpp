@@ -72,11 +72,14 @@ void DrawStatusLine(Designer& d) {
   const int row = StatusViewRow(d);
   if (row == 0) return;
   video::Fill(1, row, kScreenWidth, row, ' ', attr);
-  // A design taller than the terminal: the rows in view take the help hint's place.
-  video::Write(kColHelp, row, DesignTallerThanView(d) ? RowsInViewText(d).substr(0, kColFile - 1) : "F1=Help", attr);
+  // A design taller than the terminal: the rows in view take the help hint's
+  // place, and the file field moves right by what they need beyond it.
+  const std::string hint = DesignTallerThanView(d) ? RowsInViewText(d) + " " : "F1=Help";
+  video::Write(kColHelp, row, hint, attr);
+  const int file_col = std::max(kColFile, kColHelp + static_cast<int>(hint.size()));
   std::string file = (d.on_scratch_pad() ? "Scratch=" : "File=") + zynex::Cp437FromUtf8(s.file_name).substr(0, kMaxFileName);
-  file.resize(static_cast<size_t>(kFileEnd - kColFile + 1), ' ');
-  video::Write(kColFile, row, file, attr);
+  file.resize(static_cast<size_t>(kFileEnd - file_col + 1), ' ');
+  video::Write(file_col, row, file, attr);
   video::Write(kColAttr, row, "Attribute   Line Style=", attr);
   for (int c = kColAttr; c <= kColAttr + 8; ++c) video::PutAttr(c, row, s.attr);
   const LineStyle& ls = LineStyleOf(d.current.line_style);

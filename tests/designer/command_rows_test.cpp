@@ -9,7 +9,9 @@
 #include "designer/core/help.h"
 #include "designer/core/keyreader.h"
 #include "designer/core/menus.h"
+#include "runtime/ground/strutil.h"
 #include "platform/machine.h"
+#include "tests/keys/key_table.h"
 #include "tests/designer/designer_fixture.h"
 
 namespace tessora {
@@ -90,6 +92,24 @@ TEST_F(CommandRowsTest, EveryMouseModeRowArmsItsMode) {
     EXPECT_EQ(Next(), kUndo) << r.name;
     EXPECT_EQ(designer.mouse.mode, r.code == kEscape ? kNoCommand : r.code) << r.name;
   }
+}
+
+// docs/keys.md (made from the key table) has a row for every key of every
+// command, so it says for each terminal whether the command's key gets through.
+TEST_F(CommandRowsTest, EveryKeyOfEveryRowIsInTheTerminalKeyTable) {
+  auto listed = [](const CommandKey& k) {
+    for (const zynex::keys::Key& key : zynex::keys::Keys()) {
+      const zynex::keys::Bios b = zynex::keys::BiosOf(key);
+      const bool shift = b.mods & zynex::keys::kShift;
+      if (k.ch ? (zynex::AsciiUpper(static_cast<char>(b.ch)) == static_cast<char>(k.ch) && b.ch != 0 &&
+                  (!k.shifted || shift))
+               : (b.ch == 0 && b.scan == k.scan && (!k.shifted || shift)))
+        return true;
+    }
+    return false;
+  };
+  for (const CommandRow& r : CommandRows())
+    for (const CommandKey& k : r.keys) EXPECT_TRUE(listed(k)) << r.name << " ch " << int(k.ch) << " scan " << int(k.scan);
 }
 
 TEST_F(CommandRowsTest, ARowAddedAppearsInKeysMenusMouseModesAndHelp) {

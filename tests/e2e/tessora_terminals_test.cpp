@@ -60,6 +60,27 @@ TEST_P(TerminalKindTest, FunctionKeysAndAltXInThatTerminalsBytes) {
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
+// The way round on the Linux console, which sends nothing for Alt-F10 and
+// Ctrl-F10: Esc then a digit is a function key, typed as slowly as a person.
+TEST(TerminalKindPrefix, EscThenZeroOpensTheMenuOnTheLinuxConsole) {
+  test::TempDir dir;
+  test::PtyScreen pty(25, 80);
+  ASSERT_TRUE(pty.spawn({kTessora}, {"TERM=linux", "ZYNEX_IAA=" + dir.file("iaa")}, dir.path()));
+  ASSERT_TRUE(pty.wait_for_text("Press any key to start")) << pty.screen_text();
+  pty.send(" ");
+  ASSERT_TRUE(pty.wait_for_text("F1=Help")) << pty.screen_text();
+  pty.send("\x1b");
+  pty.pump(150);  // well past ESCDELAY: a lone Esc
+  pty.send("0");
+  ASSERT_TRUE(pty.wait_for_text("Cursor   Colors")) << pty.screen_text();
+  pty.send("\x1b");
+  pty.pump(150);
+  pty.send("\x1b");
+  pty.pump(150);
+  pty.send("\x1bx");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachTerminal, TerminalKindTest, ::testing::ValuesIn(keys::kTerms),
                          [](const ::testing::TestParamInfo<Term>& info) {
                            std::string name = keys::TermTitle(info.param);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/screen/image.h"
+#include "runtime/screen/sqz.h"
 #include "tests/support/headless.h"
 #include "tests/support/pty_screen.h"
 
@@ -184,6 +186,46 @@ TEST_F(TessoraTest, AFifoAsTheConfigurationFileIsRefusedAtStart) {
   EXPECT_NE(pty_.output().find("tessora.cfg: not a regular file"), std::string::npos);
   pty_.send(" ");
   ASSERT_TRUE(pty_.wait_for_text("F1=Help")) << pty_.screen_text();
+  pty_.key("A-x");
+  EXPECT_EQ(pty_.wait_exit(), 0);
+}
+
+// A 50-line screen in a terminal made 25 rows high: the view follows the
+// cursor with the status line naming the rows in view, and a notice says
+// once that the terminal is smaller than the design.
+TEST_F(TessoraTest, ATallScreenInASmallTerminalScrollsWithTheCursor) {
+  std::vector<uint8_t> cells(static_cast<size_t>(kMaxScreenRows) * kScreenCols * 2);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  const auto write = [&](int row, const std::string& text) {
+    for (size_t c = 0; c < text.size(); ++c) cells[(static_cast<size_t>(row - 1) * kScreenCols + c) * 2] = text[c];
+  };
+  write(40, "row forty");
+  write(50, "last row");
+  const std::vector<uint8_t> file = BuildSqzFile({cells.data(), 50}, {1, 1, 80, 50}, kFull50, {}, {});
+  std::ofstream(dir_.file("TALL.SQZ"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  pty_.resize(50, 80);
+  Start({"tall.sqz"});
+  ASSERT_TRUE(pty_.wait_for_text("last row")) << pty_.screen_text();
+  pty_.resize(25, 80);
+  // The view shows the window around the cursor (row 13) and names it.
+  ASSERT_TRUE(pty_.wait_for_text("Row 1-24")) << pty_.screen_text();
+  pty_.key("End");
+  ASSERT_TRUE(pty_.wait_for_text("The terminal shows 25 rows, the design has 50.")) << pty_.screen_text();
+  pty_.send(" ");
+  // Column 1 of the bottom row carries the terminal writer's mark of a
+  // display taller than the terminal.
+  ASSERT_TRUE(pty_.wait_for_text("ast row")) << pty_.screen_text();
+  EXPECT_NE(pty_.row_text(24).find("ast row"), std::string::npos) << pty_.screen_text();
+  EXPECT_NE(pty_.row_text(14).find("row forty"), std::string::npos) << pty_.screen_text();
+  EXPECT_NE(pty_.row_text(0).find("Row 26-49"), std::string::npos) << pty_.screen_text();
+  pty_.key("Home");
+  ASSERT_TRUE(pty_.wait_until([&] { return pty_.screen_text().find("ast row") == std::string::npos; }))
+      << pty_.screen_text();
+  EXPECT_NE(pty_.row_text(0).find("Row 1-24"), std::string::npos) << pty_.screen_text();
   pty_.key("A-x");
   EXPECT_EQ(pty_.wait_exit(), 0);
 }

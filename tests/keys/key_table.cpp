@@ -162,10 +162,7 @@ const char* BaseName(Base b) {
   }
 }
 
-// What the PC keyboard gives for the key: BIOS character, scan code, shift flags.
-struct Bios {
-  uint8_t ch = 0, scan = 0, mods = 0;
-};
+}  // namespace
 
 Bios BiosOf(const Key& k) {
   const uint8_t m = k.mods;
@@ -207,6 +204,8 @@ Bios BiosOf(const Key& k) {
     default: return {};
   }
 }
+
+namespace {
 
 // xterm's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4.
 std::string Param(uint8_t mods) { return std::to_string(1 + mods); }

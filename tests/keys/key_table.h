@@ -44,6 +44,13 @@ struct Sent {
 };
 Sent SentBy(Term t, const Key& k);
 
+// What the PC keyboard gives for the key: BIOS character, scan code and the
+// modifiers held (kShift, kAlt, kCtrl).
+struct Bios {
+  uint8_t ch = 0, scan = 0, mods = 0;
+};
+Bios BiosOf(const Key& k);
+
 // Whether the decoder, set up as the console sets it up for that terminal,
 // turns the bytes into the key.
 bool Decodes(Term t, const Key& k, const std::string& bytes);

@@ -325,7 +325,7 @@ int ListCsv(int fields, bool iso) {
             out.put(zynex::IsoDateFromStored(raw));
             break;
           }
-          uint8_t date[16];
+          uint8_t date[32];  // 10 are written; the room past them spares put() a false bounds warning of g++
           const size_t len = zynex::DateFromStoredTo(raw, s.date_format, s.four_digit_years, date);
           const std::string_view text(reinterpret_cast<const char*>(date), len);
           // At most 10 characters: the bound shows the compiler (g++ -O3)

@@ -218,7 +218,7 @@ TEST_F(ComposeTest, ADesignTallerThanTheTerminalScrollsWithTheCursor) {
   EXPECT_EQ(designer.view.top, 26);
   EXPECT_EQ(Text(1, 25, 8), "last row");
   EXPECT_EQ(Text(1, 15, 9), "row forty");
-  EXPECT_EQ(Text(1, 1, 9), "Row 26-49");  // dBase coordinates count from 0
+  EXPECT_EQ(Text(1, 1, 15), "Row 26-49 File=");  // dBase coordinates count from 0
   EXPECT_EQ(video::CursorRow(), 25);
   EXPECT_FALSE(ScreenHas("The terminal shows"));  // said once
 

@@ -357,6 +357,36 @@ TEST_F(DurabilityTest, WritesOfWhatWasTakenBeforeAnotherProcessPackedAreRefused)
   EXPECT_EQ(got[6], "13:text 13|" + std::string(13, 'x') + "|");
 }
 
+// A pack by another process between USE opening the DBF and opening its
+// DBT: the reader takes up the packed pair whole, never the old DBF with the
+// new DBT.
+TEST_F(DurabilityTest, AReaderOpeningWhileAPackReplacesThePairReadsOnePair) {
+  static std::string s_path;
+  static void (*s_open)(WorkArea&, const std::string&) = nullptr;
+  s_path = Notes("NOTES", 30, 2);
+  const auto packed = WithoutDeleted(Content(s_path));
+  s_open = Engine().memo.open;
+  Engine().memo.open = [](WorkArea& wa, const std::string& base) {
+    Engine().memo.open = s_open;
+    InChild([] {
+      USE(s_path);
+      Pack();
+      _exit(ErrorNumber() == 0 ? 0 : 1);
+    });
+    s_open(wa, base);
+  };
+  USE(s_path);
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  std::vector<std::string> got;
+  for (int32_t r = 1; r <= RecCount(); ++r) {
+    GO(r);
+    std::string line = (Deleted() ? "*" : "") + std::to_string(GetFieldLong(1)) + ":";
+    for (const auto& l : ReadMemo(GetFieldLong(2))) line += l + "|";
+    got.push_back(line);
+  }
+  EXPECT_EQ(got, packed);
+}
+
 TEST_F(DurabilityTest, FilesThatAreNotRegularAreRefusedAtOnce) {
   const std::string fifo = dir_.file("PIPE.DBF");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);

@@ -242,17 +242,20 @@ int File::open_host(const std::string& host, Mode mode, bool regular_only) {
   int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : mode == Mode::Write ? O_WRONLY : O_RDWR);
   // Not waiting on a FIFO: what is not a regular file is refused below.
   if (regular_only) flags |= O_NONBLOCK | O_NOCTTY;
-  struct stat st {};
-  if (mode != Mode::Read && stat(host.c_str(), &st) == 0 && read_only(st)) return kAccessDenied;
   int fd;
   do fd = ::open(host.c_str(), flags);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENXIO && regular_only ? kAccessDenied : path_error(host, errno);
-  if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode)))) {
+  // The permission bits of the file opened decide whether it may be written
+  // (root too: a file marked read-only stays protected).
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode)) ||
+                              (mode != Mode::Read && read_only(st)))) {
     ::close(fd);
     return kAccessDenied;
   }
-  if (regular_only) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK is the one flag here that F_SETFL changes.
+  if (regular_only) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   return kOk;
 }

@@ -32,8 +32,7 @@ std::string NotDbase(const std::string& name, const std::string& why) {
 // Reads up to `n` bytes from the start of the file.
 int ReadBlock(platform::dos::File& f, uint8_t* buf, size_t n, size_t* got) {
   *got = 0;
-  if (int e = f.seek(0)) return e;
-  return f.read(buf, n, got);
+  return f.read_at(0, buf, n, got);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ class FileMap {
   FileMap& operator=(const FileMap&) = delete;
   // Maps the whole file open on `fd` (nothing when it cannot be mapped).
   void map(int fd);
+  // map() for a read past what is mapped, from the second such read after a
+  // reset on: the first is left to pread, so that a command reading one
+  // record (USE reads the first) never maps the file.
+  void grow(int fd) {
+    if (data_ || asked_) map(fd);
+    asked_ = true;
+  }
   void reset();
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
@@ -79,6 +86,7 @@ class FileMap {
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  bool asked_ = false;
 };
 
 // A work area descriptor: an open DBF file or a virtual file.

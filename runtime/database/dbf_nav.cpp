@@ -122,6 +122,7 @@ void FileMap::map(int fd) {
 bool FileMap::copy(size_t pos, uint8_t* to, size_t n) const { return CopyFromMap(to, data_ + pos, n); }
 
 void FileMap::reset() {
+  asked_ = false;
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
@@ -190,7 +191,7 @@ bool ReadRecord(WorkArea& wa, int32_t n) {
   wa.at_end = wa.at_start = false;
   const int64_t pos = RecordOffset(wa, n);
   const size_t len = wa.record_length;
-  if (static_cast<uint64_t>(pos) + len > wa.map.size()) wa.map.map(wa.file.fd());  // the file grew since it was mapped
+  if (static_cast<uint64_t>(pos) + len > wa.map.size()) wa.map.grow(wa.file.fd());  // the file grew since it was mapped
   if (ReadFromMap(wa, n)) return true;
   // Not in the map: read with pread. The image changes only once the
   // record was read whole.

@@ -23,16 +23,16 @@ std::vector<Registered>& Registry() {
 
 }  // namespace
 
-UnitReset::UnitReset(UnitFloor floor, int rank, void (*reset)()) {
+// Registering only records the unit: every program start registers them
+// all, and only a reset needs them in order.
+UnitReset::UnitReset(UnitFloor floor, int rank, void (*reset)()) { Registry().push_back({floor, rank, reset}); }
+
+void ResetRuntime() {
   std::vector<Registered>& units = Registry();
-  units.push_back({floor, rank, reset});
   std::stable_sort(units.begin(), units.end(), [](const Registered& a, const Registered& b) {
     return std::tuple(b.floor, a.rank) < std::tuple(a.floor, b.rank);
   });
-}
-
-void ResetRuntime() {
-  for (const Registered& u : Registry()) u.reset();
+  for (const Registered& u : units) u.reset();
 }
 
 }  // namespace zynex

@@ -285,7 +285,7 @@ void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_updat
   if (last_update) *last_update = TwoDigits(m) + "/" + TwoDigits(d) + "/" + TwoDigits(y);
 }
 
-bool UpdateHeader(WorkArea& wa, std::string_view context) {
+bool UpdateHeader(WorkArea& wa, std::string_view context, bool end_written) {
   // During AppendFrom the count reaches the header only at its commit.
   if (wa.deferred_count) return true;
   WriteScope scope(wa, "UpdateHeader");
@@ -298,7 +298,7 @@ bool UpdateHeader(WorkArea& wa, std::string_view context) {
     return false;
   };
   // The end byte first: a reader never finds a count ahead of the records.
-  if (wa.state == kStateAppended) {
+  if (wa.state == kStateAppended && !end_written) {
     const uint8_t eof = 0x1A;
     if (int e = WriteFileBytes(wa, RecordOffset(wa, wa.count + 1), &eof, 1)) return fail(e);
   }

@@ -263,8 +263,9 @@ bool OpenDbf(WorkArea& wa);
 // Header update and close (CloseDbf). False with the error raised.
 bool CloseDbf(WorkArea& wa);
 // Writes the header's first 8 bytes (today's date, count) and, after appends,
-// the 1Ah end byte. False with the error raised under `op`'s context.
-bool UpdateHeader(WorkArea& wa, std::string_view context);
+// the 1Ah end byte first unless `end_written` (the append wrote it with its
+// record). False with the error raised under `op`'s context.
+bool UpdateHeader(WorkArea& wa, std::string_view context, bool end_written = false);
 // The header's first 8 bytes as UpdateHeader writes them (today's date,
 // the count); `last_update` gets the date as MM/DD/YY.
 void HeaderUpdateBytes(const WorkArea& wa, uint8_t h[8], std::string* last_update);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "runtime/database/dbf_internal.h"
 #include "runtime/ground/errors.h"
@@ -222,7 +223,17 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
   if (!scope.ok()) return false;
   if (append ? !MemoRefsOfThisPair(wa) : !ReadFromThisPair(wa, "Replace/PutDbfRecord")) return false;
   if (append) n = wa.count + 1;
-  if (int e = WriteFileBytes(wa, RecordOffset(wa, n), wa.image.data(), wa.record_length)) {
+  // An append writes the end byte with the record, in one write; during an
+  // AppendFrom its commit writes it.
+  const bool with_end = append && !wa.deferred_count;
+  std::vector<uint8_t> appended;
+  if (with_end) {
+    appended.reserve(wa.record_length + 1);
+    appended.assign(wa.image.begin(), wa.image.begin() + wa.record_length);
+    appended.push_back(0x1A);
+  }
+  const uint8_t* out = with_end ? appended.data() : wa.image.data();
+  if (int e = WriteFileBytes(wa, RecordOffset(wa, n), out, wa.record_length + (with_end ? 1 : 0))) {
     RaiseError(e, "File:  " + wa.file_name + " [Replace/Append/PutDbfRecord]");
     return false;
   }
@@ -235,7 +246,7 @@ bool WriteRecord(WorkArea& wa, int32_t n) {
     wa.state = kStateAppended;
   else if (wa.state != kStateAppended)
     wa.state = kStateRewritten;
-  if (append && !UpdateHeader(wa, " [Replace/Append/PutDbfRecord]")) return false;
+  if (append && !UpdateHeader(wa, " [Replace/Append/PutDbfRecord]", with_end)) return false;
   if (Settings().commit_writes) return FlushFile(wa);
   return true;
 }

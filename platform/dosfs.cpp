@@ -194,6 +194,10 @@ std::string host_path(std::string_view name) {
   if (s.empty()) return s;
   std::string out = s[0] == '/' ? "/" : "";
   size_t i = 0;
+  // A name that exists as written needs no component looked up: each
+  // directory on the way to it exists too.
+  struct stat whole {};
+  const bool exists = lstat(s.c_str(), &whole) == 0;
   bool missing = false;  // once a component is missing, keep the rest as written
   while (i <= s.size()) {
     size_t slash = s.find('/', i);
@@ -203,7 +207,7 @@ std::string host_path(std::string_view name) {
     if (comp.empty()) continue;
     std::string candidate = join(out, comp);
     struct stat st {};
-    if (!missing && comp != "." && comp != ".." && lstat(candidate.c_str(), &st) != 0) {
+    if (!exists && !missing && comp != "." && comp != ".." && lstat(candidate.c_str(), &st) != 0) {
       std::string found = find_ignoring_case(out, comp);
       if (found.empty()) missing = true;
       else candidate = join(out, found);

@@ -177,6 +177,16 @@ class Form::Field final : public Form::FieldBase {
     range_ = true;
     return *this;
   }
+  // The range as the GET takes it in text ("1", "99"; dates in the
+  // country's style), for a range that comes as text (from a screen file).
+  Field& TextRange(std::string_view low, std::string_view high)
+    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, Memo>)
+  {
+    low_ = low;
+    high_ = high;
+    range_ = true;
+    return *this;
+  }
   // The field may not be left empty.
   Field& Required() {
     required_ = true;

@@ -200,6 +200,8 @@ TEST_F(FormTest, RangeIsTypedAndRequiredRefusesAnEmptyField) {
   form.Get(1, 1, "Qty ", qty, 4).Range(1, 99);
   form.Get(1, 2, "Due ", due).Range(Date{2024, 1, 1}, Date{2024, 12, 31});
   form.Get(1, 3, "Code ", code, 4).Required().Picture("@!");
+  double rate = 1;
+  form.Get(1, 4, "Rate ", rate, 6).Decimals(1).TextRange("0.5", "9.5");  // a range given as text
   SetShowRangeMessage(false);
   keys().key(kCtrlY);
   keys().text("120");
@@ -212,7 +214,14 @@ TEST_F(FormTest, RangeIsTypedAndRequiredRefusesAnEmptyField) {
   // The empty code is refused.
   keys().text("ab");
   Enter();
+  keys().key(kCtrlY);
+  keys().text("9.9");
+  Enter();  // refused: beyond 9.5
+  keys().key(kCtrlY);
+  keys().text("0.5");
+  Enter();
   EXPECT_EQ(form.Read(), kReadDone);
+  EXPECT_DOUBLE_EQ(rate, 0.5);
   EXPECT_EQ(qty, 12);
   EXPECT_EQ(due, (Date{2024, 6, 30}));
   EXPECT_EQ(code, "AB");

@@ -85,6 +85,7 @@ void EditMemoText(std::string& text) {
 bool Form::Call(const std::function<bool()>& callable) {
   if (pending_) return true;
   try {
+    for (const auto& field : fields_) field->Sync();
     return callable();
   } catch (...) {
     pending_ = std::current_exception();

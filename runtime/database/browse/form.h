@@ -130,6 +130,9 @@ class Form {
     virtual void Define() = 0;
     // Takes a value the READ stored back into the program's variable.
     virtual void Collect() = 0;
+    // Takes what the READ stored so far into a variable it does not edit in
+    // place, so that Valid and When callables see the fields left before.
+    virtual void Sync() = 0;
   };
 
   // Runs a callable of a field during the READ; an exception is kept for Read
@@ -330,6 +333,7 @@ class Form::Field final : public Form::FieldBase {
       var = GetVar(&held_);
     } else if constexpr (std::is_same_v<T, Date>) {
       held_ = shown_ = modern_detail::DateText(var_);
+      original_ = var_;
       var = GetVar(&held_);
     } else if constexpr (std::is_same_v<T, Memo>) {
       edited_ = var_.text;
@@ -362,14 +366,16 @@ class Form::Field final : public Form::FieldBase {
     }
   }
   void Collect() override {
+    if constexpr (std::is_same_v<T, std::string>) var_ = Value(var_);
+    else Sync();
+  }
+  void Sync() override {
     if constexpr (std::is_same_v<T, Memo>) {
       var_.text = edited_;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      var_ = Value(var_);
     } else if constexpr (std::is_same_v<T, Date>) {
       // A date left as it was shown keeps its own century, which a
       // two-digit year does not show.
-      if (held_ != shown_) var_ = Value(held_);
+      var_ = held_ == shown_ ? original_ : Value(held_);
     } else if constexpr (!std::is_same_v<Held, T>) {
       var_ = Value(held_);
     }
@@ -392,6 +398,7 @@ class Form::Field final : public Form::FieldBase {
   std::function<bool()> valid_, when_;
   Held held_{};
   std::string shown_;  // a date's text as the READ started
+  T original_{};       // a date as the READ started
 };
 
 }  // namespace zynex

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zynex/zynex.h>
@@ -240,6 +241,14 @@ TEST_F(FormTest, ValidSeesTheValueAndWhenSkipsAField) {
   });
   form.Get(1, 2, "Skipped ", skipped).When([] { return false; });
   form.Get(1, 3, "Name ", name, 6).Valid([&] { return true; });
+  Date due{2024, 5, 1};
+  form.Get(1, 4, "Due ", due).Valid([] { return true; });
+  // A When sees what was typed into the fields left before it, whatever their type.
+  std::vector<std::pair<long, Date>> seen;
+  form.Get(1, 5, "Late ", skipped).When([&] {
+    seen.push_back({qty, due});
+    return false;
+  });
   keys().key(kCtrlY);
   keys().text("3");
   Enter();  // odd: refused
@@ -248,7 +257,11 @@ TEST_F(FormTest, ValidSeesTheValueAndWhenSkipsAField) {
   Enter();
   keys().text("Zed");
   Enter();
+  keys().text("063024");
   EXPECT_EQ(form.Read(), kReadDone);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), (std::pair<long, Date>{4, Date{2024, 6, 30}}));
+  EXPECT_EQ(due, (Date{2024, 6, 30}));
   EXPECT_EQ(checked, (std::vector<long>{3, 4}));
   EXPECT_EQ(qty, 4);
   EXPECT_DOUBLE_EQ(skipped, 1.25);

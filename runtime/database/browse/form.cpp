@@ -100,11 +100,14 @@ int Form::Read() {
   memo_ = nullptr;
   // Memo GETs edit their text in the form's own window; the editor that was
   // installed, and the READ's exit keys, come back when the READ ends.
-  MemoEditor editor = std::exchange(InstalledMemoEditor(), [this](uint32_t& block) {
-    if (memo_ == nullptr) return;
-    modern_detail::EditMemoText(*memo_);
-    block = memo_->empty() ? 0 : 1;
-  });
+  MemoEditor editor = InstalledMemoEditor();
+  if (has_memo_) {
+    InstalledMemoEditor() = [this](uint32_t& block) {
+      if (memo_ == nullptr) return;
+      modern_detail::EditMemoText(*memo_);
+      block = memo_->empty() ? 0 : 1;
+    };
+  }
   const std::vector<uint8_t> exit_keys = GetSettings().exit_keys;
   struct Restore {
     MemoEditor& editor;

@@ -95,6 +95,7 @@ class Form {
     auto field = std::make_unique<Field<T>>(*this, col, row, prompt, var, width);
     Field<T>& ref = *field;
     fields_.push_back(std::move(field));
+    if constexpr (std::is_same_v<T, Memo>) has_memo_ = true;
     return ref;
   }
   template <class T>
@@ -144,6 +145,7 @@ class Form {
   std::vector<uint8_t> exit_keys_;
   uint8_t last_key_ = 0;
   std::string* memo_ = nullptr;  // the text of the memo GET being entered
+  bool has_memo_ = false;
 };
 
 template <class T>

@@ -70,6 +70,17 @@ struct PackCopy {
   }
 };
 
+constexpr int64_t kWritebackStep = 8 * 1024 * 1024;
+
+// Starts the kernel writing the copy's bytes from `*flushed` to `end` once
+// enough of them have gathered, so the final sync waits for the last few
+// only. It asks for no durability: the copy is synced before the renames.
+void start_writeback(int fd, int64_t* flushed, int64_t end) {
+  if (end - *flushed < kWritebackStep) return;
+  ::sync_file_range(fd, *flushed, end - *flushed, SYNC_FILE_RANGE_WRITE);
+  *flushed = end;
+}
+
 // Copies the records (without the deleted ones when `drop_deleted`) to the
 // copy, their memo texts to `memo`, in chunks. False when the user aborted
 // or with the error raised.
@@ -83,6 +94,7 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
 
   const int col = screen_tty::CursorCol(), row = screen_tty::CursorRow();
   int last_percent = -1;
+  int64_t written = wa.header_length, flushed = 0;
   *kept = 0;
   int err = 0;
   for (int64_t r = 1; r <= wa.count && err == 0;) {
@@ -106,6 +118,8 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
       ++*kept;
     }
     if (!out.empty()) err = copy.file.write(out.data(), out.size());
+    written += static_cast<int64_t>(out.size());
+    if (err == 0) start_writeback(copy.file.fd(), &flushed, written);
     if (err == 0) probe(kPackCopying);
     if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
@@ -173,6 +187,7 @@ bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* ke
   std::vector<iovec> iov;
   bool kernel = true;
   int64_t written = wa.header_length;  // where the copy's next byte goes
+  int64_t flushed = 0;                 // where writeback was last started
   *kept = 0;
   int err = 0;
   for (int64_t r = 1; r <= wa.count && err == 0;) {
@@ -206,6 +221,7 @@ bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* ke
     }
     for (const iovec& v : iov) written += static_cast<int64_t>(v.iov_len);
     if (err == 0) err = write_gathered(out, iov);
+    if (err == 0) start_writeback(out, &flushed, written);
     if (err == 0) probe(kPackCopying);
     if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }

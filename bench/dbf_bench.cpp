@@ -350,25 +350,37 @@ void versus(benchmark::State& state, const char* name, M measure, B baseline, in
   }
 }
 
-// `dbftool pack` of a fresh copy of the file of range(0) records with a
-// tenth deleted, against `cp` of it and `sync` of the copy.
+// Syncs the file `path` (outside any timing).
+void sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) ::fsync(fd);
+  if (fd >= 0) ::close(fd);
+}
+
+// `dbftool pack` of a copy of the file of range(0) records with a tenth
+// deleted, against `cp` of that file and `sync` of the copy. Both start from
+// a file on disk (the copy to pack is synced before it is timed, as `cp`'s
+// source is), and each removes what it wrote before the other runs.
 void BM_PackVersusCopyAndSync(benchmark::State& state) {
   const std::string& source = data().deleted_tenth_of(static_cast<int>(state.range(0)));
   const std::string work = data().dir + "/PACKED.DBF", copy = data().dir + "/COPIED.DBF";
+  sync_file(source);
   versus(state, "x_cp_sync",
          [&] {
            fs::copy_file(source, work, fs::copy_options::overwrite_existing);
-           return run_program({dbftool(), "pack", work});
+           sync_file(work);
+           const double s = run_program({dbftool(), "pack", work});
+           std::error_code ec;
+           fs::remove(work, ec);
+           return s;
          },
          [&] {
+           const double s = run_program({"/bin/cp", source, copy}) + run_program({"/bin/sync", copy});
            std::error_code ec;
            fs::remove(copy, ec);
-           return run_program({"/bin/cp", source, copy}) + run_program({"/bin/sync", copy});
+           return s;
          },
          9);
-  std::error_code ec;
-  fs::remove(work, ec);
-  fs::remove(copy, ec);
 }
 BENCHMARK(BM_PackVersusCopyAndSync)
     ->Arg(kRecords)

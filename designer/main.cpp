@@ -13,44 +13,27 @@
 #include "designer/core/settings.h"
 #include "platform/console.h"
 #include "zynex/version.h"
-// A folder that is present registers its commands through its register.h.
-#if TESSORA_HAVE_TOOLS && __has_include("designer/tools/register.h")
-#include "designer/tools/register.h"
-#define TESSORA_TOOL_COMMANDS 1
-#endif
-#if TESSORA_HAVE_FIELDS && __has_include("designer/fields/register.h")
-#include "designer/fields/register.h"
-#define TESSORA_FIELD_COMMANDS 1
-#endif
-#if TESSORA_HAVE_OUTPUT
-#include "designer/output/generate_cli.h"
-#if __has_include("designer/output/register.h")
-#include "designer/output/file_commands.h"
-#include "designer/output/register.h"
-#define TESSORA_OUTPUT_COMMANDS 1
-#endif
-#endif
-#if TESSORA_HAVE_DATABASE && __has_include("designer/database/register.h")
+// Each command folder registers its commands through its register.h.
 #include "designer/database/register.h"
-#define TESSORA_DATABASE_COMMANDS 1
-#endif
+#include "designer/fields/register.h"
+#include "designer/output/file_commands.h"
+#include "designer/output/generate_cli.h"
+#include "designer/output/register.h"
+#include "designer/tools/register.h"
 
 namespace platform = zynex::platform;
 
-#if TESSORA_OUTPUT_COMMANDS
 namespace {
 // The designer the ending hook keeps the work of.
 const tessora::Designer* g_running = nullptr;
 std::string RescueOnEnd(int) { return g_running ? tessora::output::RescueUnsaved(*g_running) : std::string(); }
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   tessora::Designer designer;
   // The user's settings, saved by Customize, over the defaults.
   designer.settings.LoadUserFile();
-#if TESSORA_HAVE_OUTPUT
   // The generation run needs no terminal; the configuration gives its defaults.
   for (const std::string& a : args) {
     if (a != "--generate") continue;
@@ -60,7 +43,6 @@ int main(int argc, char** argv) {
     defaults.end_delimiter = designer.settings.end_delimiter();
     return tessora::output::RunGenerate(argc, argv, defaults);
   }
-#endif
   designer.options = tessora::ParseArgs(args);
   if (designer.options.help || designer.options.version) {
     if (designer.options.help)
@@ -86,22 +68,14 @@ int main(int argc, char** argv) {
   zynex::Start(std::move(console), tessora::kRuntimeUnits);
 
   tessora::RegisterCoreCommands(designer);
-#if TESSORA_TOOL_COMMANDS
   tessora::RegisterToolCommands(designer);
-#endif
-#if TESSORA_FIELD_COMMANDS
   tessora::RegisterFieldCommands(designer);
-#endif
-#if TESSORA_OUTPUT_COMMANDS
   tessora::RegisterOutputCommands(designer);
   // Ended from outside (SIGTERM, SIGHUP, the terminal closed): the unsaved
   // screen is written beside its file first.
   g_running = &designer;
   platform::set_ending_hook(RescueOnEnd);
-#endif
-#if TESSORA_DATABASE_COMMANDS
   tessora::RegisterDatabaseCommands(designer);
-#endif
 
   const int code = tessora::RunDesigner(designer);
   zynex::Stop();

@@ -9,23 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_dialog_machine.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "runtime/interact/dialog.h"
 #include "runtime/ground/errors.h"
-#include "runtime/ground/keys.h"
+#include "runtime/interact/dialog.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/window.h"
 
 using namespace zynex;
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
@@ -60,15 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Run it, answered with Esc, on a fresh machine.
   auto console = std::make_unique<platform::HeadlessConsole>();
   console->key(27, 1);
-  platform::install_machine(std::make_unique<platform::Machine>(std::move(console)));
-  platform::machine().display.rows = rows;
-  ResetErrorState();
-  SetHaltOff();
-  ResetKeyboardLayer();
-  InitKeyboardLayer();
-  ResetWindowState();
+  fuzzing::InstallDialogMachine(std::move(console), rows);
   ResetMenuState();
-  ResetDialogState();
   Dialogs().menu = set;
   StringMenu(menu);
   if (ErrorNumber() == 220) Check(err != MenuLayoutError::None);

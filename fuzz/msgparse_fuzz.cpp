@@ -8,22 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_dialog_machine.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "runtime/interact/dialog.h"
-#include "runtime/ground/errors.h"
-#include "runtime/ground/keys.h"
 #include "runtime/screen/window.h"
 
 using namespace zynex;
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -54,14 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Draw it (left open, so no key is needed) on a fresh machine and take it off.
-  platform::install_machine(std::make_unique<platform::Machine>(std::make_unique<platform::HeadlessConsole>()));
-  platform::machine().display.rows = rows;
-  ResetErrorState();
-  SetHaltOff();
-  ResetKeyboardLayer();
-  InitKeyboardLayer();
-  ResetWindowState();
-  ResetDialogState();
+  fuzzing::InstallDialogMachine(std::make_unique<platform::HeadlessConsole>(), rows);
   SetButtonShadows(shadows);
   if (top != kDialogCentre) SetMessageTop(top);
   const char leave = (data[0] & 8) ? '\1' : '\0';

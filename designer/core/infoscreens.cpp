@@ -16,6 +16,7 @@
 #include "runtime/ground/errors.h"
 #include "runtime/ground/files.h"
 #include "runtime/ground/mouse.h"
+#include "runtime/ground/strutil.h"
 #include "runtime/ground/system.h"
 #include "runtime/screen/window.h"
 
@@ -32,10 +33,7 @@ const char* MouseModeName(uint8_t code) {
   return name ? name : "<none>";
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t at = path.find_last_of("/\\:");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
+std::string BaseName(const std::string& path) { return path.substr(zynex::NameStart(path)); }
 
 // Shortens a path to `max` characters, keeping its end.
 std::string Shortened(const std::string& path, size_t max) {

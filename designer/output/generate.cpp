@@ -179,7 +179,7 @@ class Run {
         delims_(settings.begin_delimiter, settings.end_delimiter),
         writer_(screen.dir + screen.base, std::move(eol), report) {
     for (size_t i = 0; i < kColourTexts.size(); ++i) colours_[i] = kColourTexts[i];
-    base_ = settings.coordinates == Coordinates::kDbase ? 0 : 1;
+    coordinates_ = settings.coordinates;
     date_time_ = zynex::Today() + " " + zynex::TimeNow();
     screen_type_ = ScreenTypeText();
     std::vector<std::string> names;
@@ -236,7 +236,7 @@ class Run {
   uint8_t before_comment_ = kBody;
   std::array<std::string, 16> colours_;
   std::string blink_text_ = "+Blink";
-  int base_ = 1;
+  Coordinates coordinates_ = Coordinates::kBasic;  // as COLUMN and ROW give positions
   std::string date_time_, screen_type_;
   int current_ = -1;                            // current field, -1 none
   int depth_ = 0;                               // PUT macro being expanded
@@ -458,8 +458,9 @@ std::optional<Run::Outcome> Run::Global(const std::string& n, std::string_view r
   if (head == "COORD") {
     const std::string name = AfterWord(n);
     if (name.empty()) return error("COORDINATES  [Keyword Missing]");
-    if (name == "DBASE") base_ = 0;
-    else if (name == "BASIC" || name == "PASCAL") base_ = 1;
+    if (name == "DBASE") coordinates_ = Coordinates::kDbase;
+    else if (name == "BASIC") coordinates_ = Coordinates::kBasic;
+    else if (name == "PASCAL") coordinates_ = Coordinates::kPascal;
     else return error("COORDINATES " + name + " [Unrecognized Keyword]");
     return setting;
   }
@@ -559,8 +560,8 @@ std::optional<Run::Outcome> Run::FieldValue(const std::string& n, std::string_vi
   if (n == "BACKGROUND") {
     return value(ColourText(f.bg & 7, f.bg > 7 && Output().blink == BlinkMode::kBackground));
   }
-  if (n == "COLUMN") return value(std::to_string(f.col - (base_ == 0 ? 1 : 0)));
-  if (n == "ROW") return value(std::to_string(f.row - (base_ == 0 ? 1 : 0)));
+  if (n == "COLUMN") return value(std::to_string(f.col - CoordinateBase(coordinates_)));
+  if (n == "ROW") return value(std::to_string(f.row - CoordinateBase(coordinates_)));
   if (n.compare(0, 13, "CONTINUE WITH") == 0 && (n.size() == 13 || n[13] == ' ')) {
     const std::string text = RawAfterWords(raw, 2);
     if (text.empty()) return Outcome{Kind::kSettingError, DirectiveError("CONTINUE WITH  [Parameters Missing]"), {}};

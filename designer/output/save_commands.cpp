@@ -250,8 +250,7 @@ zynex::ImageRect FullScreenRect(const Designer& d) {
 }
 
 void SplitScreenName(std::string_view name, std::string& dir, std::string& base) {
-  const size_t sep = name.find_last_of("/\\:");
-  dir = sep == std::string_view::npos ? std::string() : std::string(name.substr(0, sep + 1));
+  dir = std::string(name.substr(0, zynex::NameStart(name)));
   base = std::string(name.substr(dir.size()));
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot != 0) base.resize(dot);

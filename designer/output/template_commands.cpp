@@ -39,8 +39,7 @@ char PickOne(const char* menu, const char* heading, const char* letters, char cu
 // The picker's mask for an entered name: its directory with "*.TQT", "*"
 // and its extension, or "*.*" for ".*".
 std::string PickerMask(const std::string& entered) {
-  const size_t sep = entered.find_last_of("\\/:");
-  const std::string dir = sep == std::string::npos ? std::string() : entered.substr(0, sep + 1);
+  const std::string dir = entered.substr(0, zynex::NameStart(entered));
   const std::string file = entered.substr(dir.size());
   const size_t dot = file.rfind('.');
   if (dot == std::string::npos || dot == 0) return dir + "*.TQT";

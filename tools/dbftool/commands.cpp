@@ -22,6 +22,7 @@
 #include "runtime/ground/dates.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/strutil.h"
+#include "tools/dbftool/listing.h"
 #include "tools/dbftool/progress.h"
 #include "tools/dbftool/text.h"
 
@@ -215,35 +216,12 @@ bool PlainCsvWord(uint64_t w) {
   return true;
 }
 
-// The CSV listing's output: blocks of about 1 MiB, each written with one
-// call. Room for a record's usual text is made once per record; the text of
-// a field that is not plain makes its own.
-class CsvOutput {
+// The CSV listing's output; the text of a field that is not plain makes
+// its own room.
+class CsvOutput : public ListingOutput {
  public:
   // `record` bytes hold any record whose fields are all plain.
-  explicit CsvOutput(size_t record) : record_(record) {}
-  // Makes room for a record.
-  void start_record() { reserve(record_); }
-  // Within the room made.
-  void put(char c) { *at_++ = c; }
-  [[gnu::always_inline]] void put(std::string_view s) {
-    const size_t n = s.size();
-    if (n > 16) {
-      std::memcpy(at_, s.data(), n);
-    } else if (n >= 8) {
-      CopyWords<8>(at_, s.data(), n);
-    } else if (n >= 4) {
-      CopyWords<4>(at_, s.data(), n);
-    } else {
-      for (size_t i = 0; i < n; ++i) at_[i] = s[i];
-    }
-    at_ += n;
-  }
-  // Text of any length: room for it and still for a record after it.
-  void put_more(std::string_view s) {
-    reserve(s.size() + record_);
-    put(s);
-  }
+  explicit CsvOutput(size_t record) : ListingOutput(record) {}
   // Appends `cp437` as a CSV field in UTF-8; on a terminal with its
   // control characters shown (a memo keeps its tabs and line ends).
   void put_field(std::string_view cp437, zynex::TextLayout layout = zynex::TextLayout::kLine) {
@@ -252,36 +230,9 @@ class CsvOutput {
     else put_more(CsvField(zynex::VisibleControls(ToUtf8(cp437), layout)));
   }
   bool terminal() const { return terminal_; }
-  char* end() { return at_; }
-  void flush_full() {
-    if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
-  }
-  void flush() {
-    std::fwrite(buf_.data(), 1, static_cast<size_t>(at_ - buf_.data()), stdout);
-    at_ = buf_.data();
-  }
 
  private:
-  static constexpr size_t kBlock = (1 << 20) - 4096;
-  // n bytes (W to 2W) as two words that may overlap.
-  template <size_t W>
-  static void CopyWords(char* to, const char* from, size_t n) {
-    char a[W], b[W];
-    std::memcpy(a, from, W);
-    std::memcpy(b, from + n - W, W);
-    std::memcpy(to, a, W);
-    std::memcpy(to + n - W, b, W);
-  }
-  void reserve(size_t n) {
-    if (static_cast<size_t>(buf_.data() + buf_.size() - at_) >= n) return;
-    const size_t used = static_cast<size_t>(at_ - buf_.data());
-    buf_.resize(used + n + kBlock);
-    at_ = buf_.data() + used;
-  }
-  size_t record_;
   const bool terminal_ = zynex::IsTerminal(1);
-  std::vector<char> buf_ = std::vector<char>(1 << 20);
-  char* at_ = buf_.data();
 };
 
 // A number field as the engine shows it, taken from the file's text when
@@ -339,15 +290,9 @@ int ListCsv(int fields, bool iso) {
   }
   out.put_more("\r\n");
   const int32_t count = db::RecCount();
-  // Every record in order, deleted ones too: SKIP 1 takes the next, unless
-  // navigation skips deleted records.
-  const bool skip_to_next = !s.skip_deleted;
   for (int32_t r = 1; r <= count; ++r) {
-    if (r > 1 && skip_to_next) db::SKIP(1);
-    else db::GO(r);
-    if (failed()) return 0;
-    const std::string_view rec = db::RecordText();
-    if (rec.size() < offset) return 0;
+    const std::string_view rec = ListedRecord(r, offset);
+    if (rec.empty()) return 0;
     out.start_record();
     if (rec[0] == '*') out.put('*');
     for (size_t k = 0; k < cols.size(); ++k) {

@@ -16,8 +16,10 @@
 #include "runtime/database/bulk.h"
 #include "runtime/database/dbf.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/json_text.h"
 #include "runtime/ground/strutil.h"
 #include "tools/dbftool/commands.h"
+#include "tools/dbftool/listing.h"
 #include "tools/dbftool/text.h"
 
 namespace dbftool {
@@ -26,55 +28,15 @@ namespace {
 
 namespace db = zynex::db;
 
-constexpr size_t kBlock = (1 << 20) - 4096;
-
-// Appends `text` (UTF-8) as a JSON string.
-void PutJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // C1 characters (C2 80 to C2 9F) are escaped too, so that none reaches a terminal.
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-    if (c1) {
-      out.append(text.data() + plain, i - plain);
-      const auto code = static_cast<unsigned char>(text[i + 1]);
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 15];
-      plain = i + 2;
-      ++i;
-      continue;
-    }
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
-    out.append(text.data() + plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-  }
-  out.append(text.data() + plain, text.size() - plain);
-  out += '"';
-}
-
 // Text of the file (its code page) as a JSON string.
 void PutFileString(std::string& out, std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
-      PutJsonString(out, ToUtf8(text));
+      zynex::AppendJsonString(out, ToUtf8(text));
       return;
     }
   }
-  PutJsonString(out, text);
+  zynex::AppendJsonString(out, text);
 }
 
 // True for a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?
@@ -141,47 +103,9 @@ bool PlainJson(std::string_view t) {
   return true;
 }
 
-// The listing's output: blocks of about 1 MiB, each written with one call;
-// room for a record is made once per record.
-class JsonOutput {
- public:
-  explicit JsonOutput(size_t record) : record_(record) {}
-  void start_record() { reserve(record_); }
-  void put(std::string_view s) {
-    std::memcpy(at_, s.data(), s.size());
-    at_ += s.size();
-  }
-  void put(char c) { *at_++ = c; }
-  char* at() { return at_; }
-  void advance(size_t n) { at_ += n; }
-  // Text of any length, after making room for it.
-  void put_more(std::string_view s) {
-    reserve(s.size() + record_);
-    put(s);
-  }
-  void flush_full() {
-    if (static_cast<size_t>(at_ - buf_.data()) >= kBlock) flush();
-  }
-  void flush() {
-    std::fwrite(buf_.data(), 1, static_cast<size_t>(at_ - buf_.data()), stdout);
-    at_ = buf_.data();
-  }
-
- private:
-  void reserve(size_t n) {
-    if (static_cast<size_t>(buf_.data() + buf_.size() - at_) >= n) return;
-    const size_t used = static_cast<size_t>(at_ - buf_.data());
-    buf_.resize(used + n + kBlock);
-    at_ = buf_.data() + used;
-  }
-  size_t record_;
-  std::vector<char> buf_ = std::vector<char>(kBlock + (1 << 16));
-  char* at_ = buf_.data();
-};
-
 // A text of the file as a JSON string: as it is when plain, else converted
 // to UTF-8 and escaped.
-void PutText(JsonOutput& out, std::string_view text) {
+void PutText(ListingOutput& out, std::string_view text) {
   if (PlainJson(text)) {
     out.put('"');
     out.put(text);
@@ -209,15 +133,11 @@ int ListJson() {
     cols.push_back(std::move(c));
     offset += len;
   }
-  JsonOutput out(record);
+  ListingOutput out(record);
   const int32_t count = db::RecCount();
-  const bool skip_to_next = !db::Settings().skip_deleted;
   for (int32_t r = 1; r <= count; ++r) {
-    if (r > 1 && skip_to_next) db::SKIP(1);
-    else db::GO(r);
-    if (zynex::ErrorNumber() != 0) return 0;
-    const std::string_view rec = db::RecordText();
-    if (rec.size() < offset) return 0;
+    const std::string_view rec = ListedRecord(r, offset);
+    if (rec.empty()) return 0;
     out.start_record();
     out.put(rec[0] == '*' ? std::string_view("{\"_deleted\":true") : std::string_view("{\"_deleted\":false"));
     for (size_t k = 0; k < cols.size(); ++k) {
@@ -243,7 +163,7 @@ int ListJson() {
             out.put("null");
             break;
           }
-          char* o = out.at();
+          char* o = out.end();
           o[0] = '"';
           std::memcpy(o + 1, raw.data(), 4);
           o[5] = '-';

@@ -15,16 +15,6 @@ namespace sqztool {
 
 namespace {
 
-int fail(const std::string& what) {
-  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
-  return 1;
-}
-
-int usage(const std::string& what) {
-  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\nTry 'sqztool --help' for more information.\n";
-  return 2;
-}
-
 // A file, or standard input for "-".
 bool read_input(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
   if (path == "-") {

@@ -1,9 +1,9 @@
 #include "tools/sqztool/json.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "runtime/ground/codepage.h"
+#include "runtime/ground/json_text.h"
 
 namespace sqztool {
 
@@ -60,28 +60,6 @@ Json& Json::set(std::string key, Json v) {
 
 namespace {
 
-void write_string(std::string& out, const std::string& s) {
-  out.push_back('"');
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
 bool scalar(const Json& j) { return j.kind() != Json::Kind::kArray && j.kind() != Json::Kind::kObject; }
 
 }  // namespace
@@ -93,7 +71,7 @@ void Json::write_to(std::string& out, int indent) const {
     case Kind::kNull: out += "null"; break;
     case Kind::kBool: out += bool_ ? "true" : "false"; break;
     case Kind::kNumber: out += std::to_string(number_); break;
-    case Kind::kString: write_string(out, string_); break;
+    case Kind::kString: zynex::AppendJsonString(out, string_); break;
     case Kind::kArray:
       if (items_.empty()) {
         out += "[]";
@@ -118,7 +96,7 @@ void Json::write_to(std::string& out, int indent) const {
       out += flat ? "{" : "{\n";
       for (size_t i = 0; i < members_.size(); ++i) {
         if (!flat) out += inner;
-        write_string(out, members_[i].first);
+        zynex::AppendJsonString(out, members_[i].first);
         out += ": ";
         members_[i].second.write_to(out, indent + 1);
         if (i + 1 < members_.size()) out += flat ? ", " : ",\n";

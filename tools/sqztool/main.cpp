@@ -28,6 +28,20 @@
 #include "tools/sqztool/image_json.h"
 #include "zynex/version.h"
 
+namespace sqztool {
+
+int fail(const std::string& what) {
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
+  return 1;
+}
+
+int usage(const std::string& what) {
+  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\nTry 'sqztool --help' for more information.\n";
+  return 2;
+}
+
+}  // namespace sqztool
+
 namespace {
 
 const char* kUsage =
@@ -47,10 +61,7 @@ const char* kUsage =
     "                                console-setup-linux VGA fonts)\n"
     "Exit status: 0 done, 1 a failure (said on standard error), 2 bad arguments.\n";
 
-int fail(const std::string& what) {
-  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
-  return 1;
-}
+using sqztool::fail;
 
 // The largest input read: a screen file holds at most 64 KB of cells and 64
 // field records besides its header; a JSON description of one stays well

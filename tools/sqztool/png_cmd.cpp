@@ -15,16 +15,6 @@ namespace sqztool {
 
 namespace {
 
-int fail(const std::string& what) {
-  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\n";
-  return 1;
-}
-
-int usage(const std::string& what) {
-  std::cerr << "sqztool: " << zynex::TerminalText(2, what) << "\nTry 'sqztool --help' for more information.\n";
-  return 2;
-}
-
 // The fonts of Debian's console-setup-linux package: a VGA font with the
 // symbols of code page 437, and one with the Latin letters the first lacks.
 const char* const kDefaultFonts[] = {"/usr/share/consolefonts/FullGreek-VGA16.psf.gz",

@@ -3,6 +3,8 @@
 // moment the pair on disk is the old one or the packed one.
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -109,10 +111,15 @@ class PageDropper {
  public:
   explicit PageDropper(int fd) : fd_(fd) {
     if (!all_pages_clean(fd)) return;
+    // The thread takes no signal: the program's handlers run in its own.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
       thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
   ~PageDropper() { finish(); }
   PageDropper(const PageDropper&) = delete;

@@ -9,7 +9,7 @@
 // Search in the engine is also reported as a ratio to `grep -c -F` (x_grep).
 // Against the peers, one process each (the peers' ratios, skipped with a
 // message where the peer is missing):
-//   `dbftool pack`, a tenth deleted        / `cp` + `sync` of the copy (x_cp_sync)
+//   `dbftool pack`, 1M and 10M records, a tenth deleted / `cp` + `sync` (x_cp_sync)
 //   a one-record `dbftool append`          / shapelib's `dbfadd`       (x_dbfadd)
 //   `dbftool list --csv` of 100k memos     / dbfread reading them      (x_dbfread)
 //   `dbftool appendfrom`, one structure    / shapelib's `dbfcat`       (x_dbfcat)
@@ -92,9 +92,9 @@ struct Data {
             {"PAY", 'N', 10, 2},  {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0}};
   }
 
-  // Writes the records straight after the header the engine created; the
-  // last record's name is the one Search looks for.
-  static void make(const std::string& path, bool every_tenth_deleted) {
+  // Writes `records` records straight after the header the engine created,
+  // in blocks; the last record's name is the one Search looks for.
+  static void make(const std::string& path, bool every_tenth_deleted, int records = kRecords) {
     db::CreateDbf(path, fields());
     std::string file;
     {
@@ -104,20 +104,35 @@ struct Data {
       std::fclose(f);
     }
     file.pop_back();  // the 1Ah after the header
+    const uint32_t count = static_cast<uint32_t>(records);
+    for (int b = 0; b < 4; ++b) file[4 + b] = static_cast<char>(count >> (8 * b));
+    FILE* f = std::fopen(path.c_str(), "wb");
     char rec[64];
-    for (int i = 1; i <= kRecords; ++i) {
-      const char* name = i == kRecords ? "Zebediah Last" : "Person";
+    for (int i = 1; i <= records; ++i) {
+      const char* name = i == records ? "Zebediah Last" : "Person";
       int n = std::snprintf(rec, sizeof rec, "%c%-20.20s%-15.15s%3d%10.2f%04d%02d%02d%c",
                             every_tenth_deleted && i % 10 == 0 ? '*' : ' ', name, "Springfield", i % 100,
                             i * 1.25, 1950 + i % 50, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
       file.append(rec, static_cast<size_t>(n));
+      if (file.size() >= (1 << 20)) {
+        std::fwrite(file.data(), 1, file.size(), f);
+        file.clear();
+      }
     }
     file.push_back('\x1A');
-    const uint32_t count = kRecords;
-    for (int b = 0; b < 4; ++b) file[4 + b] = static_cast<char>(count >> (8 * b));
-    FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
+  }
+
+  // The file of `records` records with a tenth deleted, made on first use.
+  const std::string& deleted_tenth_of(int records) {
+    if (records == kRecords) return deleted_tenth;
+    static std::string large;
+    if (large.empty()) {
+      large = dir + "/TENTH" + std::to_string(records) + ".DBF";
+      make(large, true, records);
+    }
+    return large;
   }
 };
 
@@ -335,24 +350,44 @@ void versus(benchmark::State& state, const char* name, M measure, B baseline, in
   }
 }
 
-// `dbftool pack` of a fresh copy of the file with a tenth deleted, against
-// `cp` of it and `sync` of the copy.
+// Syncs the file `path` (outside any timing).
+void sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) ::fsync(fd);
+  if (fd >= 0) ::close(fd);
+}
+
+// `dbftool pack` of a copy of the file of range(0) records with a tenth
+// deleted, against `cp` of that file and `sync` of the copy. Both start from
+// a file on disk (the copy to pack is synced before it is timed, as `cp`'s
+// source is), and each removes what it wrote before the other runs.
 void BM_PackVersusCopyAndSync(benchmark::State& state) {
-  data();
+  const std::string& source = data().deleted_tenth_of(static_cast<int>(state.range(0)));
   const std::string work = data().dir + "/PACKED.DBF", copy = data().dir + "/COPIED.DBF";
+  sync_file(source);
   versus(state, "x_cp_sync",
          [&] {
-           fs::copy_file(data().deleted_tenth, work, fs::copy_options::overwrite_existing);
-           return run_program({dbftool(), "pack", work});
+           fs::copy_file(source, work, fs::copy_options::overwrite_existing);
+           sync_file(work);
+           const double s = run_program({dbftool(), "pack", work});
+           std::error_code ec;
+           fs::remove(work, ec);
+           return s;
          },
          [&] {
+           const double s = run_program({"/bin/cp", source, copy}) + run_program({"/bin/sync", copy});
            std::error_code ec;
            fs::remove(copy, ec);
-           return run_program({"/bin/cp", data().deleted_tenth, copy}) + run_program({"/bin/sync", copy});
+           return s;
          },
          9);
 }
-BENCHMARK(BM_PackVersusCopyAndSync)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackVersusCopyAndSync)
+    ->Arg(kRecords)
+    ->Arg(10 * kRecords)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<db::FieldSpec> append_fields() {
   return {{"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"AGE", 'N', 3, 0}, {"PAY", 'N', 10, 2}};

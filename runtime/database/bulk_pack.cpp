@@ -3,15 +3,22 @@
 // moment the pair on disk is the old one or the packed one.
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -70,10 +77,110 @@ struct PackCopy {
   }
 };
 
+constexpr int64_t kWritebackStep = 8 * 1024 * 1024;
+
+// Starts the kernel writing the copy's bytes from `*flushed` to `end` once
+// enough of them have gathered, so the final sync waits for the last few
+// only. It asks for no durability: the copy is synced before the renames.
+void start_writeback(int fd, int64_t* flushed, int64_t end) {
+  if (end - *flushed < kWritebackStep) return;
+  ::sync_file_range(fd, *flushed, end - *flushed, SYNC_FILE_RANGE_WRITE);
+  *flushed = end;
+}
+
+// True when the kernel says that none of the cached pages of `fd` is dirty
+// or being written; false when it cannot tell.
+bool all_pages_clean(int fd) {
+  struct {
+    uint64_t off, len;
+  } range{0, 0};  // the whole file
+  struct {
+    uint64_t cache, dirty, writeback, evicted, recently_evicted;
+  } stat{};
+  constexpr long kCachestat = 451;  // the same number on every architecture
+  return ::syscall(kCachestat, fd, &range, &stat, 0) == 0 && stat.dirty == 0 && stat.writeback == 0;
+}
+
+// Drops the original's cached pages behind the copy, in a thread of its
+// own: once the copy is in place the original is released, and freeing its
+// pages then would keep the caller waiting. Only clean pages are dropped
+// (where the original has dirty ones nothing is done, since dropping would
+// write them), so the file's contents are untouched; a process still
+// reading the original reads them from the disk again.
+class PageDropper {
+ public:
+  explicit PageDropper(int fd) : fd_(fd) {
+    if (!all_pages_clean(fd)) return;
+    // The thread takes no signal: the program's handlers run in its own.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  ~PageDropper() { finish(); }
+  PageDropper(const PageDropper&) = delete;
+  PageDropper& operator=(const PageDropper&) = delete;
+
+  // The original's bytes before `end` are no longer needed. They are
+  // dropped in whole steps: the kernel keeps a large page that a range
+  // covers in part.
+  void behind(int64_t end) {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      end_ = end / kStep * kStep;
+    }
+    wake_.notify_one();
+  }
+
+  // Drops the rest and waits for the thread; call it before the original
+  // is closed.
+  void finish() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  static constexpr int64_t kStep = 2 * 1024 * 1024;
+
+  void run() {
+    int64_t dropped = 0;
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      wake_.wait(hold, [&] { return done_ || end_ > dropped; });
+      const bool last = done_;
+      const int64_t end = end_;
+      hold.unlock();
+      // The last call drops everything from `dropped` to the end.
+      if (last || end > dropped) ::posix_fadvise(fd_, dropped, last ? 0 : end - dropped, POSIX_FADV_DONTNEED);
+      if (last) return;
+      dropped = end;
+      hold.lock();
+    }
+  }
+
+  const int fd_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int64_t end_ = 0;
+  bool done_ = false;
+};
+
 // Copies the records (without the deleted ones when `drop_deleted`) to the
 // copy, their memo texts to `memo`, in chunks. False when the user aborted
 // or with the error raised.
-bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_deleted, int32_t* kept) {
+bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_deleted, int32_t* kept,
+                  PageDropper& old_pages) {
   const DbfSettings& s = Settings();
   const std::string context = pack_context(wa);
   const size_t reclen = wa.record_length;
@@ -83,6 +190,7 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
 
   const int col = screen_tty::CursorCol(), row = screen_tty::CursorRow();
   int last_percent = -1;
+  int64_t written = wa.header_length, flushed = 0;
   *kept = 0;
   int err = 0;
   for (int64_t r = 1; r <= wa.count && err == 0;) {
@@ -106,6 +214,9 @@ bool copy_records(WorkArea& wa, PackCopy& copy, MemoCopy* memo, bool drop_delete
       ++*kept;
     }
     if (!out.empty()) err = copy.file.write(out.data(), out.size());
+    written += static_cast<int64_t>(out.size());
+    if (err == 0) start_writeback(copy.file.fd(), &flushed, written);
+    old_pages.behind(RecordOffset(wa, static_cast<int32_t>(r)));
     if (err == 0) probe(kPackCopying);
     if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
@@ -163,7 +274,7 @@ int kernel_copy(int in, int64_t from, int out, size_t len) {
 // lies alike within a page in both files is copied inside the kernel, which
 // can share the blocks instead of writing them again where the file system
 // allows it. False when the user aborted or with the error raised.
-bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* kept) {
+bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* kept, PageDropper& old_pages) {
   constexpr int64_t kPage = 4096;
   const bool poll = drop_deleted && Settings().esc_abort;
   const size_t reclen = wa.record_length;
@@ -173,6 +284,7 @@ bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* ke
   std::vector<iovec> iov;
   bool kernel = true;
   int64_t written = wa.header_length;  // where the copy's next byte goes
+  int64_t flushed = 0;                 // where writeback was last started
   *kept = 0;
   int err = 0;
   for (int64_t r = 1; r <= wa.count && err == 0;) {
@@ -206,6 +318,8 @@ bool copy_stretches(WorkArea& wa, PackCopy& copy, bool drop_deleted, int32_t* ke
     }
     for (const iovec& v : iov) written += static_cast<int64_t>(v.iov_len);
     if (err == 0) err = write_gathered(out, iov);
+    if (err == 0) start_writeback(out, &flushed, written);
+    old_pages.behind(at + static_cast<int64_t>(bytes));
     if (err == 0) probe(kPackCopying);
     if (err == 0 && g_bulk.progress) g_bulk.progress(r - 1, wa.count);
   }
@@ -289,9 +403,12 @@ bool RewriteFile(WorkArea& wa, bool drop_deleted) {
     if (!memo) return false;
   }
   int32_t kept = 0;
+  PageDropper old_pages(wa.file.fd());
   // Records without memo texts to renumber are copied as they are.
-  const bool copied = memo || Settings().show_progress ? copy_records(wa, copy, memo.get(), drop_deleted, &kept)
-                                                      : copy_stretches(wa, copy, drop_deleted, &kept);
+  const bool copied = memo || Settings().show_progress
+                          ? copy_records(wa, copy, memo.get(), drop_deleted, &kept, old_pages)
+                          : copy_stretches(wa, copy, drop_deleted, &kept, old_pages);
+  old_pages.finish();
   if (!copied) return false;
   if (!finish_copy(wa, copy, kept) || (memo && !memo->Finish())) return false;
   probe(kPackCopied);

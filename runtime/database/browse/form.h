@@ -25,11 +25,19 @@
 
 namespace zynex {
 
+// A memo field's text for Form::Get: UTF-8, lines ended by "\n", as
+// Table's Record::Memo gives it and Table's writes take it.
+struct Memo {
+  std::string text;
+};
+
 // The variable types a Form edits.
 template <class T>
-inline constexpr bool kFormVariable = std::is_same_v<T, std::string> || std::is_same_v<T, int> ||
-                                      std::is_same_v<T, long> || std::is_same_v<T, double> ||
-                                      std::is_same_v<T, bool> || std::is_same_v<T, Date>;
+inline constexpr bool kFormVariable =
+    std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, long> ||
+    std::is_same_v<T, double> || std::is_same_v<T, bool> || std::is_same_v<T, Date> || std::is_same_v<T, char> ||
+    std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, Memo>;
 
 namespace modern_detail {
 template <class T>
@@ -42,6 +50,22 @@ std::string TrimmedRight(std::string_view text);
 // Throws Error 220 (or halts without a Session) for a long beyond the
 // 32-bit range of a LongInt GET.
 int32_t LongForGet(long value);
+// Edits a memo text (UTF-8) in a window over the screen, its lines each a
+// GET; Ctrl-W keeps the text, Esc leaves it as it was.
+void EditMemoText(std::string& text);
+// Puts a GET's own colours in place for its definition and the ones before
+// back afterwards.
+class GetColours {
+ public:
+  GetColours(bool set, bool set_say, uint8_t say, uint8_t get);
+  ~GetColours();
+  GetColours(const GetColours&) = delete;
+  GetColours& operator=(const GetColours&) = delete;
+
+ private:
+  bool set_;
+  uint8_t say_, get_;
+};
 }  // namespace modern_detail
 
 class Form {
@@ -59,6 +83,10 @@ class Form {
   //   std::string  String       int, long  LongInt (32 bits)
   //   double       Real         bool       Boolean
   //   zynex::Date  Date, in the country's date style
+  //   char         Char         int8_t     ShortInt     uint8_t   Byte
+  //   int16_t      Integer      uint16_t   Word
+  //   zynex::Memo  Memo: shows "memo" ("MEMO" when it holds a text); Enter
+  //                edits the text in a window over the form
   // Refine it with the chained calls of Field. The GETs are put on the screen
   // when Read starts.
   template <class T>
@@ -67,6 +95,7 @@ class Form {
     auto field = std::make_unique<Field<T>>(*this, col, row, prompt, var, width);
     Field<T>& ref = *field;
     fields_.push_back(std::move(field));
+    if constexpr (std::is_same_v<T, Memo>) has_memo_ = true;
     return ref;
   }
   template <class T>
@@ -83,6 +112,17 @@ class Form {
   // callable ends the READ and comes out of Read.
   int Read();
 
+  // Keys that end the READ besides its own (one-byte codes, 128 + scan code
+  // for an extended key), for the Reads of this form.
+  Form& ExitKeys(std::vector<uint8_t> keys) {
+    exit_keys_ = std::move(keys);
+    return *this;
+  }
+  // The key that ended the last Read (ReadLastKey's code).
+  uint8_t LastKey() const { return last_key_; }
+  // The number of GETs.
+  size_t size() const { return fields_.size(); }
+
  private:
   class FieldBase {
    public:
@@ -91,6 +131,9 @@ class Form {
     virtual void Define() = 0;
     // Takes a value the READ stored back into the program's variable.
     virtual void Collect() = 0;
+    // Takes what the READ stored so far into a variable it does not edit in
+    // place, so that Valid and When callables see the fields left before.
+    virtual void Sync() = 0;
   };
 
   // Runs a callable of a field during the READ; an exception is kept for Read
@@ -99,20 +142,29 @@ class Form {
 
   std::vector<std::unique_ptr<FieldBase>> fields_;
   std::exception_ptr pending_;
+  std::vector<uint8_t> exit_keys_;
+  uint8_t last_key_ = 0;
+  std::string* memo_ = nullptr;  // the text of the memo GET being entered
+  bool has_memo_ = false;
 };
 
 template <class T>
 class Form::Field final : public Form::FieldBase {
   // What the GET edits in place of the variable: a long as a 32-bit LongInt,
   // a Date as its text.
-  using Held = std::conditional_t<std::is_same_v<T, long>, int32_t,
-                                  std::conditional_t<std::is_same_v<T, Date>, std::string, T>>;
+  using Held = std::conditional_t<
+      std::is_same_v<T, long>, int32_t,
+      std::conditional_t<std::is_same_v<T, Date>, std::string, std::conditional_t<std::is_same_v<T, Memo>, uint32_t, T>>>;
 
  public:
   Field(Form& form, int col, int row, std::string_view prompt, T& var, int width)
       : form_(form), col_(col), row_(row), prompt_(prompt), var_(var), width_(width) {
     if constexpr (std::is_same_v<T, double>) {
       if (width_ == 0) width_ = 10;
+    } else if constexpr (std::is_same_v<T, Memo>) {
+      if (width_ == 0) width_ = 4;
+    } else if constexpr (std::is_same_v<T, char>) {
+      width_ = 1;
     }
   }
 
@@ -123,16 +175,71 @@ class Form::Field final : public Form::FieldBase {
   }
   // The lowest and highest value accepted.
   Field& Range(const T& low, const T& high)
-    requires(!std::is_same_v<T, bool>)
+    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, Memo>)
   {
     low_ = RangeText(low);
     high_ = RangeText(high);
     range_ = true;
     return *this;
   }
+  // The range as the GET takes it in text ("1", "99"; dates in the
+  // country's style), for a range that comes as text (from a screen file).
+  Field& TextRange(std::string_view low, std::string_view high)
+    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, Memo>)
+  {
+    low_ = low;
+    high_ = high;
+    range_ = true;
+    return *this;
+  }
   // The field may not be left empty.
   Field& Required() {
     required_ = true;
+    return *this;
+  }
+  // The GET's own colours: `say` for its prompt (and the field once it is
+  // left), `get` for the field (else the colours set when Read starts).
+  Field& Colours(uint8_t say, uint8_t get) {
+    colours_ = say_colour_ = true;
+    say_attr_ = say;
+    get_attr_ = get;
+    return *this;
+  }
+  // The field's own colour alone; the prompt keeps the say colour.
+  Field& Colours(uint8_t get) {
+    colours_ = true;
+    get_attr_ = get;
+    return *this;
+  }
+  // The first key typed clears the field, in place of editing what it shows.
+  Field& Blank() {
+    blank_ = true;
+    return *this;
+  }
+  // The field is shown but never entered.
+  Field& NoEdit() {
+    no_edit_ = true;
+    return *this;
+  }
+  // A string edited as a time (hh:mm:ss), as a date in the country's style
+  // (fuzzy: a part may stay blank), or shown as static text.
+  Field& AsTime()
+    requires std::is_same_v<T, std::string>
+  {
+    type_ = kGetTime;
+    return *this;
+  }
+  Field& AsDate(bool fuzzy = false)
+    requires std::is_same_v<T, std::string>
+  {
+    type_ = kGetDate;
+    decimals_ = fuzzy ? kFuzzyDate : 0;
+    return *this;
+  }
+  Field& AsStatic()
+    requires std::is_same_v<T, std::string>
+  {
+    type_ = kGetStatic;
     return *this;
   }
   // Digits after the decimal point.
@@ -159,6 +266,18 @@ class Form::Field final : public Form::FieldBase {
     }
     return *this;
   }
+  // Checks the field's text as typed, blanks and all, as it is left:
+  // `valid(text)` returns false to keep the cursor in the field.
+  template <class F>
+  Field& ValidText(F valid) {
+    static_assert(std::is_invocable_r_v<bool, F&, const std::string&>,
+                  "ValidText takes a callable returning bool, given the text as a std::string");
+    valid_ = [valid = std::move(valid)]() mutable -> bool {
+      const std::string text = GetVars().edit_text;
+      return static_cast<bool>(valid(text));
+    };
+    return *this;
+  }
   // The field is entered only while `when()` returns true (else skipped).
   template <class F>
   Field& When(F when) {
@@ -171,6 +290,8 @@ class Form::Field final : public Form::FieldBase {
   static std::string RangeText(const T& v) {
     if constexpr (std::is_same_v<T, std::string>) {
       return v;
+    } else if constexpr (std::is_same_v<T, char>) {
+      return std::string(1, v);
     } else if constexpr (std::is_same_v<T, Date>) {
       return modern_detail::DateText(v);
     } else if constexpr (std::is_same_v<T, double>) {
@@ -193,11 +314,17 @@ class Form::Field final : public Form::FieldBase {
     }
     return Value(typed);
   }
-  static int TypeCode() {
-    if constexpr (std::is_same_v<T, std::string>) return kGetString;
+  int TypeCode() const {
+    if constexpr (std::is_same_v<T, std::string>) return type_;
     else if constexpr (std::is_same_v<T, double>) return kGetReal;
     else if constexpr (std::is_same_v<T, bool>) return kGetBoolean;
     else if constexpr (std::is_same_v<T, Date>) return kGetDate;
+    else if constexpr (std::is_same_v<T, char>) return kGetChar;
+    else if constexpr (std::is_same_v<T, int8_t>) return kGetShortInt;
+    else if constexpr (std::is_same_v<T, uint8_t>) return kGetByte;
+    else if constexpr (std::is_same_v<T, int16_t>) return kGetInteger;
+    else if constexpr (std::is_same_v<T, uint16_t>) return kGetWord;
+    else if constexpr (std::is_same_v<T, Memo>) return kGetMemo;
     else return kGetLongInt;
   }
 
@@ -208,15 +335,24 @@ class Form::Field final : public Form::FieldBase {
       var = GetVar(&held_);
     } else if constexpr (std::is_same_v<T, Date>) {
       held_ = shown_ = modern_detail::DateText(var_);
+      original_ = var_;
+      var = GetVar(&held_);
+    } else if constexpr (std::is_same_v<T, Memo>) {
+      edited_ = var_.text;
+      held_ = edited_.empty() ? 0 : 1;
       var = GetVar(&held_);
     } else {
       static_assert(std::is_same_v<Held, T>);
       var = GetVar(&var_);
     }
-    SayGet(col_, row_, prompt_, var, TypeCode(), width_, decimals_);
+    {
+      modern_detail::GetColours colours(colours_, say_colour_, say_attr_, get_attr_);
+      SayGet(col_, row_, prompt_, var, TypeCode(), width_, decimals_);
+    }
     if (!picture_.empty()) ::zynex::PICTURE(picture_);
     if (range_) ::zynex::Range(low_, high_);
     if (required_) ::zynex::Required();
+    if (blank_) ClearOnKey();
     if (valid_) {
       ValidProc([this] {
         GetProcVars& v = GetVars();
@@ -224,19 +360,24 @@ class Form::Field final : public Form::FieldBase {
         v.field_valid = ok || v.end_read;
       });
     }
-    if (when_) {
+    if (when_ || no_edit_ || std::is_same_v<T, Memo>) {
       BeforeProc([this] {
-        if (!form_.Call(when_)) GetVars().skip = true;
+        if constexpr (std::is_same_v<T, Memo>) form_.memo_ = &edited_;
+        if (no_edit_ || (when_ && !form_.Call(when_))) GetVars().skip = true;
       });
     }
   }
   void Collect() override {
-    if constexpr (std::is_same_v<T, std::string>) {
-      var_ = Value(var_);
+    if constexpr (std::is_same_v<T, std::string>) var_ = Value(var_);
+    else Sync();
+  }
+  void Sync() override {
+    if constexpr (std::is_same_v<T, Memo>) {
+      var_.text = edited_;
     } else if constexpr (std::is_same_v<T, Date>) {
       // A date left as it was shown keeps its own century, which a
       // two-digit year does not show.
-      if (held_ != shown_) var_ = Value(held_);
+      var_ = held_ == shown_ ? original_ : Value(held_);
     } else if constexpr (!std::is_same_v<Held, T>) {
       var_ = Value(held_);
     }
@@ -252,9 +393,14 @@ class Form::Field final : public Form::FieldBase {
   bool range_ = false;
   std::string low_, high_;
   bool required_ = false;
+  bool colours_ = false, say_colour_ = false, blank_ = false, no_edit_ = false;
+  uint8_t say_attr_ = 0, get_attr_ = 0;
+  int type_ = kGetString;  // a string's GET type
+  std::string edited_;     // a memo's text as the READ edits it
   std::function<bool()> valid_, when_;
   Held held_{};
   std::string shown_;  // a date's text as the READ started
+  T original_{};       // a date as the READ started
 };
 
 }  // namespace zynex

@@ -1,6 +1,8 @@
 #include "runtime/database/browse/table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "platform/machine.h"
 #include "runtime/database/browse/browse.h"
@@ -10,6 +12,7 @@
 #include "runtime/database/field_value.h"
 #include "runtime/database/memo.h"
 #include "runtime/ground/errors.h"
+#include "runtime/ground/keys.h"
 #include "runtime/ground/strutil.h"
 
 namespace zynex {
@@ -57,6 +60,25 @@ class Table::Use {
     if (is_unknown) unknown.push_back(n);
   }
 
+  // A write refused half-way left values in the record buffer: the current
+  // record is read again, so that reads see what the file holds.
+  void Reread() {
+    const int32_t at = db::RecNo();
+    if (at >= 1 && at <= db::RecCount()) db::GO(at);
+  }
+  template <class F>
+  void Write(F write) {
+    try {
+      write();
+    } catch (...) {
+      HaltOff off;
+      const bool clear = ErrorNumber() == 0;
+      Reread();
+      if (clear) ClearError();
+      throw;
+    }
+  }
+
   modern_detail::Calls calls;
 
  private:
@@ -78,6 +100,14 @@ std::string ValueText(double number) {
   return out;
 }
 
+std::string ValueText(double number, int decimals) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 15), number);
+  std::string out(text);
+  if (const size_t point = out.find('.'); point != std::string::npos) out[point] = db::Settings().decimal_point;
+  return out;
+}
+
 std::string ValueText(long number) { return std::to_string(number); }
 
 std::string ValueText(bool logical) { return logical ? "T" : "F"; }
@@ -88,6 +118,48 @@ void Table::Create(std::string_view path, const std::vector<db::FieldSpec>& fiel
     modern_detail::Fail(220, "[Table::Create] " + std::string(path) + ": a dBASE file name cannot hold a blank");
   db::CreateDbf(path, fields);
   calls.Check();
+}
+
+bool Table::Exists(std::string_view path) {
+  modern_detail::Calls calls;
+  const bool exists = db::FileExists(path);
+  calls.Check();
+  return exists;
+}
+
+std::vector<db::FieldSpec> Table::Fields() const {
+  Use use(*this);
+  std::vector<db::FieldSpec> fields;
+  for (int n = 1; n <= db::FieldCount(); ++n)
+    fields.push_back({db::Field(n), db::FieldType(n), db::FieldLen(n), db::FieldDec(n)});
+  use.calls.Check();
+  return fields;
+}
+
+long Table::Choose(long from, std::string_view options) {
+  Use use(*this);
+  if (db::RecCount() == 0) return 0;
+  use.Go(std::clamp<long>(from, 1, db::RecCount()));
+  db::BROWSE(options);
+  use.calls.Check();
+  return LastChar() == 13 ? db::RecNo() : 0;
+}
+
+long Table::Find(std::string_view text, long after) {
+  Use use(*this);
+  const long count = db::RecCount();
+  if (count == 0) return 0;
+  std::string file_text, why;
+  if (!db::FileTextFromUtf8(text, file_text, why)) return 0;  // no record can hold it
+  int field = 0;
+  bool found = false;
+  if (after >= 1 && after < count) {
+    use.Go(after);
+    found = db::Search(file_text, false, field);
+  }
+  if (!found) found = db::Search(file_text, true, field);
+  use.calls.Check();
+  return found ? db::RecNo() : 0;
 }
 
 long Table::Browse(std::string_view options) {
@@ -136,9 +208,19 @@ long Table::size() const {
 
 long Table::Append(const Values& values) {
   Use use(*this);
-  db::ClearRecord();
+  // The memo texts and the record that points at them are one change.
+  if (!db::BeginUpdate()) {
+    use.calls.Check();
+    return 0;
+  }
+  struct End {
+    ~End() { db::EndUpdate(); }
+  } end;
   std::vector<int> unknown;
-  for (const auto& [name, value] : values) use.Put(use.Field(name), value, unknown, "Append");
+  use.Write([&] {
+    db::ClearRecord();
+    for (const auto& [name, value] : values) use.Put(use.Field(name), value, unknown, "Append");
+  });
   db::Append();
   use.calls.Check();
   db::MarkUnknownLogicals(unknown);
@@ -151,7 +233,32 @@ void Table::Replace(long number, std::string_view name, std::string_view value) 
   use.Go(number);
   const int n = use.Field(name);
   std::vector<int> unknown = db::UnknownLogicals(n);
-  use.Put(n, value, unknown, "Replace");
+  use.Write([&] { use.Put(n, value, unknown, "Replace"); });
+  db::Replace();
+  use.calls.Check();
+  db::MarkUnknownLogicals(unknown);
+  use.calls.Check();
+}
+
+void Table::Update(long number, const Values& values) {
+  Use use(*this);
+  if (!db::BeginUpdate()) {
+    use.calls.Check();
+    return;
+  }
+  struct End {
+    ~End() { db::EndUpdate(); }
+  } end;
+  if (number >= 1 && number <= db::RecCount()) db::GO(static_cast<int32_t>(number));  // afresh, under the lock
+  use.Go(number);
+  std::vector<int> fields;
+  for (const auto& [name, value] : values) fields.push_back(use.Field(name));
+  std::vector<int> unknown;
+  for (const int n : db::UnknownLogicals())
+    if (std::find(fields.begin(), fields.end(), n) == fields.end()) unknown.push_back(n);
+  use.Write([&] {
+    for (size_t i = 0; i < values.size(); ++i) use.Put(fields[i], values[i].second, unknown, "Update");
+  });
   db::Replace();
   use.calls.Check();
   db::MarkUnknownLogicals(unknown);

@@ -26,6 +26,9 @@ namespace zynex {
 // country's decimal point, a logical as T or F.
 std::string ValueText(const Date& date);
 std::string ValueText(double number);
+// A number with `decimals` digits after the point, as a field of that many
+// decimals holds it.
+std::string ValueText(double number, int decimals);
 std::string ValueText(long number);
 std::string ValueText(bool logical);
 
@@ -83,6 +86,8 @@ class Table {
   //   Table::Create("PEOPLE.DBF", {{"NAME", 'C', 20}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}});
   // Throws Error (220) for a field list dBASE cannot hold.
   static void Create(std::string_view path, const std::vector<db::FieldSpec>& fields);
+  // True when the file exists (".DBF" added when it has no extension).
+  static bool Exists(std::string_view path);
 
   // Opens the file (".DBF" added when it has no extension); throws Error
   // when it cannot (no such file, not a DBF file, every work area in use, a
@@ -98,6 +103,8 @@ class Table {
   iterator begin() const { return iterator(*this, 1); }
   iterator end() const { return iterator(*this, size() + 1); }
   Record operator[](long number) const { return Record(*this, number); }
+  // The file's fields: name, type, length and decimals.
+  std::vector<db::FieldSpec> Fields() const;
 
   // Appends a record with the values given (other fields blank) and returns
   // its number. Values as dbftool append takes them: UTF-8 text, numbers and
@@ -106,6 +113,12 @@ class Table {
   long Append(const Values& values);
   // Writes one field of record `number`.
   void Replace(long number, std::string_view name, std::string_view value);
+  // Writes the fields given of record `number` (values as Append takes them;
+  // a memo field's value is its new text) in one write under one hold of the
+  // engine's lock: the record is read afresh under it, so what another
+  // program wrote to the other fields stays. Throws Error (220) naming the
+  // field for a value refused; the record is then not written.
+  void Update(long number, const Values& values);
   // Marks record `number` deleted, or takes the mark away.
   void Delete(long number);
   void Recall(long number);
@@ -115,6 +128,13 @@ class Table {
   // Esc; returns the
   // number of the record it ended on (0 for an empty file).
   long Browse(std::string_view options = {});
+  // The same browse from record `from` (the last when beyond it); returns the
+  // number of the record Enter was pressed on, 0 for Esc or an empty file.
+  long Choose(long from, std::string_view options = {});
+  // The first record after record `after` whose text holds `text` (UTF-8;
+  // case-insensitive), going on from the first record past the last; 0 when
+  // none does.
+  long Find(std::string_view text, long after = 0);
 
  private:
   // Selects the table's work area for a scope and goes to a record.

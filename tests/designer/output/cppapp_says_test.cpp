@@ -1,32 +1,16 @@
 // The program CPPAPP.TQT generates over the SAYS test screen, whose fields
 // are all SAY fields: the form shows each record and takes the record keys
 // one at a time.
-#include <functional>
 #include <string>
 
-#include "runtime/database/browse/start.h"
-#include "runtime/database/dbf.h"
-#include "tests/support/headless.h"
-
-int RunForm(const std::string& zx_screen, const std::string& zx_data, std::string& zx_error,
-            const std::function<void(int)>& zx_menu_item);
+#include "tests/designer/output/cppapp_fixture.h"
 
 namespace zynex::test {
 namespace {
 
 namespace db = zynex::db;
 
-class CppAppSaysTest : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetRuntime();
-    StartSet units;
-    units.dbf = units.data_entry = units.memo = units.dialogs = true;
-    StartUnits(units);
-  }
-  TempDir dir_;
-};
+class CppAppSaysTest : public CppAppFixture {};
 
 TEST_F(CppAppSaysTest, ShowsEachRecordAndTakesTheRecordKeys) {
   const std::string dbf = dir_.file("CUST.DBF");

@@ -15,10 +15,8 @@
 #include "runtime/ground/strutil.h"
 #include "runtime/interact/sayget.h"
 #include "platform/dosfs.h"
+#include "tests/designer/output/cppapp_fixture.h"
 #include "tests/support/headless.h"
-
-int RunForm(const std::string& zx_screen, const std::string& zx_data, std::string& zx_error,
-            const std::function<void(int)>& zx_menu_item);
 
 namespace zynex::test {
 namespace {
@@ -36,15 +34,8 @@ struct Customer {
   std::string name, city, code;
 };
 
-class CppAppTest : public HeadlessTest {
+class CppAppTest : public CppAppFixture {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetRuntime();
-    StartSet units;
-    units.dbf = units.data_entry = units.memo = units.dialogs = true;
-    StartUnits(units);
-  }
   std::string Dbf() const { return dir_.file("CUST.DBF"); }
   // CUST.DBF as the screen's fields make it, holding `records`.
   void Make(const std::vector<Customer>& records, std::vector<db::FieldSpec> fields = {}) {
@@ -72,20 +63,7 @@ class CppAppTest : public HeadlessTest {
     return RunForm(kScreen, dir_.path(), error_, {});
   }
   // The field `name` of every record (with "*" before a deleted one).
-  std::vector<std::string> Column(const std::string& name) {
-    std::vector<std::string> out;
-    db::Select(0);
-    const int area = db::SelectedArea();
-    db::USE(Dbf());
-    const int n = db::FieldNo(name);
-    for (int32_t r = 1; r <= db::RecCount(); ++r) {
-      db::GO(r);
-      out.push_back((db::Deleted() ? "*" : "") + std::string(zynex::TrimRightView(db::FieldText(n))));
-    }
-    db::Select(area);
-    db::USE("");
-    return out;
-  }
+  std::vector<std::string> Column(const std::string& name) { return ColumnOf(Dbf(), name); }
   // Raw bytes of field `field` of record `recno`, as the file holds them.
   std::string Raw(const std::string& field, int32_t recno) {
     db::Select(0);
@@ -104,7 +82,6 @@ class CppAppTest : public HeadlessTest {
       if (row_text(row).find(text) != std::string::npos) return true;
     return false;
   }
-  TempDir dir_;
   std::string error_, other_;
 };
 

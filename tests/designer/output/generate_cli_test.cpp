@@ -341,8 +341,8 @@ TEST_F(GenerateCli, FieldNamesBecomeUniqueCppIdentifiers) {
                            "  std::string NAME_2;  // the screen's field NAME\n",
                            "  zx_form.Bind(\"PEOPLE\", \"NAME\", 'C', 10, 0, NAME_2);\n",
                            // C++ strings of the screen's texts, code page 437 letters as octal escapes
-                           "    zynex::PICTURE(\"X\\\"\\\\\\202\");\n",
-                           "    zynex::Range(\"\\\"a\", \"z\\\\\");\n"}) {
+                           "        .Picture(\"X\\\"\\\\\\202\")\n",
+                           "        .TextRange(\"\\\"a\", \"z\\\\\")\n"}) {
     EXPECT_NE(cpp.find(line), std::string::npos) << line;
   }
   o = Run("CPPAPP BADNAME");

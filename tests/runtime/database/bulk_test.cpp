@@ -1,5 +1,6 @@
 #include "runtime/database/bulk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -136,6 +137,38 @@ TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
   Pack();
   ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
   ASSERT_EQ(RecCount(), n - 2048 - 5);
+  CloseDatabases();
+  const std::string got = test::ReadText(path);
+  ASSERT_EQ(got.size(), want.size() + 1);
+  EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
+}
+
+// A file on disk (no dirty pages) has its cached pages dropped behind the
+// copy while Pack reads it, past several drop steps: what it keeps is read
+// before it is dropped.
+TEST_F(BulkTest, PackOfAFileOnDiskKeepsEveryRecord) {
+  const int n = 250000;  // 3.5 MB of 14-byte records
+  const std::string path = dir_.file("PEOPLE.DBF");
+  CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
+  std::string bytes = test::ReadText(path), want;
+  bytes.pop_back();  // the end byte
+  want = bytes;
+  for (int i = 1; i <= n; ++i) {
+    char rec[16];
+    std::snprintf(rec, sizeof rec, "%c%-10d%3d", i % 7 == 0 ? '*' : ' ', i, i % 1000);
+    bytes += rec;
+    if (i % 7 != 0) want += rec;
+  }
+  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
+  std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fsync(fd), 0);
+  ::close(fd);
+  USE(path);
+  Pack();
+  ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
+  ASSERT_EQ(RecCount(), n - n / 7);
   CloseDatabases();
   const std::string got = test::ReadText(path);
   ASSERT_EQ(got.size(), want.size() + 1);

@@ -160,6 +160,59 @@ TEST_F(TableTest, CreateBrowseAndValueTextsRoundTrip) {
   EXPECT_EQ(t.Browse("NOMODIFY"), 2);
 }
 
+TEST_F(TableTest, UpdateWritesSeveralFieldsAndAMemoTextInOneWrite) {
+  {
+    Table people(path_);
+    people.Append({{"NAME", "Ada"}, {"QTY", "1"}, {"PRICE", "9.99"}, {"PAID", "?"}, {"NOTE", "old"}});
+    people.Update(1, {{"NAME", "Grace"}, {"QTY", "42"}, {"NOTE", "new text\nline two"}});
+    const Table::Record r = people[1];
+    EXPECT_EQ(r.Text("NAME"), "Grace");
+    EXPECT_DOUBLE_EQ(r.Number("QTY"), 42);
+    EXPECT_EQ(r.Text("PRICE"), "    9.99");  // fields not given stay
+    EXPECT_EQ(r.Memo("NOTE"), "new text\nline two\n");
+    EXPECT_FALSE(r.deleted());
+    // A refused value writes nothing.
+    EXPECT_THROW(people.Update(1, {{"NAME", "Lovelace"}, {"QTY", "many"}}), Error);
+    EXPECT_EQ(people[1].Text("NAME"), "Grace");
+    EXPECT_THROW(people.Update(2, {{"NAME", "Nobody"}}), Error);
+    EXPECT_THROW(people.Update(1, {{"NOSUCH", "x"}}), Error);
+    EXPECT_EQ(people.size(), 1);
+    EXPECT_THROW(people.Append({{"NAME", "Eve"}, {"QTY", "none"}}), Error);
+    EXPECT_EQ(people[1].Text("NAME"), "Grace");
+  }
+  Table again(path_);
+  EXPECT_EQ(again[1].Text("NAME"), "Grace");
+  EXPECT_EQ(db::Peek(4, 1), "?");  // the unknown logical stayed unknown through the Update
+  EXPECT_EQ(ValueText(2.0 / 3.0, 2), "0.67");
+  EXPECT_EQ(ValueText(-1.5, 0), "-2");
+}
+
+TEST_F(TableTest, FieldsExistsFindAndChooseServeAProgramOverTheFile) {
+  EXPECT_TRUE(Table::Exists(path_));
+  EXPECT_FALSE(Table::Exists(dir_.file("NONE.DBF")));
+  Table people(path_);
+  const std::vector<db::FieldSpec> fields = people.Fields();
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields[2].name, "PRICE");
+  EXPECT_EQ(fields[2].type, 'N');
+  EXPECT_EQ(fields[2].length, 8);
+  EXPECT_EQ(fields[2].decimals, 2);
+  EXPECT_EQ(people.Find("ada"), 0);  // an empty file
+  EXPECT_EQ(people.Choose(1), 0);
+  for (const char* name : {"Ada", "Bob", "Adam", "Zoë"}) people.Append({{"NAME", name}});
+  const struct {
+    const char* text;
+    long after, found;
+  } finds[] = {{"ada", 0, 1}, {"ada", 1, 3}, {"ada", 3, 1}, {"ZOë", 0, 4}, {"eve", 0, 0}, {"bob", 4, 2}};
+  for (const auto& f : finds) EXPECT_EQ(people.Find(f.text, f.after), f.found) << f.text << " after " << f.after;
+  // The browse starts on the record asked for; Enter chooses, Esc does not.
+  session_.headless()->ext(kScanDown);
+  session_.headless()->text("\r");
+  EXPECT_EQ(people.Choose(2, "NOMODIFY"), 3);
+  session_.headless()->key(27, kScanEsc);
+  EXPECT_EQ(people.Choose(9, "NOMODIFY"), 0);
+}
+
 TEST(TableLifetimeTest, ATableThatOutlivesItsSessionLeavesTheNextSessionsAreasAlone) {
   test::TempDir dir;
   const std::string a = dir.file("A.DBF"), b = dir.file("B.DBF");

@@ -5,7 +5,7 @@
 # for scripts/screenshots.sh.
 set -euo pipefail
 need=()
-for p in build-essential cmake ninja-build pkg-config clang libncurses-dev libgtest-dev \
+for p in build-essential cmake ninja-build pkg-config clang lld libncurses-dev libgtest-dev \
          libgmock-dev libbenchmark-dev libvterm-dev ncurses-term python3 python3-dbf python3-dbfread shapelib \
          libpng-dev zlib1g-dev console-setup-linux chromium tmux; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")

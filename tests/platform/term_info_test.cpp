@@ -20,7 +20,7 @@ namespace {
 // A compiled entry: booleans and numbers by capability number, strings by
 // number with their text, or a raw offset (-1 absent, -2 cancelled, or one
 // outside the table) where `offsets` gives one.
-struct EntrySpec {
+struct TermEntry {
   bool wide = false;
   std::string names = "test|a test terminal";
   std::map<int, int8_t> flags;
@@ -34,35 +34,35 @@ void put16(std::string& out, int v) {
   out += static_cast<char>((v >> 8) & 0xFF);
 }
 
-std::string Compile(const EntrySpec& spec) {
-  const int bools = spec.flags.empty() ? 0 : spec.flags.rbegin()->first + 1;
-  const int nums = spec.numbers.empty() ? 0 : spec.numbers.rbegin()->first + 1;
+std::string Compile(const TermEntry& entry) {
+  const int bools = entry.flags.empty() ? 0 : entry.flags.rbegin()->first + 1;
+  const int nums = entry.numbers.empty() ? 0 : entry.numbers.rbegin()->first + 1;
   int strs = 0;
-  if (!spec.strings.empty()) strs = spec.strings.rbegin()->first + 1;
-  if (!spec.offsets.empty()) strs = std::max(strs, spec.offsets.rbegin()->first + 1);
+  if (!entry.strings.empty()) strs = entry.strings.rbegin()->first + 1;
+  if (!entry.offsets.empty()) strs = std::max(strs, entry.offsets.rbegin()->first + 1);
   std::string table;
   std::vector<int> at(strs, -1);
-  for (const auto& [i, text] : spec.strings) {
+  for (const auto& [i, text] : entry.strings) {
     at[i] = static_cast<int>(table.size());
     table += text;
     table += '\0';
   }
-  for (const auto& [i, off] : spec.offsets) at[i] = off;
+  for (const auto& [i, off] : entry.offsets) at[i] = off;
   std::string out;
-  put16(out, spec.wide ? 01036 : 0432);
-  put16(out, static_cast<int>(spec.names.size() + 1));
+  put16(out, entry.wide ? 01036 : 0432);
+  put16(out, static_cast<int>(entry.names.size() + 1));
   put16(out, bools);
   put16(out, nums);
   put16(out, strs);
   put16(out, static_cast<int>(table.size()));
-  out += spec.names;
+  out += entry.names;
   out += '\0';
-  for (int i = 0; i < bools; ++i) out += static_cast<char>(spec.flags.count(i) ? spec.flags.at(i) : 0);
+  for (int i = 0; i < bools; ++i) out += static_cast<char>(entry.flags.count(i) ? entry.flags.at(i) : 0);
   if (out.size() % 2) out += '\0';
   for (int i = 0; i < nums; ++i) {
-    const int32_t v = spec.numbers.count(i) ? spec.numbers.at(i) : -1;
+    const int32_t v = entry.numbers.count(i) ? entry.numbers.at(i) : -1;
     put16(out, v & 0xFFFF);
-    if (spec.wide) put16(out, (v >> 16) & 0xFFFF);
+    if (entry.wide) put16(out, (v >> 16) & 0xFFFF);
   }
   for (int i = 0; i < strs; ++i) put16(out, at[i]);
   return out + table;
@@ -73,8 +73,8 @@ constexpr int kGn = 6, kHc = 7, kBce = 28, kColors = 13;
 constexpr int kCup = 10, kCud1 = 11, kHome = 12, kSmacs = 25, kEch = 37, kRmacs = 38, kKbs = 55, kRep = 121,
               kAcsc = 146, kKcbt = 148, kEnacs = 155;
 
-EntrySpec Xtermish() {
-  EntrySpec s;
+TermEntry Xtermish() {
+  TermEntry s;
   s.flags = {{kBce, 1}};
   s.numbers = {{kColors, 256}};
   s.strings = {{kCup, "\x1b[%i%p1%d;%p2%dH"}, {kKbs, "\x7f"},           {kKcbt, "\x1b[Z"},
@@ -86,7 +86,7 @@ EntrySpec Xtermish() {
 
 TEST(TermInfoEntry, ReadsTheCapabilitiesTheConsoleAsksFor) {
   for (const bool wide : {false, true}) {
-    EntrySpec s = Xtermish();
+    TermEntry s = Xtermish();
     s.wide = wide;
     const TermInfo info = parse_terminfo(Compile(s));
     ASSERT_TRUE(info.found) << wide;
@@ -102,14 +102,14 @@ TEST(TermInfoEntry, ReadsTheCapabilitiesTheConsoleAsksFor) {
     EXPECT_TRUE(info.has_bce);
   }
   // Four-byte numbers hold what two bytes cannot.
-  EntrySpec direct = Xtermish();
+  TermEntry direct = Xtermish();
   direct.wide = true;
   direct.numbers[kColors] = 0x1000000;
   EXPECT_EQ(parse_terminfo(Compile(direct)).colours, 0x1000000);
 }
 
 TEST(TermInfoEntry, MissingCancelledAndBrokenCapabilitiesAreAbsent) {
-  EntrySpec s;
+  TermEntry s;
   s.names = "odd";  // names and booleans end on an odd byte: numbers follow a pad byte
   s.flags = {{kBce, -2}};
   s.numbers = {{kColors, -2}};
@@ -150,11 +150,11 @@ TEST(TermInfoEntry, RefusesWhatIsNoEntryOrNoScreenTerminal) {
                                    negative})
     EXPECT_FALSE(parse_terminfo(bytes).found) << bytes.size();
 
-  EntrySpec hardcopy = Xtermish();
+  TermEntry hardcopy = Xtermish();
   hardcopy.flags[kHc] = 1;
   EXPECT_FALSE(parse_terminfo(Compile(hardcopy)).found);
   // A generic type needs cursor addressing, by cup or by cud1 and home.
-  EntrySpec generic;
+  TermEntry generic;
   generic.flags = {{kGn, 1}};
   EXPECT_FALSE(parse_terminfo(Compile(generic)).found);
   generic.strings = {{kCud1, "\n"}};
@@ -194,11 +194,11 @@ TEST(TermInfoSearch, FoldersInOrderDamagedEntriesSkippedRefusedOnesFinal) {
   test::TempDir t;
   const std::string env_dir = t.file("env"), home = t.file("home"), first = t.file("first"),
                     second = t.file("second");
-  EntrySpec eight = Xtermish();
+  TermEntry eight = Xtermish();
   eight.numbers[kColors] = 8;
-  EntrySpec sixteen = Xtermish();
+  TermEntry sixteen = Xtermish();
   sixteen.numbers[kColors] = 16;
-  EntrySpec hardcopy = Xtermish();
+  TermEntry hardcopy = Xtermish();
   hardcopy.flags[kHc] = 1;
   ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
   Install(env_dir, "zt-env", Compile(eight));

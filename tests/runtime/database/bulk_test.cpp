@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,33 @@ class BulkTest : public test::HeadlessTest {
     CloseDatabases();
     platform::HeapBudget::instance().set_limit(std::nullopt);
     HeadlessTest::TearDown();
+  }
+
+  // `path` with NAME C10, AGE N3 and `n` records written straight into the
+  // file (record i named i, aged i mod 1000), those for which `deleted(i)`
+  // holds marked deleted. Returns the header and the records a pack keeps.
+  std::string WriteNumbered(const std::string& path, int n, const std::function<bool(int)>& deleted) {
+    CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
+    std::string bytes = test::ReadText(path);
+    bytes.pop_back();  // the end byte
+    std::string want = bytes;
+    for (int i = 1; i <= n; ++i) {
+      char rec[16];
+      std::snprintf(rec, sizeof rec, "%c%-10d%3d", deleted(i) ? '*' : ' ', i, i % 1000);
+      bytes += rec;
+      if (!deleted(i)) want += rec;
+    }
+    for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
+    std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+    return want;
+  }
+  // After the pack: the file is `want` (past the header's first 32 bytes,
+  // whose date and count the pack rewrote) and its end byte.
+  void ExpectPackedTo(const std::string& path, const std::string& want) {
+    CloseDatabases();
+    const std::string got = test::ReadText(path);
+    ASSERT_EQ(got.size(), want.size() + 1);
+    EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
   }
 
   // PEOPLE: NAME C10, AGE N3, record i named "P<i>" aged i; every record
@@ -120,27 +148,14 @@ TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
   // files: the kernel's part. Chunks with deleted records around it.
   const int n = 60000;
   const std::string path = dir_.file("PEOPLE.DBF");
-  CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
-  std::string bytes = test::ReadText(path), want;
-  bytes.pop_back();  // the end byte
-  want = bytes;
-  for (int i = 1; i <= n; ++i) {
-    const bool deleted = i <= 2048 || i == 40001 || i == 40003 || i == 59990 || i == 59992 || i == 59999;
-    char rec[16];
-    std::snprintf(rec, sizeof rec, "%c%-10d%3d", deleted ? '*' : ' ', i, i % 1000);
-    bytes += rec;
-    if (!deleted) want += rec;
-  }
-  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
-  std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+  const std::string want = WriteNumbered(path, n, [](int i) {
+    return i <= 2048 || i == 40001 || i == 40003 || i == 59990 || i == 59992 || i == 59999;
+  });
   USE(path);
   Pack();
   ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
   ASSERT_EQ(RecCount(), n - 2048 - 5);
-  CloseDatabases();
-  const std::string got = test::ReadText(path);
-  ASSERT_EQ(got.size(), want.size() + 1);
-  EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
+  ExpectPackedTo(path, want);
 }
 
 // A file on disk (no dirty pages) has its cached pages dropped behind the
@@ -149,18 +164,7 @@ TEST_F(BulkTest, PackCopiesLongAndShortStretchesOfKeptRecords) {
 TEST_F(BulkTest, PackOfAFileOnDiskKeepsEveryRecord) {
   const int n = 250000;  // 3.5 MB of 14-byte records
   const std::string path = dir_.file("PEOPLE.DBF");
-  CreateDbf(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}});
-  std::string bytes = test::ReadText(path), want;
-  bytes.pop_back();  // the end byte
-  want = bytes;
-  for (int i = 1; i <= n; ++i) {
-    char rec[16];
-    std::snprintf(rec, sizeof rec, "%c%-10d%3d", i % 7 == 0 ? '*' : ' ', i, i % 1000);
-    bytes += rec;
-    if (i % 7 != 0) want += rec;
-  }
-  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>(n >> (8 * b));
-  std::ofstream(path, std::ios::binary) << bytes + '\x1A';
+  const std::string want = WriteNumbered(path, n, [](int i) { return i % 7 == 0; });
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::fsync(fd), 0);
@@ -169,10 +173,7 @@ TEST_F(BulkTest, PackOfAFileOnDiskKeepsEveryRecord) {
   Pack();
   ASSERT_EQ(ErrorNumber(), 0) << Errors().context;
   ASSERT_EQ(RecCount(), n - n / 7);
-  CloseDatabases();
-  const std::string got = test::ReadText(path);
-  ASSERT_EQ(got.size(), want.size() + 1);
-  EXPECT_TRUE(got.compare(32, std::string::npos, want + '\x1A', 32) == 0);
+  ExpectPackedTo(path, want);
 }
 
 TEST_F(BulkTest, PackOfAllDeletedLeavesHeaderAndEndByte) {

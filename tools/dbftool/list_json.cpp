@@ -5,7 +5,6 @@
 // text, are null. "_deleted" holds the
 // deletion mark. One pass over the record texts, output in large blocks.
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "runtime/database/dbf.h"
 #include "runtime/ground/errors.h"
 #include "runtime/ground/json_text.h"
+#include "runtime/ground/numbers.h"
 #include "runtime/ground/strutil.h"
 #include "tools/dbftool/commands.h"
 #include "tools/dbftool/listing.h"
@@ -59,10 +59,10 @@ void PutNumber(std::string& out, std::string_view raw) {
     out += t;
     return;
   }
+  // Any other number text is read by the engine's one decimal rule; what it
+  // refuses (including "inf" or "nan", which JSON cannot hold) is null.
   double v = 0;
-  const char* begin = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+  if (!zynex::DecimalTextToDouble(t, &v)) {
     out += "null";
     return;
   }

@@ -204,8 +204,7 @@ std::string IsoDateFromStored(std::string_view stored) {
 }
 
 bool InputDateToStored(std::string_view text, int date_format, int century, std::string& stored) {
-  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-  const std::string_view t = first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+  const std::string_view t = TrimView(text);
   if (t.find_first_not_of(" /.-") == std::string_view::npos) {  // blanks and separators: no date
     stored.assign(8, ' ');
     return true;
